@@ -1,0 +1,88 @@
+// Runs every benchmark (or those named by --benchmark_filter) and then prints the
+// RATIO and MEMORY lines of the comparisons declared by the benchmark files.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ratios.h"
+
+#ifdef QUORVANE_BENCH_UI
+#include <QApplication>
+#endif
+
+namespace quorvane::bench {
+namespace {
+
+struct Declared {
+    std::string Name;
+    std::string Ours;
+    std::string Floor;
+};
+
+std::vector<Declared>& Ratios() {
+    static std::vector<Declared> ratios;
+    return ratios;
+}
+
+std::vector<std::pair<std::string, double>>& Memories() {
+    static std::vector<std::pair<std::string, double>> memories;
+    return memories;
+}
+
+// Passes everything to the console and keeps each benchmark's real time per iteration.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+bool DeclareRatio(const std::string& name, const std::string& ours, const std::string& floor) {
+    Ratios().push_back({name, ours, floor});
+    return true;
+}
+
+void ReportMemory(const std::string& name, double value) { Memories().emplace_back(name, value); }
+
+}  // namespace quorvane::bench
+
+int main(int argc, char** argv) {
+#ifdef QUORVANE_BENCH_UI
+    // The window benchmarks need a display; offscreen unless the caller chose another.
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    quorvane::bench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (const auto& ratio : quorvane::bench::Ratios()) {
+        const auto ours = reporter.Times.find(ratio.Ours);
+        const auto floor = reporter.Times.find(ratio.Floor);
+        if (ours != reporter.Times.end() && floor != reporter.Times.end() && floor->second > 0) {
+            std::printf("RATIO %s %.3f\n", ratio.Name.c_str(), ours->second / floor->second);
+        }
+    }
+    for (const auto& [name, value] : quorvane::bench::Memories()) {
+        std::printf("MEMORY %s %.1f\n", name.c_str(), value);
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/LastError.h"
+#include "model/FixedText.h"
+#include "platform/FileSystem.h"
+
+namespace quorvane {
+
+using platform::AccessMode;
+
+// A text file seen as a sequence of fixed-length records, one per line.
+//
+// Reading cuts the bytes at CR LF, expands tabs to stops every 8 columns, ends the file
+// at a Ctrl-Z that begins a line, and drops whatever of a line does not fit. Writing
+// appends a record without its trailing spaces, then CR LF. Every operation sets
+// LastError (0 on success); none shows anything.
+class LineFile {
+public:
+    // `name` is the variable naming the file, read at each Create and Open (trailing
+    // spaces ignored). `recordLength` is the record size L.
+    LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
+             bool mayCreate);
+
+    void Create();
+    void Open(AccessMode mode);
+    void Rewind();
+    void ReadNext();
+    void Append();
+    void Close();
+    // Before any record since Open: the file size taken at Open. After ReadNext: the
+    // bytes the record took. After Append: the bytes written.
+    std::int64_t ByteCount();
+
+    bool IsOpen() const { return file_.IsOpen(); }
+
+    // The record: exactly L bytes, padded with spaces.
+    std::span<char> Record() { return record_; }
+    std::string_view RecordView() const { return {record_.data(), record_.size()}; }
+    void SetRecord(std::string_view text);
+
+private:
+    // ... implementation state
+    bool FillBuffer();
+
+    LastError& lastError_;
+    const FixedText<128>& name_;
+    bool mayCreate_;
+    std::vector<char> record_;
+
+    platform::NativeFile file_;
+    AccessMode mode_ = AccessMode::ReadOnlyExclusive;
+    std::int64_t size_ = 0;      // taken at Open
+    std::int64_t position_ = 0;  // next read position
+    std::int64_t byteCount_ = 0;
+    bool reading_ = false;       // Rewind done and no read failure since
+    bool recordSeen_ = false;    // a record read or written since Open
+
+    std::vector<char> buffer_;   // read buffer
+    std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)
+    std::size_t bufferEnd_ = 0;
+    std::vector<char> line_;     // one line to write, with its CR LF
+};
+
+}  // namespace quorvane

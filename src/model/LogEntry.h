@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/Duration.h"
+#include "model/FixedText.h"
+
+namespace quorvane {
+
+// One line of the boot log.
+struct LogEntry {
+    // Time of day in hundredths of a second since midnight (not offset by one); 0 means
+    // no time. 64 bits wide: a tick stamp times 5.556 does not fit in 32 bits for
+    // stamps of 0x1709C4A8 and above.
+    std::int64_t Time = 0;
+    // Seconds from this line to the next timed line.
+    quorvane::Duration Duration;
+    FixedText<200> Event;
+};
+
+}  // namespace quorvane

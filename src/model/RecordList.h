@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "model/ErrorCodes.h"
+#include "model/MergeSort.h"
+#include "model/RowNumber.h"
+
+namespace quorvane {
+
+// An ordered list of records of one type, reached through one record Buffer.
+//
+// The records live in fixed-size blocks that never move, and the list order is an
+// array of references to them, so a sort moves 8-byte references, not the records.
+// Operations return their error code (0, 30 "Entry Not Found" or 8 "Insufficient
+// Memory"); nothing here shows anything.
+template <class Record>
+class RecordList {
+public:
+    Record Buffer{};
+
+    RowNumber Current() const { return current_; }
+    std::size_t Count() const { return order_.size(); }
+
+    // Removes all entries and gives their memory back; Buffer keeps its contents.
+    void Clear() {
+        order_ = {};
+        blocks_ = {};
+        current_ = RowNumber();
+    }
+
+    // Adds a copy of Buffer after the last entry and makes it current.
+    int Append() { return AppendCopy(Buffer); }
+
+    // Adds a copy of record after the last entry and makes it current; Buffer is left
+    // as it is. Lets a rebuild copy an entry once instead of through two buffers.
+    int AppendCopy(const Record& record) {
+        try {
+            if (blocks_.empty() || blocks_.back().size() == BlockSize) {
+                // A block is reserved in full before it is used, so its records never move.
+                std::vector<Record> block;
+                block.reserve(BlockSize);
+                blocks_.push_back(std::move(block));
+            }
+            Record& stored = blocks_.back().emplace_back(record);
+            try {
+                order_.push_back(&stored);
+            } catch (const std::bad_alloc&) {
+                blocks_.back().pop_back();
+                throw;
+            }
+        } catch (const std::bad_alloc&) {
+            return error::InsufficientMemory;
+        }
+        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+        return error::None;
+    }
+
+    // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
+    // unchanged; row 0 also sets Current to 0.
+    int Get(RowNumber row) {
+        if (!IsValid(row)) {
+            if (row.IsNone()) {
+                current_ = RowNumber();
+            }
+            return error::EntryNotFound;
+        }
+        Buffer = *order_[Index(row)];
+        current_ = row;
+        return error::None;
+    }
+
+    // Overwrites the current entry with a copy of Buffer.
+    int Put() {
+        if (!IsValid(current_)) {
+            return error::EntryNotFound;
+        }
+        *order_[Index(current_)] = Buffer;
+        return error::None;
+    }
+
+    // Direct read access to the entry at a 1-based row, for the views and the list
+    // display that read many entries without disturbing Buffer or Current.
+    const Record& At(RowNumber row) const { return *order_[Index(row)]; }
+
+    // Makes room for `count` entries in the order array, so that appending them does
+    // not reallocate it.
+    void Reserve(std::size_t count) { order_.reserve(count); }
+
+    // Reorders the entries stably by `less`, which compares two records.
+    template <class Less>
+    void SortStable(Less less) {
+        StableMergeSort(order_,
+                        [&less](const Record* a, const Record* b) { return less(*a, *b); });
+    }
+
+    // The array of references in list order, for callers that want to compare the
+    // sort against another algorithm on the very same array.
+    std::vector<Record*>& References() { return order_; }
+
+private:
+    static constexpr std::size_t BlockSize = 4096;
+
+    bool IsValid(RowNumber row) const {
+        return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= order_.size();
+    }
+    static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
+
+    std::vector<std::vector<Record>> blocks_;
+    std::vector<Record*> order_;
+    RowNumber current_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::platform {
+
+// The two ways a line file is opened.
+enum class AccessMode {
+    ReadOnlyExclusive,  // read only; no other open of the file may succeed meanwhile
+    WriteShared,        // write only; others may read and write it meanwhile
+};
+
+// An open operating-system file. Move-only; closes itself when destroyed.
+// Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
+// them, or the system's own number for anything else.
+class NativeFile {
+public:
+    NativeFile() = default;
+    ~NativeFile();
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    bool IsOpen() const { return handle_ != Invalid; }
+
+    // Reads up to `size` bytes at the current position; `got` is 0 at the end.
+    int Read(void* buffer, std::size_t size, std::size_t& got);
+    // Writes all `size` bytes at the end of the file in one call.
+    int WriteAtEnd(const void* buffer, std::size_t size);
+    int Size(std::int64_t& size) const;
+    // Moves the read position to the first byte.
+    int SeekToStart();
+    int Close();
+
+private:
+    friend int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
+    static constexpr std::intptr_t Invalid = -1;
+    std::intptr_t handle_ = Invalid;
+};
+
+// Opens an existing file (never creates one). A directory cannot be opened (5).
+int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
+
+// Creates the file empty, replacing an existing one; leaves it closed.
+int CreateEmptyFile(std::string_view path);
+
+struct LocalDateTime {
+    int Year = 0;
+    int Month = 0;
+    int Day = 0;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+};
+
+struct FoundFile {
+    std::string Name;       // the file's own name
+    std::string ShortName;  // its 8.3 name where the file system has one, else empty
+    std::uint8_t Attributes = 0;  // read-only 0x01, hidden 0x02, system 0x04, directory 0x10, archive 0x20
+    std::int64_t Size = 0;
+    LocalDateTime Modified;  // local time of the last modification
+};
+
+// Appends every file matching `pattern` (a path whose last part may hold "*" and "?")
+// in the order the file system reports them. Without a wildcard it finds at most the
+// one file of that name. Hidden and system files are reported only on request.
+void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+               std::vector<FoundFile>& found);
+
+// Makes `path` the process's working directory; false when that fails.
+bool SetWorkingDirectory(std::string_view path);
+
+// True when the two names are the same ignoring the case of the letters A to Z.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// True when `name` matches `pattern` with "*" (any run) and "?" (any one character),
+// ignoring the case of the letters A to Z, as the file names of the logs' home system do.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+}  // namespace quorvane::platform

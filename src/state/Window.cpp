@@ -1,0 +1,13 @@
+#include "state/Window.h"
+
+#include "model/ErrorCodes.h"
+
+namespace quorvane {
+
+void ShowStopBox(Window& window, int code) {
+    if (window.StopBox(ErrorMessage(code)) == StopAnswer::Abort) {
+        window.EndProgramNow();
+    }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/RowNumber.h"
+
+namespace quorvane {
+
+enum class ProgramCursor {
+    Cleared,  // each control shows its own cursor again
+    Busy,     // the standard hourglass
+    Arrow,    // the standard arrow
+};
+
+enum class StopAnswer { Abort, Ignore };
+
+struct FileType {
+    std::string Description;
+    std::string Pattern;
+};
+
+struct FileDialogRequest {
+    std::string Title;
+    std::vector<FileType> Types;  // the first is selected when the dialog opens
+    std::string InitialName;      // may be empty
+    bool MustExist = false;       // open: the file and its folder must exist
+    bool ConfirmReplace = false;  // save: ask before an existing file is replaced
+};
+
+// What the core routines need from the main window. The Qt windows implement it; the
+// core tests use a fake. Texts are bytes in the Windows ANSI code page.
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual void SetCaption(std::string_view caption) = 0;
+    virtual void SetStatusText(std::string_view text) = 0;
+    // Period in hundredths of a second; 0 stops the timer.
+    virtual void SetTimerPeriod(int hundredths) = 0;
+    // Handles the window's pending events until its next timer event. Commands of the
+    // window are consumed and not carried out meanwhile. Each close request is passed to
+    // `allowClose`: false cancels it; true lets the close go ahead, and the handling
+    // ends once the events already waiting have been handled.
+    virtual void HandleEventsUntilTimer(const std::function<bool()>& allowClose) = 0;
+    virtual void Redraw() = 0;
+    virtual void SetProgramCursor(ProgramCursor cursor) = 0;
+    virtual void Beep() = 0;
+
+    // A modal box with the information icon and "OK". In `text` every "|" and every
+    // carriage return starts a new line.
+    virtual void NoticeBox(std::string_view caption, std::string_view text) = 0;
+    // The modal "Stop" box with the error icon, "&Abort" (default) and "&Ignore".
+    virtual StopAnswer StopBox(std::string_view message) = 0;
+    // Ends the program at once, open files closed; used after Abort.
+    [[noreturn]] virtual void EndProgramNow() = 0;
+
+    // The list shows the current contents and order of ViewQueue again.
+    virtual void ViewQueueChanged() = 0;
+    // Makes `row` of the list the selected row, scrolls it into view and gives the list
+    // the focus; row 0, or an empty list, leaves no row selected.
+    virtual void SelectRow(RowNumber row) = 0;
+    // The selected row, 0 when none.
+    virtual RowNumber SelectedRow() const = 0;
+    virtual void SwitchOffListToolTip() = 0;
+
+    // The platform's file dialogs; the chosen full path, or nothing when cancelled.
+    virtual std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) = 0;
+};
+
+// Shows the Stop box with the message of `code`; Abort ends the program at once.
+void ShowStopBox(Window& window, int code);
+
+}  // namespace quorvane
