@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, double>>& Memories() {
 
 // Passes everything to the console and keeps each benchmark's real time per iteration.
 class CollectingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> Times;
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -55,15 +55,17 @@ bool DeclareRatio(const std::string& name, const std::string& ours, const std::s
     return true;
 }
 
-void ReportMemory(const std::string& name, double value) { Memories().emplace_back(name, value); }
+void ReportMemory(const std::string& name, double value) {
+    Memories().emplace_back(name, value);
+}
 
 }  // namespace quorvane::bench
 
 int main(int argc, char** argv) {
 #ifdef QUORVANE_BENCH_UI
     // The window benchmarks need a display; offscreen unless the caller chose another.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
 #endif
     benchmark::Initialize(&argc, argv);

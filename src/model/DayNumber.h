@@ -15,9 +15,9 @@ struct CalendarDate {
 // A date as days counted from 28 December 1800 (day 0) in the Gregorian calendar:
 // 1 January 1801 is day 4, 1 January 2000 is day 72687.
 class DayNumber {
-public:
-    static constexpr std::int32_t FirstValid = 4;        // 1 January 1801
-    static constexpr std::int32_t LastValid = 109'211;   // 31 December 2099
+  public:
+    static constexpr std::int32_t FirstValid = 4;       // 1 January 1801
+    static constexpr std::int32_t LastValid = 109'211;  // 31 December 2099
 
     constexpr DayNumber() = default;
     constexpr explicit DayNumber(std::int32_t value) : value_(value) {}
@@ -35,7 +35,7 @@ public:
     constexpr std::int32_t Value() const { return value_; }
     constexpr auto operator<=>(const DayNumber&) const = default;
 
-private:
+  private:
     // Days since 1 January 1970 of a proleptic Gregorian date (era-based, exact for
     // negative years too).
     static constexpr std::int64_t DaysFromCivil(int y, int m, int d) {

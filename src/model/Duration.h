@@ -10,7 +10,7 @@ namespace quorvane {
 // four decimals are rounded half away from zero and only the lowest five integer
 // digits are kept (the sign stays).
 class Duration {
-public:
+  public:
     static constexpr std::int64_t Scale = 10000;  // ten-thousandths per second
 
     constexpr Duration() = default;
@@ -35,7 +35,7 @@ public:
 
     constexpr auto operator<=>(const Duration&) const = default;
 
-private:
+  private:
     constexpr explicit Duration(std::int32_t value) : value_(value) {}
 
     std::int32_t value_ = 0;

@@ -21,7 +21,7 @@ constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
 // Bytes are kept as they are (Windows ANSI code page), never converted.
 template <std::size_t N>
 class FixedText {
-public:
+  public:
     static constexpr std::size_t Length = N;
 
     constexpr FixedText() { chars_.fill(' '); }
@@ -46,13 +46,17 @@ public:
 
     constexpr bool operator==(const FixedText&) const = default;
 
-private:
+  private:
     std::array<char, N> chars_;
 };
 
 // Upper-cases the letters a to z only; every other byte, accented letters included, stays.
-constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+constexpr char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);

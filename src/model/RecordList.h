@@ -19,7 +19,7 @@ namespace quorvane {
 // Memory"); nothing here shows anything.
 template <class Record>
 class RecordList {
-public:
+  public:
     Record Buffer{};
 
     RowNumber Current() const { return current_; }
@@ -93,15 +93,14 @@ public:
     // Reorders the entries stably by `less`, which compares two records.
     template <class Less>
     void SortStable(Less less) {
-        StableMergeSort(order_,
-                        [&less](const Record* a, const Record* b) { return less(*a, *b); });
+        StableMergeSort(order_, [&less](const Record* a, const Record* b) { return less(*a, *b); });
     }
 
     // The array of references in list order, for callers that want to compare the
     // sort against another algorithm on the very same array.
     std::vector<Record*>& References() { return order_; }
 
-private:
+  private:
     static constexpr std::size_t BlockSize = 4096;
 
     bool IsValid(RowNumber row) const {

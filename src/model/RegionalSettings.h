@@ -11,7 +11,7 @@ struct RegionalSettings {
     char TimeSeparator = ':';
     bool Clock24 = false;
     bool HourLeadingZero = true;
-    std::string MorningText = "AM";    // only the first two characters are shown
+    std::string MorningText = "AM";  // only the first two characters are shown
     std::string AfternoonText = "PM";
 };
 

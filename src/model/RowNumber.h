@@ -8,7 +8,7 @@ namespace quorvane {
 // A 1-based position in a list; 0 means "none". Signed, because a search that steps
 // up from row 0 passes through -1.
 class RowNumber {
-public:
+  public:
     constexpr RowNumber() = default;
     constexpr explicit RowNumber(std::int64_t value) : value_(value) {}
 
@@ -16,7 +16,7 @@ public:
     constexpr bool IsNone() const { return value_ == 0; }
     constexpr auto operator<=>(const RowNumber&) const = default;
 
-private:
+  private:
     std::int64_t value_ = 0;
 };
 

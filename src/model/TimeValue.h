@@ -17,7 +17,7 @@ struct ClockTime {
 // from a clock is 1 and 23:59:59.99 is 8,640,000. 0 means "no time"; a time built from
 // all-zero parts is 0, not 1.
 class TimeValue {
-public:
+  public:
     static constexpr std::int32_t PerDay = 8'640'000;
 
     constexpr TimeValue() = default;
@@ -43,7 +43,7 @@ public:
     constexpr std::int32_t Value() const { return value_; }
     constexpr auto operator<=>(const TimeValue&) const = default;
 
-private:
+  private:
     std::int32_t value_ = 0;
 };
 

@@ -7,7 +7,7 @@ namespace quorvane::platform {
 
 // The local clock: today's date and the time of day to the hundredth.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeValue TimeOfDay() = 0;
     virtual DayNumber Today() = 0;
@@ -17,12 +17,12 @@ public:
 // read once per log line): the offset from UTC is looked up only when the cached one
 // may have become stale, not on every call.
 class SystemClock final : public Clock {
-public:
+  public:
     TimeValue TimeOfDay() override;
     DayNumber Today() override;
 
-private:
-    long long offsetSeconds_ = 0;   // local time minus UTC
+  private:
+    long long offsetSeconds_ = 0;      // local time minus UTC
     long long offsetValidUntil_ = -1;  // UTC seconds after which the offset is looked up again
     void RefreshOffset(long long utcSeconds);
 };

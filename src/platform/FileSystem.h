@@ -18,7 +18,7 @@ enum class AccessMode {
 // Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
 // them, or the system's own number for anything else.
 class NativeFile {
-public:
+  public:
     NativeFile() = default;
     ~NativeFile();
     NativeFile(NativeFile&& other) noexcept;
@@ -37,7 +37,7 @@ public:
     int SeekToStart();
     int Close();
 
-private:
+  private:
     friend int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
     static constexpr std::intptr_t Invalid = -1;
     std::intptr_t handle_ = Invalid;
@@ -61,7 +61,8 @@ struct LocalDateTime {
 struct FoundFile {
     std::string Name;       // the file's own name
     std::string ShortName;  // its 8.3 name where the file system has one, else empty
-    std::uint8_t Attributes = 0;  // read-only 0x01, hidden 0x02, system 0x04, directory 0x10, archive 0x20
+    std::uint8_t Attributes =
+        0;  // read-only 0x01, hidden 0x02, system 0x04, directory 0x10, archive 0x20
     std::int64_t Size = 0;
     LocalDateTime Modified;  // local time of the last modification
 };

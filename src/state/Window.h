@@ -34,7 +34,7 @@ struct FileDialogRequest {
 // What the core routines need from the main window. The Qt windows implement it; the
 // core tests use a fake. Texts are bytes in the Windows ANSI code page.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
 
     virtual void SetCaption(std::string_view caption) = 0;

@@ -14,9 +14,13 @@ int FullHeight(const QFont& font) {
 }
 
 // Rounds a / b to the nearest integer for non-negative values.
-int DivideRounded(int a, int b) { return (2 * a + b) / (2 * b); }
+int DivideRounded(int a, int b) {
+    return (2 * a + b) / (2 * b);
+}
 
-int DivideRaised(int a, int b) { return (a + b - 1) / b; }
+int DivideRaised(int a, int b) {
+    return (a + b - 1) / b;
+}
 
 QString WithoutMnemonic(const QString& text) {
     QString plain = text;
@@ -38,20 +42,26 @@ QFont MakeFont(const QString& family, int pointSize, int weight) {
 
 DialogUnits::DialogUnits(const QFont& windowFont) {
     const QFontMetrics metrics(windowFont);
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     w_ = (letters / 26 + 1) / 2;
     h_ = FullHeight(windowFont);
 }
 
-int DialogUnits::X(int units) const { return DivideRounded(units * w_, 4); }
-int DialogUnits::Y(int units) const { return DivideRounded(units * h_, 8); }
+int DialogUnits::X(int units) const {
+    return DivideRounded(units * w_, 4);
+}
+int DialogUnits::Y(int units) const {
+    return DivideRounded(units * h_, 8);
+}
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
     return {X(x), Y(y), X(width), Y(height)};
 }
 
-QSize DialogUnits::Size(int width, int height) const { return {X(width), Y(height)}; }
+QSize DialogUnits::Size(int width, int height) const {
+    return {X(width), Y(height)};
+}
 
 int DialogUnits::TextWidth(const QString& text, const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(WithoutMnemonic(text));

@@ -15,7 +15,7 @@ QFont MakeFont(const QString& family, int pointSize, int weight = 400);
 // W = (width of the 52 letters A-Z a-z / 26 + 1) / 2 and H = ascent + descent, in pixels
 // and integer division.
 class DialogUnits {
-public:
+  public:
     explicit DialogUnits(const QFont& windowFont);
 
     int AverageCharWidth() const { return w_; }  // W
@@ -36,7 +36,7 @@ public:
     // The pixel width of `text` in `font`, without a single "&" marker.
     static int TextWidth(const QString& text, const QFont& font);
 
-private:
+  private:
     QSize RaisedToUnits(int width, int height) const;
 
     int w_;

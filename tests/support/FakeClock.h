@@ -9,7 +9,7 @@ namespace quorvane::testing {
 // A clock that a test sets; by default every reading advances by `Step` hundredths, so
 // progress points fall where the test wants them.
 class FakeClock : public platform::Clock {
-public:
+  public:
     TimeValue Now{1};
     int Step = 0;
     DayNumber Day{80000};

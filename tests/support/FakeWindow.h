@@ -22,7 +22,7 @@ struct ProgramEnded : std::runtime_error {
 // A scripted stand-in for the main window. Records what the routines ask of it and
 // answers from queues the test fills.
 class FakeWindow : public Window {
-public:
+  public:
     // What happens during one nested event handling: nothing, an Esc close request, or a
     // close request from the close box.
     enum class NestedEvent { None, EscClose, CloseBox };
@@ -49,12 +49,13 @@ public:
     std::vector<FileDialogRequest> SaveRequests;
 
     // Scripts.
-    std::deque<NestedEvent> NestedScript;        // consumed one per nested handling
-    std::deque<StopAnswer> StopAnswers;          // Ignore when empty
+    std::deque<NestedEvent> NestedScript;                // consumed one per nested handling
+    std::deque<StopAnswer> StopAnswers;                  // Ignore when empty
     std::deque<std::optional<std::string>> OpenAnswers;  // cancel when empty
     std::deque<std::optional<std::string>> SaveAnswers;  // cancel when empty
     int* KeyCode = nullptr;
-    const RecordList<LogEntry>* List = nullptr;  // the ViewQueue the list shows  // the program-wide key code that an Esc press sets
+    const RecordList<LogEntry>* List = nullptr;  // the ViewQueue the list shows  // the
+                                                 // program-wide key code that an Esc press sets
     int ClosesAllowed = 0;
     int ClosesCancelled = 0;
     // Called at each nested handling, after the scripted event (for tests that change
@@ -107,8 +108,9 @@ public:
     void ViewQueueChanged() override { ++ViewChanges; }
     void SelectRow(RowNumber row) override {
         // Like the real list: a row the list does not hold leaves nothing selected.
-        const bool held = row.Value() >= 1 &&
-                          (List == nullptr || static_cast<std::size_t>(row.Value()) <= List->Count());
+        const bool held =
+            row.Value() >= 1 &&
+            (List == nullptr || static_cast<std::size_t>(row.Value()) <= List->Count());
         Selected = held ? row : RowNumber();
         Selections.push_back(row);
     }
@@ -123,7 +125,7 @@ public:
         return Next(SaveAnswers);
     }
 
-private:
+  private:
     static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
         if (answers.empty()) {
             return std::nullopt;

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "model/LogEntry.h"
+#include "model/MergeSort.h"
+#include "model/RecordList.h"
+
+namespace quorvane {
+namespace {
+
+LogEntry Entry(std::int64_t time, std::string_view event) {
+    LogEntry entry;
+    entry.Time = time;
+    entry.Event.Assign(event);
+    return entry;
+}
+
+TEST(RecordList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
+    RecordList<LogEntry> list;
+    list.Buffer = Entry(10, "first");
+    ASSERT_EQ(list.Append(), error::None);
+    list.Buffer = Entry(20, "second");
+    ASSERT_EQ(list.Append(), error::None);
+    EXPECT_EQ(list.Current(), RowNumber(2));
+
+    // The reader's pattern: change one field of Buffer, then Put.
+    list.Buffer.Duration = Duration::FromRatio(3, 2);
+    ASSERT_EQ(list.Put(), error::None);
+    EXPECT_EQ(list.At(RowNumber(2)).Duration, Duration::FromRatio(3, 2));
+    EXPECT_EQ(list.At(RowNumber(2)).Time, 20);
+    EXPECT_EQ(list.At(RowNumber(2)).Event.Trimmed(), "second");
+    EXPECT_TRUE(list.At(RowNumber(1)).Duration.IsZero());
+}
+
+TEST(RecordList, GetOutOfRangeLeavesBuffer) {
+    RecordList<LogEntry> list;
+    for (int i = 1; i <= 3; ++i) {
+        list.Buffer = Entry(i, "e");
+        list.Append();
+    }
+    ASSERT_EQ(list.Get(RowNumber(2)), error::None);
+    EXPECT_EQ(list.Buffer.Time, 2);
+
+    // Beyond the last entry: 30, Buffer and Current unchanged.
+    EXPECT_EQ(list.Get(RowNumber(4)), error::EntryNotFound);
+    EXPECT_EQ(list.Buffer.Time, 2);
+    EXPECT_EQ(list.Current(), RowNumber(2));
+
+    // Position 0: 30, and no entry is current any more, so Put fails.
+    EXPECT_EQ(list.Get(RowNumber(0)), error::EntryNotFound);
+    EXPECT_EQ(list.Current(), RowNumber(0));
+    list.Buffer.Time = 99;
+    EXPECT_EQ(list.Put(), error::EntryNotFound);
+    EXPECT_EQ(list.At(RowNumber(1)).Time, 1);
+}
+
+TEST(RecordList, ClearEmptiesButKeepsBuffer) {
+    RecordList<LogEntry> list;
+    list.Buffer = Entry(5, "kept");
+    list.Append();
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.Current(), RowNumber(0));
+    EXPECT_EQ(list.Buffer.Time, 5);
+    EXPECT_EQ(list.Put(), error::EntryNotFound);
+}
+
+TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
+    RecordList<LogEntry> list;
+    const int count = 70'000;  // several storage blocks, and more than 32,767 rows
+    for (int i = 0; i < count; ++i) {
+        list.Buffer.Time = count - i;
+        ASSERT_EQ(list.Append(), error::None);
+    }
+    list.SortStable([](const LogEntry& a, const LogEntry& b) { return a.Time < b.Time; });
+    EXPECT_EQ(list.At(RowNumber(1)).Time, 1);
+    EXPECT_EQ(list.At(RowNumber(count)).Time, count);
+
+    list.Buffer.Time = 0;
+    list.Append();  // always at the end, also after a sort
+    EXPECT_EQ(list.At(RowNumber(count + 1)).Time, 0);
+    EXPECT_EQ(list.Current(), RowNumber(count + 1));
+}
+
+TEST(MergeSort, IsStableAndAgreesWithStdStableSort) {
+    std::mt19937 random(7);
+    for (const std::size_t size : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 1000u, 4099u}) {
+        // Pairs of (key, original position); few distinct keys give many ties.
+        std::vector<std::pair<int, std::size_t>> items(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            items[i] = {static_cast<int>(random() % 7), i};
+        }
+        auto expected = items;
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(expected.begin(), expected.end(), byKey);
+        StableMergeSort(items, byKey);
+        EXPECT_EQ(items, expected) << size;
+
+        const auto byKeyDescending = [](const auto& a, const auto& b) { return b.first < a.first; };
+        std::stable_sort(expected.begin(), expected.end(), byKeyDescending);
+        StableMergeSort(items, byKeyDescending);
+        EXPECT_EQ(items, expected) << size << " descending";
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
