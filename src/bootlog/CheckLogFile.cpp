@@ -1,0 +1,62 @@
+#include "bootlog/CheckLogFile.h"
+
+#include <string>
+
+#include "bootlog/ListDirectory.h"
+#include "files/LineFile.h"
+#include "model/FixedText.h"
+#include "model/FixedTexts.h"
+#include "views/ValueFormats.h"
+
+namespace quorvane {
+
+void CheckLogFile(const Context& ctx) {
+    MainState& state = ctx.state;
+    ProgramWide& program = ctx.program;
+
+    // The size: a file that cannot be opened, for whatever reason, counts as missing.
+    LineFile logFile(program.LastError, program.LogFileName, 128, false);
+    logFile.Open(AccessMode::ReadOnlyExclusive);
+    if (program.LastError.IsSet()) {
+        state.LogFileSize = 0;
+        ctx.window.Beep();
+    } else {
+        state.LogFileSize = logFile.ByteCount();
+    }
+    logFile.Close();
+    if (state.LogFileSize == 0) {
+        return;  // an empty file counts as missing too, without the beep
+    }
+
+    // Hidden and system files are listed too: Windows keeps its boot log hidden.
+    const std::string_view name = program.LogFileName.Trimmed();
+    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    if (state.DirQueue.Count() == 0) {
+        return;
+    }
+    state.DirQueue.Get(RowNumber(1));
+    const DirEntry& file = state.DirQueue.Buffer;
+    const std::string date = FormatShortDate(file.Date, program.RegionalSettings);
+
+    std::string caption(ProductName);
+    caption += " (";
+    caption += LowerAscii(name);
+    caption += ' ';
+    caption += date;
+    caption += ' ';
+    caption += FormatShortTime(file.Time, program.RegionalSettings);
+    caption += ')';
+    ctx.window.SetCaption(caption);
+
+    if (ctx.clock.Today() != file.Date) {
+        std::string text(name);
+        text += " is dated ";
+        text += date;
+        text += NewLogAdvice;
+        ctx.window.NoticeBox("File is not current", text);
+    }
+
+    state.DirQueue.Clear();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,197 @@
+#include "bootlog/ReadLog.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "bootlog/HexToTicks.h"
+#include "files/LineFile.h"
+#include "model/ErrorCodes.h"
+#include "model/FixedText.h"
+#include "model/FixedTexts.h"
+#include "state/ProgramWide.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::size_t LineLength = 128;    // a LogFile record
+constexpr std::size_t TickFieldStart = 1;  // characters 2 to 9 of the line
+constexpr std::size_t TickFieldLength = 8;
+constexpr std::size_t EventStart = 10;  // characters 11 to 128: the event text
+constexpr std::string_view TimeEstimated = " (time estimated)";
+constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between progress points
+constexpr std::string_view ReadingText = "Reading log file ";
+
+// BytesRead * 100 / LogFileSize, truncated, kept to 0..100. Done by repeated addition
+// of the remainder so that no product can overflow, whatever the sizes; it only runs at
+// progress points, a few times a second.
+int ReadPercent(std::int64_t bytesRead, std::int64_t fileSize) {
+    if (fileSize <= 0 || bytesRead <= 0) {
+        return 0;
+    }
+    if (bytesRead >= fileSize) {
+        return 100;
+    }
+    const auto size = static_cast<std::uint64_t>(fileSize);
+    const auto part = static_cast<std::uint64_t>(bytesRead);
+    // remainder < size <= 2^63 and part < size, so remainder + part < 2^64.
+    std::uint64_t remainder = 0;
+    int percent = 0;
+    for (int i = 0; i < 100; ++i) {
+        remainder += part;
+        if (remainder >= size) {
+            remainder -= size;
+            ++percent;
+        }
+    }
+    return percent;
+}
+
+// The Duration of a tick difference at 18 ticks to the second: |delta| * 10000 / 18
+// ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
+Duration DurationOfTicks(std::int32_t delta) {
+    const std::int64_t wide = delta;
+    const std::int64_t magnitude = ((wide < 0 ? -wide : wide) * Duration::Scale + 9) / 18;
+    return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
+}
+
+// The event text of a line: for a line beginning with "[" characters 11 to 128 as they
+// are, otherwise the line without its trailing spaces and " (time estimated)". Written
+// straight into the entry's 200-character field, padded with spaces.
+void FillEvent(FixedText<200>& event, std::string_view line, bool bracketed) {
+    char* out = event.data();
+    std::size_t used = 0;
+    if (bracketed) {
+        used = line.size() - EventStart;
+        std::memcpy(out, line.data() + EventStart, used);
+    } else {
+        const std::string_view text = TrimTrailingSpaces(line);
+        std::memcpy(out, text.data(), text.size());
+        std::memcpy(out + text.size(), TimeEstimated.data(), TimeEstimated.size());
+        used = text.size() + TimeEstimated.size();
+    }
+    std::memset(out + used, ' ', FixedText<200>::Length - used);
+}
+
+}  // namespace
+
+void ReadLog(const Context& ctx) {
+    MainState& state = ctx.state;
+    ProgramWide& program = ctx.program;
+    Window& window = ctx.window;
+
+    window.SetProgramCursor(ProgramCursor::Busy);
+    state.ReadAborted = false;
+    std::int64_t bytesRead = 0;
+    std::int32_t prevTicks = 0;
+    bool timedLineSeen = false;
+
+    state.LogQueue.Clear();
+    state.ViewQueue.Clear();
+    // The list must not go on showing rows that no longer exist while events are
+    // handled during the read.
+    window.ViewQueueChanged();
+
+    LineFile logFile(program.LastError, program.LogFileName, LineLength, false);
+    logFile.Open(AccessMode::ReadOnlyExclusive);
+    const bool opened = !program.LastError.IsSet();
+    if (!opened) {
+        // Abort ends the program here; after Ignore there is nothing to read.
+        ShowStopBox(window, program.LastError.Code);
+    }
+
+    if (opened) {
+        logFile.Rewind();
+        window.SetTimerPeriod(1);
+
+        // Esc cancels the close and stops the read; any other close request goes ahead
+        // and ends the read.
+        const auto allowClose = [&program, &state]() {
+            if (program.KeyCode == keycode::Escape) {
+                program.KeyCode = 0;
+                state.ReadAborted = true;
+                return false;
+            }
+            state.CloseRequested = true;
+            return true;
+        };
+
+        std::string status;
+        RecordList<LogEntry>& queue = state.LogQueue;
+        for (;;) {
+            if (ctx.clock.TimeOfDay() > state.ProgressMark) {
+                status.assign(ReadingText);
+                status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
+                status += '%';
+                window.SetStatusText(status);
+                window.HandleEventsUntilTimer(allowClose);
+                state.ProgressMark = TimeValue(ctx.clock.TimeOfDay().Value() + ProgressInterval);
+                if (state.ReadAborted || state.CloseRequested) {
+                    break;
+                }
+            }
+
+            logFile.ReadNext();
+            const int code = program.LastError.Code;
+            if (code == error::RecordNotAvailable) {
+                break;
+            }
+            if (code != error::None) {
+                // After Ignore this line was never read: it gets no entry. The failure
+                // ended sequential reading, so the next read reports the end.
+                ShowStopBox(window, code);
+                continue;
+            }
+
+            const std::string_view line = logFile.RecordView();
+            const bool bracketed = line[0] == '[';
+            std::int32_t lineTicks = 0;
+            if (bracketed) {
+                lineTicks = HexToTicks(line.substr(TickFieldStart, TickFieldLength));
+            }
+            std::int32_t tickDelta = 0;
+            if (lineTicks != 0) {
+                timedLineSeen = true;
+                // The difference wraps around in 32 bits, without signed overflow.
+                tickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
+                                                      static_cast<std::uint32_t>(prevTicks));
+                prevTicks = lineTicks;
+            } else {
+                lineTicks = prevTicks;
+            }
+
+            // The buffer still holds the previous line's entry: this line's tick
+            // difference is that entry's duration. Its Duration is 0 already, so a zero
+            // difference changes nothing and needs no rewrite.
+            if (bytesRead != 0 && tickDelta != 0) {
+                queue.Buffer.Duration = DurationOfTicks(tickDelta);
+                queue.Put();
+            }
+
+            bytesRead += logFile.ByteCount();
+
+            LogEntry& entry = queue.Buffer;
+            entry.Time = static_cast<std::int64_t>(lineTicks) * 5556 / 1000;
+            entry.Duration = Duration();
+            FillEvent(entry.Event, line, bracketed);
+            queue.Append();
+        }
+    }
+
+    logFile.Close();
+
+    window.SetStatusText(std::string(ReadingText) + "100%");
+    window.SetTimerPeriod(0);
+    window.Redraw();
+    window.SetProgramCursor(ProgramCursor::Arrow);
+
+    if (!timedLineSeen) {
+        window.NoticeBox("Invalid file?",
+                         std::string("This file does not appear to be a valid Boot Log.") +
+                             std::string(NewLogAdvice));
+    }
+}
+
+}  // namespace quorvane
