@@ -19,10 +19,18 @@ std::string FormatTimeOfDay(std::int64_t value, bool spacesIfZero);
 // position when it does not fit.
 std::string FormatDuration(Duration value, int decimals, bool spacesIfZero);
 
+// The same two forms written into a caller's buffer (8 and 7 bytes, nothing else
+// touched), for the list and the export that format many entries in a row.
+inline constexpr std::size_t TimeOfDayWidth = 8;
+inline constexpr std::size_t DurationWidth = 7;
+void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out);
+void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out);
+
 // A file's date in the user's short date form: 8 or 10 characters.
 std::string FormatShortDate(DayNumber day, const RegionalSettings& settings);
 
-// A file's time in the user's short time form: 5 or 8 characters.
+// A file's time in the user's short time form: 5 or 8 characters. A designator shorter
+// than two characters is padded with spaces to two.
 std::string FormatShortTime(TimeValue time, const RegionalSettings& settings);
 
 }  // namespace quorvane

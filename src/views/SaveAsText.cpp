@@ -1,0 +1,85 @@
+#include "views/SaveAsText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "files/LineFile.h"
+#include "views/ValueFormats.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::size_t LineLength = 1024;  // BUF, the export file's record
+constexpr std::size_t NameLength = 128;   // SaveFileName
+constexpr std::size_t EventLength = FixedText<200>::Length;
+// Time, space, duration, space, event.
+constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + EventLength;
+
+// Writes the export line of `entry` into out[0, TimedLength): a line without a time is
+// the event text alone, followed here by spaces so the whole width is always written.
+void WriteExportLine(const LogEntry& entry, char* out) {
+    if (entry.Time == 0) {
+        std::memcpy(out, entry.Event.data(), EventLength);
+        std::memset(out + EventLength, ' ', TimedLength - EventLength);
+        return;
+    }
+    WriteTimeOfDay(entry.Time, false, out);
+    out[TimeOfDayWidth] = ' ';
+    WriteDuration(entry.Duration, 2, false, out + TimeOfDayWidth + 1);
+    out[TimeOfDayWidth + 1 + DurationWidth] = ' ';
+    std::memcpy(out + TimeOfDayWidth + 1 + DurationWidth + 1, entry.Event.data(), EventLength);
+}
+
+}  // namespace
+
+std::string ExportLine(const LogEntry& entry) {
+    std::string line(TimedLength, ' ');
+    WriteExportLine(entry, line.data());
+    if (entry.Time == 0) {
+        line.resize(EventLength);
+    }
+    return line;
+}
+
+void SaveAsText(const Context& ctx) {
+    ProgramWide& program = ctx.program;
+    FileDialogRequest request;
+    request.Title = "Write to ASCII file...";
+    request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
+    request.InitialName = std::string(program.SaveFileName.Trimmed());
+    request.MustExist = false;
+    request.ConfirmReplace = true;
+    const std::optional<std::string> chosen = ctx.window.AskSaveFileName(request);
+    if (!chosen || chosen->empty() || chosen->size() > NameLength) {
+        return;  // cancelled, or a path the name variable cannot hold
+    }
+    program.SaveFileName.Assign(*chosen);
+
+    ctx.window.SetProgramCursor(ProgramCursor::Busy);
+    LineFile csv(program.LastError, program.SaveFileName, LineLength, true);
+    // Neither result is looked at: a file that could not be made shows up at the first
+    // line, as "File Not Open", once for every entry.
+    csv.Create();
+    csv.Open(AccessMode::WriteShared);
+
+    RecordList<LogEntry>& view = ctx.state.ViewQueue;
+    const std::span<char> buf = csv.Record();
+    std::fill(buf.begin(), buf.end(), ' ');
+    const std::int64_t count = static_cast<std::int64_t>(view.Count());  // taken once
+    for (std::int64_t row = 1; row <= count; ++row) {
+        ctx.state.RowIndex = RowNumber(row);
+        // Read in place; the list's Buffer is not needed to build the line.
+        WriteExportLine(view.At(RowNumber(row)), buf.data());
+        csv.Append();
+        if (program.LastError.IsSet()) {
+            // Abort ends the program here; Ignore goes on with the next entry.
+            ShowStopBox(ctx.window, program.LastError.Code);
+        }
+    }
+    csv.Close();
+    ctx.window.SetProgramCursor(ProgramCursor::Arrow);
+}
+
+}  // namespace quorvane
