@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ViewsFixture.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Entry;
+
+class SortByColumnTest : public testing::ViewsTest {
+  protected:
+    void Click(std::int16_t column) {
+        state.ClickedColumn = column;
+        SortByColumn(ctx);
+    }
+};
+
+TEST_F(SortByColumnTest, ThreeClicksOnDurationAlternateWithTiesByTime) {
+    FillView({
+        Entry(501, 2500, "e"),
+        Entry(101, 2500, "a"),
+        Entry(301, -5000, "c"),
+        Entry(201, 0, "b"),
+        Entry(401, 2500, "d"),
+    });
+    Click(2);
+    EXPECT_EQ(Rendered(),
+              " 0:00:03 |   0.500 | c\n"
+              " 0:00:02 |         | b\n"
+              " 0:00:01 |   0.250 | a\n"
+              " 0:00:04 |   0.250 | d\n"
+              " 0:00:05 |   0.250 | e\n");
+    EXPECT_EQ(state.SortDescending, 0);
+    Click(2);
+    EXPECT_EQ(Events(), "e\nd\na\nb\nc\n");
+    EXPECT_EQ(state.SortDescending, 1);
+    Click(2);
+    EXPECT_EQ(Events(), "c\nb\na\nd\ne\n");
+    EXPECT_EQ(state.SortDescending, 0);
+    EXPECT_EQ(state.LastSortColumn, 2);
+}
+
+TEST_F(SortByColumnTest, EqualKeysKeepTheirPreviousOrderInBothDirections) {
+    // Rows 1, 3, 5 are equal in every key of every column; so are rows 2 and 4.
+    FillView({
+        Entry(101, 1000, "same#1"),
+        Entry(201, 2000, "other#1"),
+        Entry(101, 1000, "same#1"),
+        Entry(201, 2000, "other#1"),
+        Entry(101, 1000, "same#1"),
+    });
+    // Equal entries are told apart by their addresses: a sort moves references, so each
+    // row's record is the same object before and after.
+    const std::vector<LogEntry*> before = state.ViewQueue.References();
+    struct Case {
+        std::int16_t Column;
+        std::vector<int> Ascending;  // positions of the original rows, 0-based
+        std::vector<int> Descending;
+    };
+    const std::vector<Case> cases = {
+        {1, {0, 2, 4, 1, 3}, {1, 3, 0, 2, 4}},
+        {2, {0, 2, 4, 1, 3}, {1, 3, 0, 2, 4}},
+        {3, {1, 3, 0, 2, 4}, {0, 2, 4, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        // A column other than the last makes the first click ascending.
+        state.LastSortColumn = 0;
+        for (const bool descending : {false, true}) {
+            state.ViewQueue.References() = before;  // every sort starts from the same order
+            Click(c.Column);
+            ASSERT_EQ(state.SortDescending, descending ? 1 : 0);
+            const std::vector<int>& expected = descending ? c.Descending : c.Ascending;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(&state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(i + 1))),
+                          before[static_cast<std::size_t>(expected[i])])
+                    << "column " << c.Column << (descending ? " descending" : " ascending")
+                    << " row " << i + 1;
+            }
+        }
+    }
+}
+
+TEST_F(SortByColumnTest, EventOrderByUnsignedBytesWithTrailingSpacesIgnored) {
+    FillView({
+        Entry(101, 0, "load"),
+        Entry(102, 0, "\xE9vent"),  // above 127: after every ASCII text
+        Entry(103, 0, "Load"),
+        Entry(104, 0, "LOAD"),
+        Entry(105, 0, "Load "),  // a trailing space does not count: equal to "Load"
+        Entry(106, 0, "B"),
+        Entry(107, 0, "a"),
+        Entry(108, 0, ""),
+        Entry(109, 0, "Loa"),
+        Entry(110, 0, "Load\x01"),  // a byte below the space sorts before the padding
+        Entry(100, 0, "Load"),
+    });
+    Click(3);
+    EXPECT_EQ(Events(), "\nB\nLOAD\nLoa\nLoad\x01\nLoad\nLoad\nLoad\na\nload\n\xE9vent\n");
+    // Equal texts by Time: 100, then 103 and 105 in that order.
+    EXPECT_EQ(state.ViewQueue.At(RowNumber(6)).Time, 100);
+    EXPECT_EQ(state.ViewQueue.At(RowNumber(7)).Time, 103);
+    EXPECT_EQ(state.ViewQueue.At(RowNumber(8)).Time, 105);
+}
+
+TEST_F(SortByColumnTest, TimeZeroFirstAndDirectionsPerColumn) {
+    FillView({
+        Entry(301, 1000, "z"),
+        Entry(0, 3000, "y"),
+        Entry(101, 2000, "x"),
+        Entry(0, 500, "w"),
+    });
+    struct Step {
+        std::int16_t Column;
+        std::string Expected;
+        std::int32_t Descending;
+    };
+    const std::vector<Step> steps = {
+        {1, "y\nw\nx\nz\n", 0},  // Time 0 before every positive Time, equal ones as they were
+        {2, "w\nz\nx\ny\n", 0},  // another column starts ascending
+        {1, "w\ny\nx\nz\n", 0},  // and back: ascending again; equal Time 0 keep the Duration order
+        {1, "z\nx\nw\ny\n", 1}, {3, "w\nx\ny\nz\n", 0}, {3, "z\ny\nx\nw\n", 1},
+        {1, "y\nw\nx\nz\n", 0},  // equal times keep the order the descending Event sort left
+    };
+    for (const Step& step : steps) {
+        Click(step.Column);
+        EXPECT_EQ(Events(), step.Expected) << "column " << step.Column;
+        EXPECT_EQ(state.SortDescending, step.Descending);
+    }
+}
+
+TEST_F(SortByColumnTest, SortingByEventThenTimeKeepsEventOrderWithinEqualTimes) {
+    FillView({Entry(200, 0, "d"), Entry(100, 0, "c"), Entry(200, 0, "a"), Entry(100, 0, "b")});
+    Click(3);
+    Click(1);
+    EXPECT_EQ(Events(), "b\nc\na\nd\n");
+}
+
+TEST_F(SortByColumnTest, OtherColumnNumbersSortNothingButStillAlternate) {
+    FillView({Entry(301, 0, "c"), Entry(101, 0, "a"), Entry(201, 0, "b")});
+    for (const std::int16_t column : {0, 4, -1}) {
+        state.LastSortColumn = 9;
+        Click(column);
+        EXPECT_EQ(Events(), "c\na\nb\n") << column;
+        EXPECT_EQ(state.SortDescending, 0);
+        EXPECT_EQ(state.LastSortColumn, column);
+        Click(column);
+        EXPECT_EQ(state.SortDescending, 1);
+        EXPECT_EQ(Events(), "c\na\nb\n");
+    }
+}
+
+TEST_F(SortByColumnTest, EmptyListStillAlternatesAndSwitchesTheTipOff) {
+    ASSERT_TRUE(window.ListToolTip);
+    Click(2);
+    EXPECT_FALSE(window.ListToolTip);
+    EXPECT_EQ(state.SortDescending, 0);
+    Click(2);
+    EXPECT_EQ(state.SortDescending, 1);
+    EXPECT_EQ(state.ViewQueue.Count(), 0u);
+    // Busy while sorting, then cleared (not a forced arrow), once per click.
+    EXPECT_EQ(window.Cursors,
+              (std::vector<ProgramCursor>{ProgramCursor::Busy, ProgramCursor::Cleared,
+                                          ProgramCursor::Busy, ProgramCursor::Cleared}));
+    EXPECT_EQ(window.ViewChanges, 2);
+}
+
+TEST_F(SortByColumnTest, SelectedRowNumberStaysWhileItsEntryMoves) {
+    FillView({Entry(301, 0, "c"), Entry(101, 0, "a"), Entry(201, 0, "b")});
+    window.SelectRow(RowNumber(1));
+    window.Selections.clear();
+    Click(1);
+    EXPECT_EQ(window.Selected, RowNumber(1));
+    EXPECT_TRUE(window.Selections.empty());
+    EXPECT_EQ(state.ViewQueue.At(RowNumber(1)).Event.Trimmed(), "a");
+}
+
+TEST_F(SortByColumnTest, SortsBeforeIsTheKeyOrderOfEachColumn) {
+    const LogEntry early = Entry(100, 5000, "b");
+    const LogEntry late = Entry(200, 5000, "a");
+    struct Case {
+        int Column;
+        bool Descending;
+        bool EarlyFirst;
+        bool LateFirst;
+    };
+    const std::vector<Case> cases = {
+        {1, false, true, false},  {1, true, false, true},  {2, false, true, false},
+        {2, true, false, true},   {3, false, false, true}, {3, true, true, false},
+        {0, false, false, false}, {4, true, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SortsBefore(early, late, c.Column, c.Descending), c.EarlyFirst) << c.Column;
+        EXPECT_EQ(SortsBefore(late, early, c.Column, c.Descending), c.LateFirst) << c.Column;
+        // Irreflexive in every column and direction.
+        EXPECT_FALSE(SortsBefore(early, early, c.Column, c.Descending));
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/FakeClock.h"
+#include "support/FakeWindow.h"
+#include "model/LogEntry.h"
+#include "state/Context.h"
+#include "views/ValueFormats.h"
+
+namespace quorvane::testing {
+
+// An entry from its time, its duration in ten-thousandths of a second and its text.
+inline LogEntry Entry(std::int64_t time, std::int64_t tenThousandths, std::string_view event) {
+    LogEntry entry;
+    entry.Time = time;
+    entry.Duration = Duration::FromTenThousandths(tenThousandths);
+    entry.Event.Assign(event);
+    return entry;
+}
+
+// The main window's state, the program-wide values and a fake window whose list shows
+// ViewQueue, as the views routines see them.
+class ViewsTest : public ::testing::Test {
+  protected:
+    MainState state;
+    ProgramWide program;
+    FakeWindow window;
+    FakeClock clock;
+    Context ctx{state, program, window, clock};
+
+    ViewsTest() { window.List = &state.ViewQueue; }
+
+    void FillLog(const std::vector<LogEntry>& entries) {
+        for (const LogEntry& entry : entries) {
+            state.LogQueue.Buffer = entry;
+            ASSERT_EQ(state.LogQueue.Append(), error::None);
+        }
+    }
+    void FillView(const std::vector<LogEntry>& entries) {
+        for (const LogEntry& entry : entries) {
+            state.ViewQueue.Buffer = entry;
+            ASSERT_EQ(state.ViewQueue.Append(), error::None);
+        }
+    }
+
+    // The list as a person reads it: one "Time | Duration | Event" line per row, in the
+    // list's own forms, the event without its trailing spaces.
+    std::string Rendered() const {
+        std::string text;
+        for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
+            const LogEntry& entry = state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row)));
+            text += FormatTimeOfDay(entry.Time, true) + " | " +
+                    FormatDuration(entry.Duration, 3, true) + " | " +
+                    std::string(entry.Event.Trimmed()) + "\n";
+        }
+        return text;
+    }
+
+    // Just the event texts of the rows, one per line.
+    std::string Events() const {
+        std::string text;
+        for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
+            text +=
+                std::string(
+                    state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row))).Event.Trimmed()) +
+                "\n";
+        }
+        return text;
+    }
+};
+
+}  // namespace quorvane::testing
