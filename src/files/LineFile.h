@@ -22,7 +22,7 @@ using platform::AccessMode;
 // appends a record without its trailing spaces, then CR LF. Every operation sets
 // LastError (0 on success); none shows anything.
 class LineFile {
-public:
+  public:
     // `name` is the variable naming the file, read at each Create and Open (trailing
     // spaces ignored). `recordLength` is the record size L.
     LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
@@ -45,9 +45,16 @@ public:
     std::string_view RecordView() const { return {record_.data(), record_.size()}; }
     void SetRecord(std::string_view text);
 
-private:
-    // ... implementation state
+  private:
+    // Reads more of the file into the buffer behind its unread bytes; false at the end
+    // of the data taken at Open, or when reading fails (the failure in readError_).
     bool FillBuffer();
+    // Consumes the rest of a line that did not fit: up to and including the next CR LF
+    // or Ctrl-Z, or to the end of the data.
+    void SkipRestOfLine(std::int64_t& consumed);
+    // A failed ReadNext: sequential reading ends until the next Rewind.
+    void EndReading(int code);
+    void ResetOpenState();
 
     LastError& lastError_;
     const FixedText<128>& name_;
@@ -56,16 +63,19 @@ private:
 
     platform::NativeFile file_;
     AccessMode mode_ = AccessMode::ReadOnlyExclusive;
-    std::int64_t size_ = 0;      // taken at Open
-    std::int64_t position_ = 0;  // next read position
+    std::int64_t size_ = 0;        // taken at Open
+    std::int64_t position_ = 0;    // next read position
+    std::int64_t fileOffset_ = 0;  // bytes read from the file since Rewind
     std::int64_t byteCount_ = 0;
-    bool reading_ = false;       // Rewind done and no read failure since
-    bool recordSeen_ = false;    // a record read or written since Open
+    bool reading_ = false;      // Rewind done and no read failure since
+    bool recordSeen_ = false;   // a record read or written since Open
+    bool seekPending_ = false;  // Rewind done, the file not yet moved back to its start
+    int readError_ = 0;         // the failure of the last FillBuffer, 0 for none
 
-    std::vector<char> buffer_;   // read buffer
+    std::vector<char> buffer_;     // read buffer, allocated at the first Rewind
     std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)
     std::size_t bufferEnd_ = 0;
-    std::vector<char> line_;     // one line to write, with its CR LF
+    std::vector<char> line_;  // one line to write, with its CR LF
 };
 
 }  // namespace quorvane

@@ -22,8 +22,11 @@ class SystemClock final : public Clock {
     DayNumber Today() override;
 
   private:
-    long long offsetSeconds_ = 0;      // local time minus UTC
-    long long offsetValidUntil_ = -1;  // UTC seconds after which the offset is looked up again
+    long long offsetSeconds_ = 0;  // local time minus UTC
+    // The UTC seconds [offsetValidFrom_, offsetValidUntil_) in which the offset holds;
+    // outside them (time went on, or the clock was set back) it is looked up again.
+    long long offsetValidFrom_ = 0;
+    long long offsetValidUntil_ = -1;
     void RefreshOffset(long long utcSeconds);
 };
 

@@ -1,1 +1,0 @@
-#include "files/LastError.h"

@@ -1,0 +1,340 @@
+#include "files/LineFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quorvane {
+
+namespace {
+
+constexpr char Tab = 9;
+constexpr char LineFeed = 10;
+constexpr char CarriageReturn = 13;
+constexpr char CtrlZ = 26;
+constexpr std::size_t TabStop = 8;
+
+// Bytes read from the file at a time. The scan below may look at up to 15 bytes past
+// the data it was given, so the buffer has that much room behind its end.
+constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t ScanSlack = 16;
+
+// The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
+// p[0..n), or n when there is none. Most bytes of a line are none of these, so whole
+// runs of them are passed over at once.
+template <bool WithTab>
+std::size_t FindSpecial(const char* p, std::size_t n) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(CarriageReturn);
+    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+    [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
+        if constexpr (WithTab) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
+        }
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
+        }
+    }
+    return n;
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab)) {
+            return i;
+        }
+    }
+    return n;
+#endif
+}
+
+}  // namespace
+
+LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
+                   bool mayCreate)
+    : lastError_(lastError), name_(name), mayCreate_(mayCreate), record_(recordLength, ' ') {
+    line_.reserve(recordLength + 2);
+}
+
+void LineFile::SetRecord(std::string_view text) {
+    const std::size_t n = std::min(text.size(), record_.size());
+    std::memcpy(record_.data(), text.data(), n);
+    std::memset(record_.data() + n, ' ', record_.size() - n);
+}
+
+void LineFile::ResetOpenState() {
+    size_ = 0;
+    position_ = 0;
+    fileOffset_ = 0;
+    byteCount_ = 0;
+    reading_ = false;
+    recordSeen_ = false;
+    seekPending_ = false;
+    readError_ = 0;
+    bufferStart_ = 0;
+    bufferEnd_ = 0;
+}
+
+void LineFile::Create() {
+    lastError_.Clear();
+    if (!mayCreate_) {
+        lastError_.Set(error::NoCreateAttribute);
+        return;
+    }
+    const std::string_view name = name_.Trimmed();
+    if (name.empty()) {
+        lastError_.Set(error::InvalidFilename);
+        return;
+    }
+    if (file_.IsOpen()) {
+        lastError_.Set(error::FileAlreadyOpen);
+        return;
+    }
+    lastError_.Set(platform::CreateEmptyFile(name));
+}
+
+void LineFile::Open(AccessMode mode) {
+    lastError_.Clear();
+    const std::string_view name = name_.Trimmed();
+    if (name.empty()) {
+        lastError_.Set(error::InvalidFilename);
+        return;
+    }
+    if (file_.IsOpen()) {
+        lastError_.Set(error::FileAlreadyOpen);
+        return;
+    }
+    ResetOpenState();
+    int code = platform::OpenFile(name, mode, file_);
+    if (code == error::None) {
+        code = file_.Size(size_);
+        if (code != error::None) {
+            file_.Close();
+            size_ = 0;
+        }
+    }
+    mode_ = mode;
+    lastError_.Set(code);
+}
+
+void LineFile::Rewind() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return;
+    }
+    if (buffer_.empty()) {
+        buffer_.resize(BufferSize + ScanSlack);
+    }
+    position_ = 0;
+    fileOffset_ = 0;
+    bufferStart_ = 0;
+    bufferEnd_ = 0;
+    readError_ = 0;
+    seekPending_ = true;
+    reading_ = true;
+}
+
+bool LineFile::FillBuffer() {
+    if (fileOffset_ >= size_) {
+        return false;  // later growth of the file is not seen
+    }
+    if (seekPending_) {
+        readError_ = file_.SeekToStart();
+        if (readError_ != error::None) {
+            return false;
+        }
+        seekPending_ = false;
+    }
+    const std::size_t unread = bufferEnd_ - bufferStart_;
+    if (bufferStart_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + bufferStart_, unread);
+        bufferStart_ = 0;
+        bufferEnd_ = unread;
+    }
+    const auto left = static_cast<std::uint64_t>(size_ - fileOffset_);
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(BufferSize - bufferEnd_, left));
+    std::size_t got = 0;
+    readError_ = file_.Read(buffer_.data() + bufferEnd_, want, got);
+    if (readError_ != error::None) {
+        return false;
+    }
+    if (got == 0) {
+        size_ = fileOffset_;  // the file became shorter since it was opened
+        return false;
+    }
+    bufferEnd_ += got;
+    fileOffset_ += static_cast<std::int64_t>(got);
+    return true;
+}
+
+void LineFile::EndReading(int code) {
+    reading_ = false;
+    lastError_.Set(code);
+}
+
+void LineFile::ReadNext() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return;
+    }
+    readError_ = 0;
+    if (!reading_ || position_ >= size_) {
+        EndReading(error::RecordNotAvailable);
+        return;
+    }
+    if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
+        EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
+        return;
+    }
+    if (buffer_[bufferStart_] == CtrlZ) {
+        EndReading(error::RecordNotAvailable);  // the file ends here, whatever follows
+        return;
+    }
+
+    const std::size_t length = record_.size();
+    char* const record = record_.data();
+    std::memset(record, ' ', length);
+    std::size_t column = 0;
+    std::int64_t consumed = 0;
+    bool lineEnded = false;  // by CR LF or by Ctrl-Z, rather than by a full record
+
+    // Every stored character takes at least one column, so the record is full (L
+    // characters stored) no later than L bytes have been consumed.
+    while (column < length) {
+        if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
+            lineEnded = true;  // the end of the data
+            break;
+        }
+        const char* const p = buffer_.data() + bufferStart_;
+        const std::size_t n = std::min(bufferEnd_ - bufferStart_, length - column);
+        const std::size_t run = FindSpecial<true>(p, n);
+        std::memcpy(record + column, p, run);
+        column += run;
+        bufferStart_ += run;
+        consumed += static_cast<std::int64_t>(run);
+        if (run == n) {
+            continue;
+        }
+        const char c = p[run];
+        if (c == Tab) {
+            ++bufferStart_;
+            ++consumed;
+            column = std::min((column / TabStop + 1) * TabStop, length);
+        } else if (c == CtrlZ) {
+            ++bufferStart_;  // ends the record; the next one begins right after it
+            ++consumed;
+            lineEnded = true;
+            break;
+        } else {
+            // A CR ends the line only when an LF follows; otherwise it is a character.
+            if (bufferStart_ + 1 == bufferEnd_ && !FillBuffer() && readError_ != error::None) {
+                break;
+            }
+            if (bufferStart_ + 1 < bufferEnd_ && buffer_[bufferStart_ + 1] == LineFeed) {
+                bufferStart_ += 2;
+                consumed += 2;
+                lineEnded = true;
+                break;
+            }
+            record[column++] = CarriageReturn;
+            ++bufferStart_;
+            ++consumed;
+        }
+    }
+    if (!lineEnded && readError_ == error::None) {
+        SkipRestOfLine(consumed);
+    }
+    if (readError_ != error::None) {
+        EndReading(readError_);
+        return;
+    }
+    position_ += consumed;
+    byteCount_ = consumed;
+    recordSeen_ = true;
+}
+
+void LineFile::SkipRestOfLine(std::int64_t& consumed) {
+    for (;;) {
+        if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
+            return;
+        }
+        const char* const p = buffer_.data() + bufferStart_;
+        const std::size_t n = bufferEnd_ - bufferStart_;
+        const std::size_t run = FindSpecial<false>(p, n);
+        bufferStart_ += run;
+        consumed += static_cast<std::int64_t>(run);
+        if (run == n) {
+            continue;
+        }
+        const bool ctrlZ = p[run] == CtrlZ;
+        ++bufferStart_;
+        ++consumed;
+        if (ctrlZ) {
+            return;
+        }
+        // The CR just consumed ends the line when an LF follows it.
+        if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
+            return;
+        }
+        if (buffer_[bufferStart_] == LineFeed) {
+            ++bufferStart_;
+            ++consumed;
+            return;
+        }
+    }
+}
+
+void LineFile::Append() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return;
+    }
+    if (mode_ != AccessMode::WriteShared) {
+        lastError_.Set(error::AccessDenied);
+        return;
+    }
+    const std::string_view text = TrimTrailingSpaces(RecordView());
+    line_.assign(text.begin(), text.end());
+    line_.push_back(CarriageReturn);
+    line_.push_back(LineFeed);
+    if (file_.WriteAtEnd(line_.data(), line_.size()) != error::None) {
+        lastError_.Set(error::AccessDenied);
+        return;
+    }
+    byteCount_ = static_cast<std::int64_t>(line_.size());
+    size_ += byteCount_;
+    recordSeen_ = true;
+}
+
+void LineFile::Close() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return;
+    }
+    const int code = file_.Close();
+    ResetOpenState();
+    lastError_.Set(code);
+}
+
+std::int64_t LineFile::ByteCount() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return 0;
+    }
+    return recordSeen_ ? byteCount_ : size_;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "model/RegionalSettings.h"
+
+namespace quorvane::platform::posix {
+
+// Maps a locale's time conventions onto the regional settings: `dateFormat` and
+// `timeFormat` are strftime formats (the locale's D_FMT and T_FMT), `timeFormatAmPm`
+// the 12-hour format that "%r" stands for (T_FMT_AMPM), `morning` and `afternoon` its
+// AM and PM texts. Every part that is empty or cannot be read keeps its default.
+//
+// Date: %d gives dd, %e d, %m MM, %y yy, %Y yyyy, %D MM/dd/yy, %F yyyy-MM-dd; names of
+// days (%a, %A) and months (%b, %h, %B) give ddd, dddd, MMM and MMMM; other characters
+// are kept as separators, except letters, which would read as pattern letters.
+// Time: the first hour decides the clock (%H, %k 24-hour; %I, %l 12-hour) and the
+// leading zero (%H, %I yes; %k, %l no); the separator is the character after the hour.
+RegionalSettings RegionalSettingsFromLangInfo(std::string_view dateFormat,
+                                              std::string_view timeFormat,
+                                              std::string_view timeFormatAmPm,
+                                              std::string_view morning, std::string_view afternoon);
+
+}  // namespace quorvane::platform::posix

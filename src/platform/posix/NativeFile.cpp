@@ -1,0 +1,169 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "model/ErrorCodes.h"
+#include "platform/FileSystem.h"
+#include "platform/posix/Paths.h"
+
+namespace quorvane::platform {
+
+namespace {
+
+int Fd(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t permissions = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, permissions);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int LockRetrying(int fd) {
+    int rc = -1;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+// The error of a call on an open file, where no name is at hand.
+int FileError(int err) {
+    return posix::ErrorFromErrno(err, {});
+}
+
+}  // namespace
+
+NativeFile::~NativeFile() {
+    Close();
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, Invalid)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::exchange(other.handle_, Invalid);
+    }
+    return *this;
+}
+
+int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    ssize_t n = -1;
+    do {
+        n = ::read(Fd(handle_), buffer, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        return FileError(errno);
+    }
+    got = static_cast<std::size_t>(n);
+    return error::None;
+}
+
+int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    // One call, so that a line reaches the file whole even while others write to it
+    // (the file is open in append mode, which puts every write at the end).
+    ssize_t n = -1;
+    do {
+        n = ::write(Fd(handle_), buffer, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        return FileError(errno);
+    }
+    if (static_cast<std::size_t>(n) != size) {
+        return ENOSPC;  // only part of it fitted
+    }
+    return error::None;
+}
+
+int NativeFile::Size(std::int64_t& size) const {
+    size = 0;
+    struct stat info {};
+    if (::fstat(Fd(handle_), &info) != 0) {
+        return FileError(errno);
+    }
+    size = static_cast<std::int64_t>(info.st_size);
+    return error::None;
+}
+
+int NativeFile::SeekToStart() {
+    if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) {
+        return FileError(errno);
+    }
+    return error::None;
+}
+
+int NativeFile::Close() {
+    if (!IsOpen()) {
+        return error::None;
+    }
+    const int rc = ::close(Fd(std::exchange(handle_, Invalid)));
+    // After EINTR the descriptor is gone all the same on this system.
+    return rc != 0 && errno != EINTR ? FileError(errno) : error::None;
+}
+
+int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
+    file.Close();
+    const std::string resolved = posix::ResolveIgnoringCase(path);
+    // Non-blocking only while opening, so that a pipe's name cannot hang the program.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    flags |= mode == AccessMode::ReadOnlyExclusive ? O_RDONLY : (O_WRONLY | O_APPEND);
+    const int fd = OpenRetrying(resolved.c_str(), flags);
+    if (fd < 0) {
+        return posix::ErrorFromErrno(errno, resolved);
+    }
+    NativeFile opened;
+    opened.handle_ = fd;
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return FileError(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return error::AccessDenied;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        return FileError(errno);
+    }
+    // Exclusive reading: the lock belongs to this open, so a second open fails even in
+    // this same process, and it goes away with the descriptor.
+    if (mode == AccessMode::ReadOnlyExclusive && LockRetrying(fd) != 0) {
+        return FileError(errno);
+    }
+    file = std::move(opened);
+    return error::None;
+}
+
+int CreateEmptyFile(std::string_view path) {
+    const std::string resolved = posix::ResolveIgnoringCase(path);
+    const int fd = OpenRetrying(resolved.c_str(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        return posix::ErrorFromErrno(errno, resolved);
+    }
+    int result = error::None;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result = FileError(errno);
+    } else if (S_ISREG(info.st_mode)) {
+        // A file that is open for exclusive reading is not emptied under its reader.
+        if (LockRetrying(fd) != 0 || ::ftruncate(fd, 0) != 0) {
+            result = FileError(errno);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace quorvane::platform

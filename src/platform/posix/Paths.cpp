@@ -1,0 +1,124 @@
+#include "platform/posix/Paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "model/ErrorCodes.h"
+#include "platform/FileSystem.h"
+
+namespace quorvane::platform::posix {
+
+namespace {
+
+std::string Join(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!folder.empty() && folder.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name.data(), name.size());
+    return path;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The one entry of `folder` equal to `name` ignoring case; empty when there is none
+// or more than one.
+std::string FindOnlyCaseMatch(const std::string& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) {
+        return {};
+    }
+    std::string match;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (EqualIgnoringAsciiCase(entry->d_name, name)) {
+            ++matches;
+            match = entry->d_name;
+        }
+    }
+    ::closedir(dir);
+    return matches == 1 ? match : std::string();
+}
+
+}  // namespace
+
+std::string ResolveIgnoringCase(std::string_view path) {
+    std::string given(path);
+    if (given.empty() || Exists(given)) {
+        return given;
+    }
+    std::string resolved = given.front() == '/' ? "/" : "";
+    std::size_t pos = 0;
+    while (pos < given.size()) {
+        if (given[pos] == '/') {
+            ++pos;
+            continue;
+        }
+        const std::size_t end = std::min(given.find('/', pos), given.size());
+        const std::string_view part = std::string_view(given).substr(pos, end - pos);
+        const std::string asGiven = Join(resolved, part);
+        if (part == "." || part == ".." || Exists(asGiven)) {
+            resolved = asGiven;
+        } else {
+            const std::string match = FindOnlyCaseMatch(resolved, part);
+            if (match.empty()) {
+                // Keep the rest as given: the caller's failure then names what is missing.
+                return Join(resolved, std::string_view(given).substr(pos));
+            }
+            resolved = Join(resolved, match);
+        }
+        pos = end;
+    }
+    if (given.back() == '/' && resolved.back() != '/') {
+        resolved += '/';
+    }
+    return resolved;
+}
+
+int ErrorFromErrno(int err, std::string_view path) {
+    switch (err) {
+        case ENOENT: {
+            // A missing file in an existing folder, or a folder on the way missing.
+            std::string folder(path);
+            while (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            const std::size_t slash = folder.rfind('/');
+            if (slash == std::string::npos) {
+                folder = ".";
+            } else {
+                folder.resize(slash == 0 ? 1 : slash);
+            }
+            struct stat info {};
+            const bool folderExists = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            return folderExists ? error::FileNotFound : error::PathNotFound;
+        }
+        case ENOTDIR:
+            return error::PathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return error::TooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EWOULDBLOCK:  // a lock held by another open of the file
+#if EAGAIN != EWOULDBLOCK
+        case EAGAIN:
+#endif
+        case EISDIR:
+        case EROFS:    // its number would read as one of the program's own codes
+        case ENOLCK:   // likewise
+        case ETXTBSY:  // in use as a running program: a sharing conflict
+            return error::AccessDenied;
+        default:
+            return err;
+    }
+}
+
+}  // namespace quorvane::platform::posix

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::platform::posix {
+
+// POSIX names are case-sensitive, but the names in and around boot logs come from a
+// system whose names are not. A path that does not exist as given is resolved one
+// component at a time: a component missing from its directory is replaced by the one
+// entry of that directory equal to it ignoring the case of A to Z. Where there is no
+// such entry, or more than one, resolving stops and the rest of the path is kept as
+// given, so that the failure that follows names the part that is missing.
+std::string ResolveIgnoringCase(std::string_view path);
+
+// The error code of a failed call on `path` with errno `err`: a missing file is 2 when
+// its folder exists and 3 when a folder on the way is missing; too many open files is
+// 4; no permission, a lock held elsewhere and a folder given as a file are 5; any
+// other error keeps its own number.
+int ErrorFromErrno(int err, std::string_view path);
+
+}  // namespace quorvane::platform::posix

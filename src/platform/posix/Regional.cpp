@@ -1,0 +1,255 @@
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/Regional.h"
+#include "platform/posix/LangInfo.h"
+
+namespace quorvane::platform {
+
+namespace posix {
+
+namespace {
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// One conversion of a strftime format: its flag (0 for none) and its letter.
+struct Conversion {
+    char Flag = 0;
+    char Letter = 0;
+};
+
+// Reads the conversion whose "%" is at `i`, moving `i` past it. Flags, widths and the
+// E and O modifiers are skipped; of the flags only the padding ones are kept.
+Conversion ReadConversion(std::string_view format, std::size_t& i) {
+    Conversion conversion;
+    ++i;
+    while (i < format.size()) {
+        const char c = format[i];
+        if (c == '-' || c == '_' || c == '0' || c == '^' || c == '#') {
+            if (c != '^' && c != '#') {
+                conversion.Flag = c;
+            }
+        } else if (!(c >= '1' && c <= '9') && c != 'E' && c != 'O') {
+            break;
+        }
+        ++i;
+    }
+    if (i < format.size()) {
+        conversion.Letter = format[i++];
+    }
+    return conversion;
+}
+
+bool Unpadded(char flag) {
+    return flag == '-' || flag == '_';
+}
+
+std::string DatePattern(std::string_view format) {
+    std::string pattern;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            if (!IsLetter(format[i])) {
+                pattern += format[i];
+            }
+            ++i;
+            continue;
+        }
+        const Conversion c = ReadConversion(format, i);
+        switch (c.Letter) {
+            case 'd':
+                pattern += Unpadded(c.Flag) ? "d" : "dd";
+                break;
+            case 'e':
+                pattern += c.Flag == '0' ? "dd" : "d";
+                break;
+            case 'm':
+                pattern += Unpadded(c.Flag) ? "M" : "MM";
+                break;
+            case 'y':
+                pattern += "yy";
+                break;
+            case 'Y':
+                pattern += "yyyy";
+                break;
+            case 'D':
+                pattern += "MM/dd/yy";
+                break;
+            case 'F':
+                pattern += "yyyy-MM-dd";
+                break;
+            case 'a':
+                pattern += "ddd";
+                break;
+            case 'A':
+                pattern += "dddd";
+                break;
+            case 'b':
+            case 'h':
+                pattern += "MMM";
+                break;
+            case 'B':
+                pattern += "MMMM";
+                break;
+            case '%':
+                pattern += '%';
+                break;
+            case 'n':
+            case 't':
+                pattern += ' ';
+                break;
+            default:
+                break;  // nothing the short date can show
+        }
+    }
+    if (pattern.find_first_of("dMy") == std::string::npos) {
+        return {};
+    }
+    return pattern;
+}
+
+// The time format with %R, %T and %r written out; %r stands for the 12-hour format.
+std::string ExpandTime(std::string_view format, std::string_view amPmFormat, bool expandAmPm) {
+    std::string expanded;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            expanded += format[i++];
+            continue;
+        }
+        const std::size_t start = i;
+        const Conversion c = ReadConversion(format, i);
+        if (c.Letter == 'R') {
+            expanded += "%H:%M";
+        } else if (c.Letter == 'T') {
+            expanded += "%H:%M:%S";
+        } else if (c.Letter == 'r' && expandAmPm) {
+            expanded += ExpandTime(amPmFormat.empty() ? "%I:%M:%S %p" : amPmFormat, {}, false);
+        } else {
+            expanded += format.substr(start, i - start);
+        }
+    }
+    return expanded;
+}
+
+void ReadTimeFormat(std::string_view format, RegionalSettings& settings) {
+    std::size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] != '%') {
+            ++i;
+            continue;
+        }
+        const Conversion c = ReadConversion(format, i);
+        bool zero = true;
+        switch (c.Letter) {
+            case 'H':
+            case 'I':
+                zero = !Unpadded(c.Flag);
+                break;
+            case 'k':
+            case 'l':
+                zero = c.Flag == '0';
+                break;
+            default:
+                continue;
+        }
+        settings.Clock24 = c.Letter == 'H' || c.Letter == 'k';
+        settings.HourLeadingZero = zero;
+        if (i < format.size() && format[i] != '%') {
+            settings.TimeSeparator = format[i];
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+RegionalSettings RegionalSettingsFromLangInfo(std::string_view dateFormat,
+                                              std::string_view timeFormat,
+                                              std::string_view timeFormatAmPm,
+                                              std::string_view morning,
+                                              std::string_view afternoon) {
+    RegionalSettings settings;
+    const std::string pattern = DatePattern(dateFormat);
+    if (!pattern.empty()) {
+        settings.ShortDatePattern = pattern;
+    }
+    ReadTimeFormat(ExpandTime(timeFormat, timeFormatAmPm, true), settings);
+    if (!morning.empty()) {
+        settings.MorningText = std::string(morning);
+    }
+    if (!afternoon.empty()) {
+        settings.AfternoonText = std::string(afternoon);
+    }
+    return settings;
+}
+
+}  // namespace posix
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 127) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program's texts are in the Windows ANSI code page; the locale's may be in UTF-8
+// or another character set. A text that cannot be converted counts as unreadable.
+std::string ToAnsi(const char* text, const char* codeset) {
+    if (text == nullptr) {
+        return {};
+    }
+    std::string in(text);
+    if (IsAscii(in)) {
+        return in;
+    }
+    const iconv_t converter = ::iconv_open("CP1252", codeset);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    std::string out(in.size(), '\0');
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = ::iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(converter);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) {
+        return {};
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+}  // namespace
+
+RegionalSettings ReadRegionalSettings() {
+    // A locale object of its own, so the program's global locale is never touched. The
+    // character set comes with it, as the names of the time texts are written in it.
+    const locale_t locale =
+        ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) {
+        return RegionalSettings{};
+    }
+    const char* codeset = ::nl_langinfo_l(CODESET, locale);
+    const std::string dateFormat = ToAnsi(::nl_langinfo_l(D_FMT, locale), codeset);
+    const std::string timeFormat = ToAnsi(::nl_langinfo_l(T_FMT, locale), codeset);
+    const std::string amPmFormat = ToAnsi(::nl_langinfo_l(T_FMT_AMPM, locale), codeset);
+    const std::string morning = ToAnsi(::nl_langinfo_l(AM_STR, locale), codeset);
+    const std::string afternoon = ToAnsi(::nl_langinfo_l(PM_STR, locale), codeset);
+    ::freelocale(locale);
+    return posix::RegionalSettingsFromLangInfo(dateFormat, timeFormat, amPmFormat, morning,
+                                               afternoon);
+}
+
+}  // namespace quorvane::platform
