@@ -1,0 +1,45 @@
+#include "bootlog/HexToTicks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+namespace {
+
+struct HexCase {
+    std::string_view Field;
+    std::int32_t Expected;
+};
+
+TEST(HexToTicks, ReadsTheTickFieldByTheRules) {
+    using namespace std::string_view_literals;
+    const HexCase cases[] = {
+        {"0000a2f1", 41713},  // lower case counts as upper case
+        {"0000A2F1", 41713},
+        {"1F      ", 31},  // trailing spaces are ignored
+        {"0000 1F ", 0},   // a space before the last digit spoils it
+        {" 000001F", 0},   // so does a leading one
+        {"00-01234", 0},
+        {"FFFFFFFF", -1},  // taken as a signed 32-bit number
+        {"80000000", INT32_MIN},
+        {"7FFFFFFF", INT32_MAX},
+        {"        ", 0},  // all spaces
+        {"0013F5D6", 1308118},
+        {"00000000", 0},
+        {"0000000G", 0},
+        {"0000000g", 0},
+        {"\0\0\0\0\0\0\0\x31"sv, 0},  // NUL is no digit
+        {"0000001\xC6", 0},           // nor is a byte above 127
+        {"123456789", 0x23456789},    // digits beyond 8 wrap modulo 2^32
+        {"", 0},
+    };
+    for (const HexCase& c : cases) {
+        EXPECT_EQ(HexToTicks(c.Field), c.Expected) << '"' << std::string(c.Field) << '"';
+    }
+}
+
+}  // namespace
+}  // namespace quorvane

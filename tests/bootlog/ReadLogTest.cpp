@@ -1,0 +1,356 @@
+#include "bootlog/ReadLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bootlog/ReadLogFixture.h"
+#include "model/FixedText.h"
+
+namespace quorvane::testing {
+namespace {
+
+using namespace std::string_view_literals;
+using Lines = std::vector<std::string>;
+
+class ReadLogTest : public ReaderFixture {};
+
+// ---------------------------------------------------------------------------------------
+// Times, durations and events.
+
+struct ReadCase {
+    std::string Name;
+    std::string Bytes;
+    Lines Expected;  // "Time | Duration | Event"
+};
+
+TEST_F(ReadLogTest, TurnsLinesIntoEntriesByTheRules) {
+    const ReadCase cases[] = {
+        {"worked example",
+         "[00000100] A\r\n[00000112] B\r\nC\r\n[00000136] D\r\n",
+         {"1422 | 1.0000 |  A", "1522 | 0.0000 |  B", "1522 | 2.0000 | C (time estimated)",
+          "1722 | 0.0000 |  D"}},
+        {"untimed first line: its duration counts from midnight",
+         "Start\r\n[00000024] T\r\n",
+         {"0 | 2.0000 | Start (time estimated)", "200 | 0.0000 |  T"}},
+        {"a count that restarts gives a negative duration",
+         "[00000100] A\r\n[00000112] B\r\n[00000001] C\r\n",
+         {"1422 | 1.0000 |  A", "1522 | -15.1667 |  B", "5 | 0.0000 |  C"}},
+        {"invalid hex after the bracket: previous time, no estimate mark",
+         "[00000100] A\r\n[XYZ00000] bad\r\n[00000112] B\r\n",
+         {"1422 | 0.0000 |  A", "1422 | 1.0000 |  bad", "1522 | 0.0000 |  B"}},
+        {"a zero tick field counts as no stamp",
+         "[00000100] A\r\n[00000000] zero\r\n[00000112] B\r\n",
+         {"1422 | 0.0000 |  A", "1422 | 1.0000 |  zero", "1522 | 0.0000 |  B"}},
+        {"an empty line",
+         "[00000100] A\r\n\r\n[00000112] B\r\n",
+         {"1422 | 0.0000 |  A", "1422 | 1.0000 |  (time estimated)", "1522 | 0.0000 |  B"}},
+        {"the tick field may end in spaces; a short line is padded",
+         "[12      ] x\r\n[00000024\r\n",
+         {"100 | 1.0000 |  x", "200 | 0.0000 | "}},
+        {"the character after the tick field is ignored",
+         "[00000012)event\r\n",
+         {"100 | 0.0000 | event"}},
+        {"one tick is 1/18 second, stored rounded",
+         "[00000012] a\r\n[00000013] b\r\n[00000213] c\r\n",
+         {"100 | 0.0556 |  a", "105 | 28.4444 |  b", "2950 | 0.0000 |  c"}},
+        {"a last line without CR LF is read",
+         "[00000012] a\r\nlast",
+         {"100 | 0.0000 |  a", "100 | 0.0000 | last (time estimated)"}},
+        {"trailing spaces of an untimed line go before the mark",
+         "text   \t\r\n[00000012] a\r\n",
+         {"0 | 1.0000 | text (time estimated)", "100 | 0.0000 |  a"}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        window = FakeWindow();
+        window.KeyCode = &program.KeyCode;
+        EXPECT_EQ(ReadBytes(c.Bytes), c.Expected);
+        EXPECT_TRUE(window.Notices.empty());
+    }
+}
+
+TEST_F(ReadLogTest, EventKeepsCharacters11To128AndIsPaddedTo200) {
+    const std::string longText(200, 'x');
+    ReadBytes("[00000012]" + longText + "\r\nU" + std::string(126, 'y') + "z" + longText + "\r\n");
+    ASSERT_EQ(state.LogQueue.Count(), 2u);
+    const LogEntry& timed = state.LogQueue.At(RowNumber(1));
+    EXPECT_EQ(timed.Event.View(), std::string(118, 'x') + std::string(82, ' '));
+    // An untimed line keeps all 128 characters and the mark still fits.
+    const LogEntry& untimed = state.LogQueue.At(RowNumber(2));
+    EXPECT_EQ(untimed.Event.Trimmed(), "U" + std::string(126, 'y') + "z (time estimated)");
+}
+
+TEST_F(ReadLogTest, BigTickValuesNeverOverflow) {
+    EXPECT_EQ(ReadBytes("[1709C4A8] a\r\n[7FFFFFFF] b\r\n[80000000] c\r\n[FFFFFFFF] d\r\n"),
+              (Lines{
+                  // 0x1709C4A8 * 5.556 no longer fits in 32 bits.
+                  "2147483651 | 31528.3889 |  a",
+                  // 0x7FFFFFFF to 0x80000000 is one tick across the 32-bit wrap.
+                  "11931419142 | 0.0556 |  b",
+                  // 0x80000000 to -1 is 2^31 - 1 ticks: the lowest five integer digits.
+                  "-11931419148 | 4647.0556 |  c",
+                  // -1 ticks: -5.556, truncated toward zero.
+                  "-5 | 0.0000 |  d",
+              }));
+}
+
+TEST_F(ReadLogTest, HugeTickDifferencesKeepTheLowestFiveIntegerDigits) {
+    // 0 to 0x80000000 is -2^31 ticks: -119304647.1111 s, of which 04647.1111 remain.
+    // 0x80000000 to 0x7FFFFFFF wraps to -1 tick.
+    EXPECT_EQ(ReadBytes("x\r\n[80000000] a\r\n[7FFFFFFF] b\r\n"),
+              (Lines{"0 | -4647.1111 | x (time estimated)", "-11931419148 | -0.0556 |  a",
+                     "11931419142 | 0.0000 |  b"}));
+}
+
+TEST_F(ReadLogTest, NoTimedLineGivesTimeZeroAndTheInvalidFileNotice) {
+    EXPECT_EQ(ReadBytes("Hello\r\n[zzzzzzzz] no\r\n\r\n"),
+              (Lines{"0 | 0.0000 | Hello (time estimated)", "0 | 0.0000 |  no",
+                     "0 | 0.0000 |  (time estimated)"}));
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
+    EXPECT_EQ(window.Notices[0].Text, InvalidFileText);
+}
+
+// ---------------------------------------------------------------------------------------
+// Any bytes are valid input.
+
+TEST_F(ReadLogTest, AnyBytesGiveTheEntriesTheRulesSay) {
+    const ReadCase cases[] = {
+        {"NUL and bytes above 127 are kept",
+         std::string("[00000012] \0\x80\xFF\r\n\xE9t\xE9\0\r\n"sv),
+         {std::string("100 | 0.0000 |  \0\x80\xFF"sv),
+          std::string("100 | 0.0000 | \xE9t\xE9\0 (time estimated)"sv)}},
+        {"a NUL in the tick field spoils the stamp",
+         std::string("[0000\0"
+                     "001] a\r\n"sv),
+         {"0 | 0.0000 |  a"}},
+        {"Ctrl-Z inside a line ends its record; the next starts after it",
+         "ab\x1A"
+         "cd\r\n",
+         {"0 | 0.0000 | ab (time estimated)", "0 | 0.0000 | cd (time estimated)"}},
+        {"Ctrl-Z at the start of a line ends the file",
+         "[00000012] a\r\n\x1A[00000024] b\r\n",
+         {"100 | 0.0000 |  a"}},
+        {"no CR LF at all: one record of the first 128 bytes",
+         std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n",
+         {"0 | 0.0000 | " + std::string(100, 'a') + "\n" + std::string(27, 'b') +
+          " (time estimated)"}},
+        {"a lone CR is an ordinary character", "[00000012] A\rB\r\n", {"100 | 0.0000 |  A\rB"}},
+        {"a bracket alone", "[\r\n", {"0 | 0.0000 | "}},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ReadBytes(c.Bytes), c.Expected);
+    }
+}
+
+TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes(4096 + static_cast<std::size_t>(round) * 517, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(byte(random));
+            if (c == '\x1A') {
+                c = '[';  // keep the file going to its end
+            }
+        }
+        // Stamps among the noise, each right after a CR LF: whatever came before, the
+        // CR LF ends that line (or its skipped remainder), so each begins a record.
+        std::size_t stamps = 0;
+        for (std::size_t at = 0; at + 14 < bytes.size(); at += 300) {
+            bytes.replace(at, 12, "\r\n[0000A2F1]");
+            ++stamps;
+        }
+        ReadBytes(bytes);
+        ASSERT_GE(state.LogQueue.Count(), stamps + 1);
+        // The file begins with an empty line, 41713 ticks before the first stamp.
+        EXPECT_EQ(EntryText(state.LogQueue.At(RowNumber(1))), "0 | 2317.3889 |  (time estimated)");
+        for (std::size_t row = 2; row <= state.LogQueue.Count(); ++row) {
+            const LogEntry& e = state.LogQueue.At(RowNumber(static_cast<std::int64_t>(row)));
+            EXPECT_EQ(e.Time, 231757) << row;
+            EXPECT_TRUE(e.Duration.IsZero()) << row;
+        }
+        EXPECT_TRUE(window.Notices.empty());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Progress, Esc and close requests.
+
+TEST_F(ReadLogTest, ProgressShowsThePercentageReadAtEachProgressPoint) {
+    // The first line takes 1000 of the file's 4096 bytes.
+    const std::string first = "[00000012]" + std::string(988, 'a') + "\r\n";
+    const std::string second = "[00000024]" + std::string(3084, 'b') + "\r\n";
+    ASSERT_EQ(first.size() + second.size(), 4096u);
+    EveryReadingIsAProgressPoint();
+    ReadBytes(first + second);
+    EXPECT_EQ(window.StatusHistory, (Lines{"Reading log file 0%", "Reading log file 24%",
+                                           "Reading log file 100%", "Reading log file 100%"}));
+    EXPECT_EQ(window.NestedHandlings, 3);
+    EXPECT_EQ(state.LogQueue.Count(), 2u);
+}
+
+TEST_F(ReadLogTest, ProgressPointsFallOnlyEvery20Hundredths) {
+    state.ProgressMark = TimeValue(0);
+    clock.Now = TimeValue(1000);
+    clock.Step = 1;  // each reading one hundredth later
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) {
+        bytes += "[00000012] line\r\n";
+    }
+    ReadBytes(bytes);
+    // Two readings per progress point and one per line: 1000 is the first, the mark
+    // becomes 1001 + 20, and each later point needs 21 more readings.
+    EXPECT_EQ(window.NestedHandlings, 5);
+    EXPECT_EQ(state.LogQueue.Count(), 100u);
+}
+
+TEST_F(ReadLogTest, WindowStateAroundTheRead) {
+    EveryReadingIsAProgressPoint();
+    ReadBytes("[00000012] a\r\n");
+    EXPECT_EQ(window.Cursors,
+              (std::vector<ProgramCursor>{ProgramCursor::Busy, ProgramCursor::Arrow}));
+    EXPECT_EQ(window.TimerPeriods, (std::vector<int>{1, 0}));
+    EXPECT_EQ(window.Redraws, 1);
+    EXPECT_EQ(window.StatusText, "Reading log file 100%");
+}
+
+TEST_F(ReadLogTest, EscStopsTheReadWithTheLinesReadSoFar) {
+    EveryReadingIsAProgressPoint();
+    window.NestedScript = {FakeWindow::NestedEvent::None, FakeWindow::NestedEvent::None,
+                           FakeWindow::NestedEvent::EscClose};
+    EXPECT_EQ(ReadBytes("[00000012] a\r\n[00000024] b\r\n[00000036] c\r\n[00000048] d\r\n"),
+              (Lines{"100 | 1.0000 |  a", "200 | 0.0000 |  b"}));
+    EXPECT_TRUE(state.ReadAborted);
+    EXPECT_FALSE(state.CloseRequested);
+    EXPECT_EQ(window.ClosesCancelled, 1);
+    EXPECT_EQ(window.ClosesAllowed, 0);
+    EXPECT_EQ(program.KeyCode, 0);  // a later close is not taken for Esc
+    EXPECT_EQ(window.StatusText, "Reading log file 100%");
+    EXPECT_EQ(window.TimerPeriods.back(), 0);
+    EXPECT_EQ(window.Cursors.back(), ProgramCursor::Arrow);
+    EXPECT_TRUE(window.Notices.empty());
+
+    // The next read starts afresh.
+    window.NestedScript.clear();
+    ReadLog(ctx);
+    EXPECT_FALSE(state.ReadAborted);
+    EXPECT_EQ(state.LogQueue.Count(), 4u);
+}
+
+TEST_F(ReadLogTest, EscWithAModifierIsAClose) {
+    EveryReadingIsAProgressPoint();
+    window.NestedScript = {FakeWindow::NestedEvent::EscClose};
+    // Shift+Esc: the fake leaves the key code alone.
+    window.KeyCode = nullptr;
+    program.KeyCode = keycode::Escape + keycode::Shift;
+    ReadBytes("[00000012] a\r\n");
+    EXPECT_TRUE(state.CloseRequested);
+    EXPECT_FALSE(state.ReadAborted);
+    EXPECT_EQ(program.KeyCode, keycode::Escape + keycode::Shift);
+}
+
+TEST_F(ReadLogTest, CloseRequestEndsTheRead) {
+    EveryReadingIsAProgressPoint();
+    window.NestedScript = {FakeWindow::NestedEvent::None, FakeWindow::NestedEvent::CloseBox};
+    EXPECT_EQ(ReadBytes("x\r\n[00000012] a\r\n[00000024] b\r\n"),
+              (Lines{"0 | 0.0000 | x (time estimated)"}));
+    EXPECT_TRUE(state.CloseRequested);
+    EXPECT_FALSE(state.ReadAborted);
+    EXPECT_EQ(window.ClosesAllowed, 1);
+    EXPECT_EQ(window.StatusText, "Reading log file 100%");
+    // Closed before the first timed line: the invalid-file notice still comes.
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
+}
+
+TEST_F(ReadLogTest, AMarkSetBeforeMidnightHoldsBackProgressPoints) {
+    state.ProgressMark = TimeValue(8'639'990);
+    clock.Now = TimeValue(50);  // the clock has passed midnight
+    clock.Step = 1;
+    window.NestedScript = {FakeWindow::NestedEvent::EscClose};
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+        bytes += "[00000012] line\r\n";
+    }
+    ReadBytes(bytes);
+    EXPECT_EQ(window.NestedHandlings, 0);  // no Esc could stop it
+    EXPECT_EQ(state.LogQueue.Count(), 200u);
+    EXPECT_EQ(window.StatusHistory, (Lines{"Reading log file 100%"}));
+    EXPECT_EQ(state.ProgressMark, TimeValue(8'639'990));
+}
+
+TEST_F(ReadLogTest, ThePercentageStaysWithin0To100) {
+    // A file that grew after the check: more bytes read than LogFileSize.
+    EveryReadingIsAProgressPoint();
+    WriteLog("[00000012] a\r\n[00000024] b\r\n");
+    state.LogFileSize = 5;
+    ReadLog(ctx);
+    EXPECT_EQ(window.StatusHistory[1], "Reading log file 100%");
+}
+
+// ---------------------------------------------------------------------------------------
+// The lists around the read.
+
+class ViewCheckingWindow : public FakeWindow {
+  public:
+    const RecordList<LogEntry>* View = nullptr;
+    std::vector<std::size_t> ViewCountsSeen;
+    void ViewQueueChanged() override {
+        FakeWindow::ViewQueueChanged();
+        ViewCountsSeen.push_back(View->Count());
+    }
+};
+
+TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
+    ViewCheckingWindow viewWindow;
+    viewWindow.View = &state.ViewQueue;
+    Context viewCtx{state, program, viewWindow, clock};
+    state.LogQueue.Buffer.Event.Assign("old");
+    state.LogQueue.Append();
+    state.ViewQueue.Buffer.Event.Assign("old");
+    state.ViewQueue.Append();
+    WriteLog("[00000012] a\r\n");
+    ReadLog(viewCtx);
+    EXPECT_EQ(viewWindow.ViewCountsSeen, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(state.ViewQueue.Count(), 0u);
+    EXPECT_EQ(Render(state.LogQueue), (Lines{"100 | 0.0000 |  a"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// A file that cannot be opened at read time.
+
+TEST_F(ReadLogTest, MissingFileShowsTheStopBoxAndIgnoreEndsTheRead) {
+    program.LogFileName.Assign(dir.File("gone.txt"));
+    state.LogFileSize = 100;
+    state.LogQueue.Append();
+    ReadLog(ctx);
+    EXPECT_EQ(window.StopMessages, (Lines{"File Not Found"}));
+    EXPECT_EQ(state.LogQueue.Count(), 0u);
+    EXPECT_EQ(window.NestedHandlings, 0);
+    EXPECT_EQ(window.StatusText, "Reading log file 100%");
+    EXPECT_EQ(window.Cursors.back(), ProgramCursor::Arrow);
+    EXPECT_EQ(window.TimerPeriods.back(), 0);
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
+}
+
+TEST_F(ReadLogTest, AbortInTheStopBoxEndsTheProgramAtOnce) {
+    program.LogFileName.Assign(dir.File("gone.txt"));
+    state.LogFileSize = 100;
+    window.StopAnswers = {StopAnswer::Abort};
+    EXPECT_THROW(ReadLog(ctx), ProgramEnded);
+    EXPECT_EQ(window.StopMessages, (Lines{"File Not Found"}));
+    EXPECT_TRUE(window.StatusHistory.empty());
+    EXPECT_TRUE(window.Notices.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::testing

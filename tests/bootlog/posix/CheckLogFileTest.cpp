@@ -1,0 +1,161 @@
+#include "bootlog/CheckLogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bootlog/posix/FileTimes.h"
+#include "bootlog/posix/LockHolder.h"
+#include "model/FixedText.h"
+#include "model/FixedTexts.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindow.h"
+#include "support/TempDir.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr std::string_view Log = "[00000012] a\r\n";
+constexpr std::string_view Advice =
+    "\r\rYou can create a new Boot Log file by choosing option [2] from the Windows 95 "
+    "Startup Menu. (Press F8 while booting in order to display the Startup Menu.)";
+
+class CheckLogFileTest : public ::testing::Test {
+  protected:
+    MainState state;
+    ProgramWide program;
+    FakeWindow window;
+    FakeClock clock;
+    TempDir dir;
+    Context ctx{state, program, window, clock};
+
+    CheckLogFileTest() {
+        clock.Day = DayNumber::FromDate({2020, 1, 9});
+        window.Caption = "Quorvane";
+    }
+
+    // A log written on 9 January 2020 at 10:15:41 local time, named in LogFileName.
+    std::string WriteLog(const std::string& name, std::string_view bytes = Log, int day = 9) {
+        const std::string path = dir.Write(name, bytes);
+        SetLocalModified(path, 2020, 1, day, 10, 15, 41);
+        program.LogFileName.Assign(path);
+        return path;
+    }
+
+    void ExpectNoCheck(int beeps) {
+        EXPECT_EQ(state.LogFileSize, 0);
+        EXPECT_EQ(window.Beeps, beeps);
+        EXPECT_EQ(window.Caption, "Quorvane");
+        EXPECT_TRUE(window.Notices.empty());
+        EXPECT_EQ(state.DirQueue.Count(), 0u);
+    }
+};
+
+TEST_F(CheckLogFileTest, FileWrittenTodayGetsTheCaptionOnly) {
+    const std::string path = WriteLog("bootlog.txt");
+    CheckLogFile(ctx);
+    EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/09/20 10:15 AM)");
+    EXPECT_TRUE(window.Notices.empty());
+    EXPECT_EQ(window.Beeps, 0);
+    EXPECT_EQ(state.DirQueue.Count(), 0u);
+}
+
+TEST_F(CheckLogFileTest, FileWrittenYesterdayGetsTheCaptionAndTheWarning) {
+    const std::string path = WriteLog("bootlog.txt", Log, 8);
+    CheckLogFile(ctx);
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/08/20 10:15 AM)");
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Caption, "File is not current");
+    EXPECT_EQ(window.Notices[0].Text, path + " is dated 01/08/20" + std::string(Advice));
+    EXPECT_EQ(state.DirQueue.Count(), 0u);
+}
+
+TEST_F(CheckLogFileTest, CaptionIsLowerCaseButTheWarningKeepsTheNameAsGiven) {
+    std::filesystem::create_directory(dir.Path() / "LOGS");
+    const std::string path = WriteLog("LOGS/BootLog.TXT", Log, 8);
+    program.LogFileName.Assign(path + "   ");  // the trailing spaces do not count
+    CheckLogFile(ctx);
+    EXPECT_EQ(window.Caption,
+              "Quorvane (" + LowerAscii(dir.File("logs/bootlog.txt")) + " 01/08/20 10:15 AM)");
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Text.substr(0, path.size() + 10), path + " is dated ");
+}
+
+TEST_F(CheckLogFileTest, ANameInAnotherCaseFindsTheFile) {
+    WriteLog("BOOTLOG.TXT");
+    program.LogFileName.Assign(dir.File("bootlog.txt"));
+    CheckLogFile(ctx);
+    EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
+    EXPECT_EQ(window.Caption,
+              "Quorvane (" + LowerAscii(dir.File("bootlog.txt")) + " 01/09/20 10:15 AM)");
+}
+
+TEST_F(CheckLogFileTest, HiddenFileIsCheckedLikeAPlainOne) {
+    const std::string path = WriteLog(".bootlog.txt");
+    CheckLogFile(ctx);
+    EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/09/20 10:15 AM)");
+}
+
+TEST_F(CheckLogFileTest, CaptionFollowsTheRegionalSettings) {
+    program.RegionalSettings.ShortDatePattern = "dd.MM.yyyy";
+    program.RegionalSettings.Clock24 = true;
+    const std::string path = WriteLog("bootlog.txt", Log, 8);
+    CheckLogFile(ctx);
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 08.01.2020 10:15)");
+    ASSERT_EQ(window.Notices.size(), 1u);
+    EXPECT_EQ(window.Notices[0].Text, path + " is dated 08.01.2020" + std::string(Advice));
+}
+
+TEST_F(CheckLogFileTest, FileWrittenJustAfterMidnightShowsMidnight) {
+    const std::string path = WriteLog("bootlog.txt");
+    SetLocalModified(path, 2020, 1, 9, 0, 0, 1);
+    CheckLogFile(ctx);
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/09/20 12:00 AM)");
+}
+
+TEST_F(CheckLogFileTest, EmptyFileCountsAsMissingWithoutABeep) {
+    WriteLog("bootlog.txt", "");
+    CheckLogFile(ctx);
+    ExpectNoCheck(0);
+}
+
+TEST_F(CheckLogFileTest, FilesThatCannotBeOpenedBeepAndHaveSizeZero) {
+    const std::string names[] = {
+        dir.File("missing.txt"),
+        dir.File("no-such-folder/bootlog.txt"),
+        dir.Path().string(),  // a folder given as the file
+        "",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        window = FakeWindow();
+        window.Caption = "Quorvane";
+        state.LogFileSize = 99;
+        program.LogFileName.Assign(name);
+        CheckLogFile(ctx);
+        ExpectNoCheck(1);
+    }
+}
+
+TEST_F(CheckLogFileTest, FileLockedByAnotherProcessBeepsAndHasSizeZero) {
+    const std::string path = WriteLog("bootlog.txt");
+    state.LogFileSize = 99;
+    {
+        LockHolder lock(path);
+        CheckLogFile(ctx);
+        ExpectNoCheck(1);
+    }
+    // Checking does not keep the file open: once the other process lets go, it opens,
+    // and a second check right after the first one finds it again.
+    CheckLogFile(ctx);
+    CheckLogFile(ctx);
+    EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
+    EXPECT_EQ(window.Beeps, 1);
+}
+
+}  // namespace
+}  // namespace quorvane::testing
