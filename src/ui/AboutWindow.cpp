@@ -1,0 +1,283 @@
+#include "ui/AboutWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimerEvent>
+
+#include "ui/FindAnsiText.h"
+
+// The resources live in the static ui library, so they are registered by hand.
+static void InitAboutResources() {
+    Q_INIT_RESOURCE(about);
+}
+
+namespace quorvane::ui {
+
+const char* const AboutWindow::kMakerLine = "Quorvane project, 2026";
+const char* const AboutWindow::kMakerParagraph =
+    "Quorvane reads the log of a Windows 95 start-up and shows how long each step took.";
+const char* const AboutWindow::kWebLine = "www.quorvane.example";
+const char* const AboutWindow::kEmailLine = "Email: info@quorvane.example";
+
+namespace {
+
+const QColor kShadowGrey(128, 128, 128);
+const QColor kTitleBlue(0, 0, 255);
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+enum class Edge { Raised, Lowered };
+
+// A rectangle drawn with two one-pixel edges, the outer one and the inner one, each
+// raised (light above and left, dark below and right) or lowered (the other way round).
+class EdgeFrame : public QWidget {
+  public:
+    EdgeFrame(QWidget* parent, Edge outer, Edge inner)
+        : QWidget(parent), outer_(outer), inner_(inner) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    Edge Outer() const { return outer_; }
+    Edge Inner() const { return inner_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QPalette& colours = palette();
+        const QRect outside = rect();
+        if (outer_ == Edge::Lowered) {
+            DrawEdge(painter, outside, colours.color(QPalette::Dark),
+                     colours.color(QPalette::Light));
+        } else {
+            DrawEdge(painter, outside, colours.color(QPalette::Midlight),
+                     colours.color(QPalette::Shadow));
+        }
+        const QRect inside = outside.adjusted(1, 1, -1, -1);
+        if (inner_ == Edge::Lowered) {
+            DrawEdge(painter, inside, colours.color(QPalette::Shadow),
+                     colours.color(QPalette::Midlight));
+        } else {
+            DrawEdge(painter, inside, colours.color(QPalette::Light),
+                     colours.color(QPalette::Dark));
+        }
+    }
+
+  private:
+    static void DrawEdge(QPainter& painter, const QRect& r, const QColor& topLeft,
+                         const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+        painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
+        painter.setPen(bottomRight);
+        painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    }
+
+    Edge outer_;
+    Edge inner_;
+};
+
+QLabel* MakeText(QWidget* parent, const QString& text, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+}
+
+template <typename Handler, typename... Args>
+void Report(const Handler& handler, Args... args) {
+    if (handler) {
+        handler(args...);
+    }
+}
+
+}  // namespace
+
+QFont AboutWindow::WindowFont() {
+    return MakeFont(QStringLiteral("Arial"), 9);
+}
+
+AboutWindow::AboutWindow()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint) {
+    InitAboutResources();
+    setObjectName(QStringLiteral("HELPABOUT$WIN"));
+    setFont(WindowFont());
+    const DialogUnits units = Units();
+    setFixedSize(units.Size(189, 117));
+
+    const QFont titleFont = MakeFont(QStringLiteral("Arial"), 14, 700);
+    const QFont arial8 = MakeFont(QStringLiteral("Arial"), 8);
+    const QFont arial7 = MakeFont(QStringLiteral("Arial"), 7);
+    const QFont arial9 = WindowFont();
+    const QFont buttonFont = MakeFont(QStringLiteral("MS Sans Serif"), 8);
+
+    // Children are created in the order of the table, so a later one lies on top.
+    frames_[0] = new EdgeFrame(this, Edge::Lowered, Edge::Lowered);
+    frames_[0]->setGeometry(units.Rect(2, 2, 185, 36));
+
+    shadowText_ = MakeText(this, QString(), titleFont);
+    shadowText_->setAlignment(Qt::AlignCenter);
+    SetTextColour(shadowText_, kShadowGrey);
+    shadowText_->setGeometry(units.Rect(8, 6, 175, 14));
+
+    faceText_ = MakeText(this, QString(), titleFont);
+    faceText_->setAlignment(Qt::AlignCenter);
+    faceText_->setAutoFillBackground(false);
+    faceText_->setAttribute(Qt::WA_TranslucentBackground);
+    SetTextColour(faceText_, kTitleBlue);
+    faceText_->setGeometry(units.Rect(7, 5, 175, 14));
+
+    const auto placeNatural = [&units](QLabel* label, int x, int y) {
+        label->setGeometry(
+            QRect(QPoint(units.X(x), units.Y(y)), units.TextSize(label->text(), label->font())));
+    };
+
+    makerLine_ = MakeText(this, QString::fromLatin1(kMakerLine), arial8);
+    placeNatural(makerLine_, 58, 19);
+
+    termsLine_ = MakeText(this, QString(), arial7);
+    placeNatural(termsLine_, 22, 28);
+
+    frames_[1] = new EdgeFrame(this, Edge::Lowered, Edge::Raised);
+    frames_[1]->setGeometry(units.Rect(2, 39, 185, 76));
+
+    frames_[2] = new EdgeFrame(this, Edge::Raised, Edge::Raised);
+    frames_[2]->setGeometry(units.Rect(7, 43, 60, 70));
+
+    makerParagraph_ = MakeText(this, QString::fromLatin1(kMakerParagraph), arial9);
+    makerParagraph_->setWordWrap(true);
+    makerParagraph_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(makerParagraph_, kMaroon);
+    makerParagraph_->setGeometry(units.Rect(73, 43, 105, 27));
+
+    logo_ = new QLabel(this);
+    const QPixmap picture(QStringLiteral(":/about-logo.gif"));
+    logo_->setPixmap(picture);
+    logo_->setGeometry(QRect(QPoint(units.X(8), units.Y(44)),
+                             picture.isNull() ? QSize(101, 127) : picture.size()));
+
+    contactHeading_ = MakeText(this, QStringLiteral("More information from:"), arial8);
+    placeNatural(contactHeading_, 73, 72);
+
+    webLine_ = MakeText(this, QString::fromLatin1(kWebLine), arial9);
+    SetTextColour(webLine_, kNavy);
+    placeNatural(webLine_, 73, 81);
+
+    emailLine_ = MakeText(this, QString::fromLatin1(kEmailLine), arial9);
+    SetTextColour(emailLine_, kNavy);
+    placeNatural(emailLine_, 73, 90);
+
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setFont(buttonFont);
+    okButton_->setDefault(true);
+    okButton_->setGeometry(QRect(QPoint(units.X(153), units.Y(100)),
+                                 units.PushButtonSize(okButton_->text(), buttonFont)));
+    connect(okButton_, &QPushButton::clicked, this, [this] { Report(onCommand, OkButton); });
+}
+
+void AboutWindow::Open() {
+    setWindowModality(Qt::ApplicationModal);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect whole = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(whole.left() + std::max(0, (whole.width() - outer.width()) / 2),
+             whole.top() + std::max(0, (whole.height() - outer.height()) / 2));
+    }
+    show();
+    okButton_->setFocus(Qt::OtherFocusReason);
+    activateWindow();
+    raise();
+}
+
+void AboutWindow::CloseWindow() {
+    closing_ = true;
+    timer_.stop();
+    hide();
+}
+
+void AboutWindow::ShowTitle(const FixedText<30>& title) {
+    const QString text = FromAnsi(title.View());
+    shadowText_->setText(text);
+    faceText_->setText(text);
+}
+
+void AboutWindow::SetTimerPeriod(int hundredths) {
+    if (hundredths > 0) {
+        timer_.start(hundredths * 10, this);
+    } else {
+        timer_.stop();
+    }
+}
+
+void AboutWindow::PostPress(int control) {
+    if (control == OkButton) {
+        QMetaObject::invokeMethod(okButton_, &QPushButton::click, Qt::QueuedConnection);
+    }
+}
+
+QWidget* AboutWindow::ControlWidget(int control) const {
+    switch (control) {
+        case TitleFrame:
+            return frames_[0];
+        case ShadowText:
+            return shadowText_;
+        case FaceText:
+            return faceText_;
+        case TermsLine:
+            return termsLine_;
+        case LowerFrame:
+            return frames_[1];
+        case PictureFrame:
+            return frames_[2];
+        case MakerParagraph:
+            return makerParagraph_;
+        case Logo:
+            return logo_;
+        case ContactHeading:
+            return contactHeading_;
+        case OkButton:
+            return okButton_;
+        default:
+            return nullptr;
+    }
+}
+
+void AboutWindow::reject() {
+    Report(onCloseRequest);
+}
+
+void AboutWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // A close from outside (Alt+F4, the window manager) is a close request like Esc;
+    // the procedure decides and closes the window itself.
+    event->ignore();
+    Report(onCloseRequest);
+}
+
+void AboutWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timer_.timerId()) {
+        Report(onTimer);
+        return;
+    }
+    QDialog::timerEvent(event);
+}
+
+}  // namespace quorvane::ui

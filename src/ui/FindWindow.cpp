@@ -1,0 +1,297 @@
+#include "ui/FindWindow.h"
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QValidator>
+
+#include "ui/FindAnsiText.h"
+
+namespace quorvane::ui {
+
+namespace {
+
+constexpr int kEntryLength = 20;
+
+// The values the two radios stand for, in the order of their control numbers.
+constexpr std::array<std::string_view, 2> kRadioValues = {"Up", "Down"};
+
+// Refuses any text holding a character that the Windows ANSI code page cannot hold.
+class AnsiTextValidator : public QValidator {
+  public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*position*/) const override {
+        return ToAnsi(input) ? Acceptable : Invalid;
+    }
+};
+
+template <typename Handler, typename... Args>
+void Report(const Handler& handler, Args... args) {
+    if (handler) {
+        handler(args...);
+    }
+}
+
+}  // namespace
+
+// The search text entry: tells the dialog when it gives up the focus, which is when its
+// text is stored into the bound variable.
+class FindTextEntry : public QLineEdit {
+  public:
+    explicit FindTextEntry(QWidget* parent) : QLineEdit(parent) {}
+
+    std::function<void()> onFocusLost;
+
+  protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (onFocusLost) {
+            onFocusLost();
+        }
+    }
+};
+
+QFont FindWindow::WindowFont() {
+    return MakeFont(QStringLiteral("MS Sans Serif"), 8);
+}
+
+int FindWindow::OffsetFromMainWindow(const QWidget* mainWindow) {
+    // The style's caption and border metrics rather than the main window's real frame:
+    // the frame is known only once a window manager has decorated the window (never on
+    // an undecorated or offscreen screen), while the metrics give the same offset on
+    // every screen and before anything is shown.
+    const QStyle* style = mainWindow != nullptr ? mainWindow->style() : QApplication::style();
+    QStyleOptionTitleBar caption;
+    if (mainWindow != nullptr) {
+        caption.initFrom(mainWindow);
+    }
+    caption.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    const int captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight, &caption, mainWindow);
+    const int borderHeight = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, mainWindow);
+    return captionHeight + borderHeight;
+}
+
+int FindWindow::RadioShowing(std::string_view direction) {
+    const std::string_view text = TrimTrailingSpaces(direction);
+    const int last = static_cast<int>(kRadioValues.size()) - 1;
+    for (int i = last; i >= 0; --i) {
+        if (kRadioValues[static_cast<std::size_t>(i)] == text) {
+            return i;
+        }
+    }
+    if (text.empty()) {
+        return -1;
+    }
+    for (int i = last; i >= 0; --i) {
+        if (kRadioValues[static_cast<std::size_t>(i)].starts_with(text)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
+                       std::int32_t& matchCase, QWidget* mainWindow)
+    : QDialog(mainWindow != nullptr ? mainWindow->window() : nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::MSWindowsFixedSizeDialogHint),
+      findText_(findText),
+      findDirection_(findDirection),
+      matchCase_(matchCase),
+      mainWindow_(mainWindow != nullptr ? mainWindow->window() : nullptr) {
+    setObjectName(QStringLiteral("GETFINDSTR$WINDOW"));
+    setWindowTitle(QStringLiteral("Find"));
+    const QFont font = WindowFont();
+    setFont(font);
+    const DialogUnits units = Units();
+    setFixedSize(units.Size(238, 65));
+
+    const auto at = [&units](int x, int y) { return QPoint(units.X(x), units.Y(y)); };
+
+    prompt_ = new QLabel(this);
+    prompt_->setTextFormat(Qt::PlainText);
+    prompt_->setText(QStringLiteral("Fi&nd what"));
+    prompt_->setGeometry(QRect(at(7, 12), units.TextSize(prompt_->text(), font)));
+
+    entry_ = new FindTextEntry(this);
+    entry_->setMaxLength(kEntryLength);
+    entry_->setValidator(new AnsiTextValidator(entry_));
+    entry_->setText(FromAnsi(findText_.Trimmed()));
+    entry_->setGeometry(units.Rect(44, 8, 131, 12));
+    prompt_->setBuddy(entry_);
+
+    directionBox_ = new QGroupBox(QStringLiteral("Direction"), this);
+    directionBox_->setFocusPolicy(Qt::NoFocus);
+    directionBox_->setGeometry(units.Rect(108, 28, 67, 28));
+
+    upRadio_ = new QRadioButton(QStringLiteral("&Up"), this);
+    upRadio_->setGeometry(QRect(at(114, 40), units.CheckBoxSize(upRadio_->text(), font)));
+    downRadio_ = new QRadioButton(QStringLiteral("&Down"), this);
+    downRadio_->setGeometry(QRect(at(140, 40), units.CheckBoxSize(downRadio_->text(), font)));
+    radios_ = new QButtonGroup(this);
+    radios_->addButton(upRadio_, 0);
+    radios_->addButton(downRadio_, 1);
+
+    matchCaseCheck_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCaseCheck_->setGeometry(
+        QRect(at(7, 47), units.CheckBoxSize(matchCaseCheck_->text(), font)));
+    matchCaseCheck_->setChecked(matchCase_ != 0);
+
+    findNextButton_ = new QPushButton(QStringLiteral("&Find Next"), this);
+    findNextButton_->setGeometry(units.Rect(182, 7, 51, 14));
+    findNextButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setGeometry(units.Rect(181, 25, 51, 14));
+
+    setTabOrder(entry_, upRadio_);
+    setTabOrder(upRadio_, downRadio_);
+    setTabOrder(downRadio_, matchCaseCheck_);
+    setTabOrder(matchCaseCheck_, findNextButton_);
+    setTabOrder(findNextButton_, cancelButton_);
+
+    ShowDirection();
+
+    // Bound values first, reports afterwards, so building the dialog reports nothing.
+    entry_->onFocusLost = [this] { StoreEntryText(); };
+    connect(entry_, &QLineEdit::textChanged, this,
+            [this] { Report(onChange, FindTextEntryControl); });
+    connect(radios_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            findDirection_.Assign(kRadioValues[static_cast<std::size_t>(id)]);
+        }
+    });
+    connect(matchCaseCheck_, &QCheckBox::toggled, this,
+            [this](bool checked) { matchCase_ = checked ? 1 : 0; });
+    connect(findNextButton_, &QPushButton::clicked, this,
+            [this] { Report(onCommand, FindNextButton); });
+    connect(cancelButton_, &QPushButton::clicked, this,
+            [this] { Report(onCommand, CancelButton); });
+}
+
+void FindWindow::ShowDirection() {
+    const int showing = RadioShowing(findDirection_.View());
+    radios_->setExclusive(false);
+    upRadio_->setChecked(showing == 0);
+    downRadio_->setChecked(showing == 1);
+    radios_->setExclusive(true);
+}
+
+void FindWindow::StoreEntryText() {
+    if (closing_) {
+        return;
+    }
+    findText_.Assign(EntryText());
+}
+
+std::string FindWindow::EntryText() const {
+    // The validator lets in only characters the code page holds.
+    return ToAnsi(entry_->text()).value_or(std::string());
+}
+
+void FindWindow::Open() {
+    setWindowModality(Qt::ApplicationModal);
+    if (mainWindow_ != nullptr) {
+        const int offset = OffsetFromMainWindow(mainWindow_);
+        move(mainWindow_->pos() + QPoint(offset, offset));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        move(screen->geometry().center() - rect().center());
+    }
+    show();
+    entry_->setFocus(Qt::OtherFocusReason);
+    entry_->selectAll();
+    activateWindow();
+    raise();
+}
+
+void FindWindow::CloseWindow() {
+    closing_ = true;
+    hide();
+}
+
+void FindWindow::EnableControl(int control, bool enabled) {
+    if (QWidget* widget = ControlWidget(control); widget != nullptr) {
+        widget->setEnabled(enabled);
+    }
+}
+
+QWidget* FindWindow::ControlWidget(int control) const {
+    switch (control) {
+        case FindPrompt:
+            return prompt_;
+        case FindTextEntryControl:
+            return entry_;
+        case DirectionOption:
+            return directionBox_;
+        case UpRadio:
+            return upRadio_;
+        case DownRadio:
+            return downRadio_;
+        case MatchCaseCheck:
+            return matchCaseCheck_;
+        case FindNextButton:
+            return findNextButton_;
+        case CancelButton:
+            return cancelButton_;
+        default:
+            return nullptr;
+    }
+}
+
+void FindWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!opened_) {
+        opened_ = true;
+        Report(onOpened);
+    }
+}
+
+void FindWindow::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        // Enter presses the focused button, or else the default button; the default button
+        // first takes the focus, so the entry stores its text before the press is handled.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused != nullptr && focused->isEnabled()) {
+            focused->click();
+        } else if (findNextButton_->isEnabled()) {
+            findNextButton_->setFocus(Qt::OtherFocusReason);
+            findNextButton_->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FindWindow::reject() {
+    Report(onCloseRequest);
+}
+
+void FindWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // A close from outside (Alt+F4, the window manager) is a close request like Esc.
+    event->ignore();
+    Report(onCloseRequest);
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "model/FixedText.h"
+#include "ui/DialogUnits.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace quorvane::ui {
+
+class FindTextEntry;
+
+// GETFINDSTR$WINDOW: asks for the search text, the direction and the case rule. The
+// controls are bound to the program-wide search settings; what happens on a report is
+// up to GetFindStr, which owns the dialog for the length of one call.
+class FindWindow : public QDialog {
+  public:
+    // Control numbers.
+    enum Control {
+        FindPrompt = 1,
+        FindTextEntryControl = 2,
+        DirectionOption = 3,
+        UpRadio = 4,
+        DownRadio = 5,
+        MatchCaseCheck = 6,
+        FindNextButton = 7,
+        CancelButton = 8,
+    };
+
+    FindWindow(FixedText<20>& findText, FixedText<1>& findDirection, std::int32_t& matchCase,
+               QWidget* mainWindow);
+
+    // Shows the dialog modally at its place over the main window.
+    void Open();
+    // Removes the dialog without a close request; the entry does not store its text.
+    void CloseWindow();
+
+    void EnableControl(int control, bool enabled);
+    // The entry's current text in the Windows ANSI code page, before it is stored.
+    std::string EntryText() const;
+
+    QWidget* ControlWidget(int control) const;
+
+    static QFont WindowFont();
+    DialogUnits Units() const { return DialogUnits(WindowFont()); }
+    // How far right and down of the main window's top-left corner the dialog opens: a
+    // caption height plus a border height.
+    static int OffsetFromMainWindow(const QWidget* mainWindow);
+
+    // Which radio shows a direction value: the radios are tried from the last to the
+    // first, a radio whose value equals the text first, else one whose value begins with
+    // the text (trailing spaces removed, not empty). -1 when none fits.
+    static int RadioShowing(std::string_view direction);
+
+    // The dialog's reports to its procedure.
+    std::function<void()> onOpened;              // the first report after opening
+    std::function<void(int control)> onChange;   // the entry's text changed
+    std::function<void(int control)> onCommand;  // a button pressed
+    std::function<void()> onCloseRequest;        // Esc, or a close from outside
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;  // Esc
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void ShowDirection();
+    void StoreEntryText();
+
+    FixedText<20>& findText_;
+    FixedText<1>& findDirection_;
+    std::int32_t& matchCase_;
+    QWidget* mainWindow_;
+
+    QLabel* prompt_ = nullptr;
+    FindTextEntry* entry_ = nullptr;
+    QGroupBox* directionBox_ = nullptr;
+    QRadioButton* upRadio_ = nullptr;
+    QRadioButton* downRadio_ = nullptr;
+    QButtonGroup* radios_ = nullptr;
+    QCheckBox* matchCaseCheck_ = nullptr;
+    QPushButton* findNextButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    bool opened_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace quorvane::ui

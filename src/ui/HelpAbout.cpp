@@ -1,0 +1,44 @@
+#include "ui/HelpAbout.h"
+
+#include <QEventLoop>
+
+#include "model/FixedText.h"
+#include "ui/AboutWindow.h"
+
+namespace quorvane::ui {
+
+void HelpAbout(bool fromMenu, ProgramWide& /*program: the About window uses none of it*/) {
+    FixedText<30> aboutTitle;  // 30 spaces until the window is open
+    AboutWindow window;
+    window.ShowTitle(aboutTitle);
+
+    QEventLoop loop;
+    bool ended = false;
+    const auto endLoop = [&] {
+        ended = true;
+        loop.quit();
+    };
+    // The posted press arrives after the tick has been handled.
+    window.onTimer = [&window] { window.PostPress(AboutWindow::OkButton); };
+    window.onCommand = [&](int control) {
+        if (control == AboutWindow::OkButton) {
+            endLoop();
+        }
+    };
+    window.onCloseRequest = endLoop;
+
+    window.Open();
+    if (!fromMenu) {
+        window.SetTimerPeriod(100);
+    }
+    window.setWindowTitle(QStringLiteral("About Quorvane"));
+    aboutTitle.Assign("Quorvane V1.23");
+    window.ShowTitle(aboutTitle);
+
+    if (!ended) {
+        loop.exec();
+    }
+    window.CloseWindow();
+}
+
+}  // namespace quorvane::ui
