@@ -27,12 +27,18 @@ int OpenRetrying(const char* path, int flags, mode_t permissions = 0) {
     return fd;
 }
 
-int LockRetrying(int fd) {
+// Takes a lock on the open file without waiting; 0 or an error code. A lock held
+// through another open gives 5. A file system that keeps no locks does not stop the
+// open: the locks only keep this program's own opens apart.
+int Lock(int fd, int kind) {
     int rc = -1;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd, kind | LOCK_NB);
     } while (rc < 0 && errno == EINTR);
-    return rc;
+    if (rc == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
+        return error::None;
+    }
+    return posix::ErrorFromErrno(errno, {});
 }
 
 // The error of a call on an open file, where no name is at hand.
@@ -136,10 +142,14 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
         return FileError(errno);
     }
-    // Exclusive reading: the lock belongs to this open, so a second open fails even in
-    // this same process, and it goes away with the descriptor.
-    if (mode == AccessMode::ReadOnlyExclusive && LockRetrying(fd) != 0) {
-        return FileError(errno);
+    // The sharing rules as locks: the exclusive reader holds the one exclusive lock,
+    // every shared writer a shared one, so neither can open the file while the other
+    // has it, and shared writers do not stop each other. A lock belongs to its open, so
+    // this holds between two opens in this same process too, and it goes away with the
+    // descriptor.
+    const int code = Lock(fd, mode == AccessMode::ReadOnlyExclusive ? LOCK_EX : LOCK_SH);
+    if (code != error::None) {
+        return code;
     }
     file = std::move(opened);
     return error::None;
@@ -158,7 +168,8 @@ int CreateEmptyFile(std::string_view path) {
         result = FileError(errno);
     } else if (S_ISREG(info.st_mode)) {
         // A file that is open for exclusive reading is not emptied under its reader.
-        if (LockRetrying(fd) != 0 || ::ftruncate(fd, 0) != 0) {
+        result = Lock(fd, LOCK_SH);
+        if (result == error::None && ::ftruncate(fd, 0) != 0) {
             result = FileError(errno);
         }
     }
