@@ -191,17 +191,26 @@ AboutWindow::AboutWindow()
 
 void AboutWindow::Open() {
     setWindowModality(Qt::ApplicationModal);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect whole = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(whole.left() + std::max(0, (whole.width() - outer.width()) / 2),
-             whole.top() + std::max(0, (whole.height() - outer.height()) / 2));
-    }
+    PlaceCentred();
     show();
+    // The frame is known once the window exists; centre the whole window, frame included.
+    PlaceCentred();
     okButton_->setFocus(Qt::OtherFocusReason);
     activateWindow();
-    raise();
+}
+
+void AboutWindow::PlaceCentred() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect whole = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    const QPoint place(whole.left() + std::max(0, (whole.width() - outer.width()) / 2),
+                       whole.top() + std::max(0, (whole.height() - outer.height()) / 2));
+    if (place != pos()) {
+        move(place);
+    }
 }
 
 void AboutWindow::CloseWindow() {

@@ -74,6 +74,8 @@ class AboutWindow : public QDialog {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    void PlaceCentred();
+
     QWidget* frames_[3] = {};
     QLabel* shadowText_ = nullptr;
     QLabel* faceText_ = nullptr;

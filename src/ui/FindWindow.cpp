@@ -217,7 +217,6 @@ void FindWindow::Open() {
     entry_->setFocus(Qt::OtherFocusReason);
     entry_->selectAll();
     activateWindow();
-    raise();
 }
 
 void FindWindow::CloseWindow() {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace quorvane::testing {
+
+// The About window and the Find dialog are run by procedures that return only when the
+// window has closed. These helpers act on the window from inside the procedure's own
+// event loop, as a user would, and make sure a window left open by a failed check is
+// closed so the test ends.
+
+// The visible window with this object name, or nullptr.
+template <typename W>
+W* VisibleWindow(const char* objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == QLatin1String(objectName)) {
+            return dynamic_cast<W*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+// Waits until the window with this name is open and active; nullptr when it never is.
+template <typename W>
+W* WaitForWindow(const char* objectName) {
+    W* window = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            window = VisibleWindow<W>(objectName);
+            return window != nullptr && QApplication::activeWindow() == window;
+        },
+        5000);
+    return opened ? window : nullptr;
+}
+
+// Calls `procedure` (which opens a window and runs its loop) with `drive` scheduled to
+// run inside that loop. A window still open after `patienceMs` gets a close request;
+// `*forcedClose` then tells the test that the window did not close by itself.
+template <typename Procedure>
+auto RunDriven(Procedure procedure, const std::function<void()>& drive, bool* forcedClose = nullptr,
+               int patienceMs = 8000) {
+    QTimer::singleShot(0, qApp, drive);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool forced = false;
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [&forced] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget);
+                dialog != nullptr && dialog->isVisible()) {
+                forced = true;
+                dialog->reject();
+            }
+        }
+    });
+    watchdog.start(patienceMs);
+    auto result = procedure();
+    if (forcedClose != nullptr) {
+        *forcedClose = forced;
+    }
+    return result;
+}
+
+// Key presses go where the user's would: to the widget with the focus.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) {
+        target = QApplication::activeWindow();
+    }
+    QTest::keyClick(target, key, modifiers);
+}
+
+// A left click on the middle of `widget`, delivered through its window as the screen
+// would deliver it (so a window blocked by a modal one does not get it).
+inline void ClickOn(QWidget* widget) {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+inline void TypeText(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+}  // namespace quorvane::testing
