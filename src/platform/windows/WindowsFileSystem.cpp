@@ -1,0 +1,208 @@
+// The file system on Windows, through the ANSI ("A") functions: the core's names are
+// bytes in the ANSI code page and are passed on unconverted.
+#include "platform/windows/WindowsApi.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "platform/FileSystem.h"
+#include "platform/windows/Win32Error.h"
+
+namespace quorvane::platform {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// The largest piece one ReadFile or WriteFile call is given.
+constexpr std::size_t MaxPiece = 1u << 30;
+
+}  // namespace
+
+NativeFile::~NativeFile() {
+    Close();
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = Invalid;
+}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        other.handle_ = Invalid;
+    }
+    return *this;
+}
+
+int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    DWORD read = 0;
+    const DWORD ask = static_cast<DWORD>(std::min(size, MaxPiece));
+    if (!ReadFile(AsHandle(handle_), buffer, ask, &read, nullptr)) {
+        return LastFileErrorCode();
+    }
+    got = read;
+    return 0;
+}
+
+int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    // A WriteShared file is opened for appending only, so every write lands at the end
+    // of the file, also after another program has made it longer.
+    const char* bytes = static_cast<const char*>(buffer);
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min(size, MaxPiece));
+        if (!WriteFile(AsHandle(handle_), bytes, piece, &written, nullptr)) {
+            return LastFileErrorCode();
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return 0;
+}
+
+int NativeFile::Size(std::int64_t& size) const {
+    LARGE_INTEGER value;
+    if (!GetFileSizeEx(AsHandle(handle_), &value)) {
+        size = 0;
+        return LastFileErrorCode();
+    }
+    size = value.QuadPart;
+    return 0;
+}
+
+int NativeFile::SeekToStart() {
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(AsHandle(handle_), zero, nullptr, FILE_BEGIN)) {
+        return LastFileErrorCode();
+    }
+    return 0;
+}
+
+int NativeFile::Close() {
+    if (handle_ == Invalid) {
+        return 0;
+    }
+    const HANDLE handle = AsHandle(handle_);
+    handle_ = Invalid;
+    return CloseHandle(handle) ? 0 : LastFileErrorCode();
+}
+
+int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
+    file.Close();
+    const std::string name(path);
+    // ReadOnlyExclusive: no sharing at all, so the open fails with a sharing violation
+    // while any other handle to the file exists, and no other open succeeds meanwhile.
+    // WriteShared: append-only writing; others may read and write.
+    const bool reading = mode == AccessMode::ReadOnlyExclusive;
+    const DWORD access = reading ? GENERIC_READ : (FILE_APPEND_DATA | FILE_READ_ATTRIBUTES);
+    const DWORD share = reading ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastFileErrorCode();
+    }
+    // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open; should a file system
+    // let one through, it is refused here all the same.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(handle);
+        return 5;
+    }
+    file.handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return 0;
+}
+
+int CreateEmptyFile(std::string_view path) {
+    const std::string name(path);
+    const HANDLE handle =
+        CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastFileErrorCode();
+    }
+    return CloseHandle(handle) ? 0 : LastFileErrorCode();
+}
+
+namespace {
+
+// The last part of a path: what the wildcards of a lookup apply to.
+std::string_view LastPart(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool ToLocal(const FILETIME& utc, LocalDateTime& local) {
+    // The zone's rule for the file's own date decides (summer time or not), as the
+    // POSIX layer's localtime_r does.
+    SYSTEMTIME universal;
+    SYSTEMTIME zoned;
+    if (!FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &zoned)) {
+        return false;
+    }
+    local.Year = zoned.wYear;
+    local.Month = zoned.wMonth;
+    local.Day = zoned.wDay;
+    local.Hour = zoned.wHour;
+    local.Minute = zoned.wMinute;
+    local.Second = zoned.wSecond;
+    return true;
+}
+
+}  // namespace
+
+void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+               std::vector<FoundFile>& found) {
+    const std::string query(pattern);
+    const std::string_view wanted = LastPart(pattern);
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(query.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::string_view name(data.cFileName);
+        const std::string_view shortName(data.cAlternateFileName);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (!includeHiddenAndSystem &&
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+            continue;
+        }
+        // The system's own matching also lets "?" match nothing and tries the short
+        // name; keep to the wildcard rules every platform shares, on either name.
+        if (!MatchesWildcard(wanted, name) &&
+            (shortName.empty() || !MatchesWildcard(wanted, shortName))) {
+            continue;
+        }
+        FoundFile file;
+        file.Name = name;
+        file.ShortName = shortName;
+        file.Attributes = static_cast<std::uint8_t>(data.dwFileAttributes & 0x37);
+        file.Size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        if (!ToLocal(data.ftLastWriteTime, file.Modified)) {
+            continue;
+        }
+        found.push_back(std::move(file));
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+}
+
+bool SetWorkingDirectory(std::string_view path) {
+    const std::string name(path);
+    return SetCurrentDirectoryA(name.c_str()) != 0;
+}
+
+}  // namespace quorvane::platform
