@@ -57,6 +57,25 @@ Duration DurationOfTicks(std::int32_t delta) {
     return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
 }
 
+// The length of `text` without its trailing spaces. Looks at eight bytes at a time: an
+// untimed line is mostly padding, and this runs for every such line of the log.
+std::size_t TrimmedLength(std::string_view text) {
+    constexpr std::uint64_t Spaces = 0x2020202020202020ULL;
+    std::size_t end = text.size();
+    while (end >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + end - 8, 8);
+        if (word != Spaces) {
+            break;
+        }
+        end -= 8;
+    }
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    return end;
+}
+
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
 // straight into the entry's 200-character field, padded with spaces.
@@ -67,10 +86,10 @@ void FillEvent(FixedText<200>& event, std::string_view line, bool bracketed) {
         used = line.size() - EventStart;
         std::memcpy(out, line.data() + EventStart, used);
     } else {
-        const std::string_view text = TrimTrailingSpaces(line);
-        std::memcpy(out, text.data(), text.size());
-        std::memcpy(out + text.size(), TimeEstimated.data(), TimeEstimated.size());
-        used = text.size() + TimeEstimated.size();
+        const std::size_t length = TrimmedLength(line);
+        std::memcpy(out, line.data(), length);
+        std::memcpy(out + length, TimeEstimated.data(), TimeEstimated.size());
+        used = length + TimeEstimated.size();
     }
     std::memset(out + used, ' ', FixedText<200>::Length - used);
 }
@@ -88,7 +107,8 @@ void ReadLog(const Context& ctx) {
     std::int32_t prevTicks = 0;
     bool timedLineSeen = false;
 
-    state.LogQueue.Clear();
+    // The log's entries are refilled at once: their blocks are kept for the new ones.
+    state.LogQueue.ClearKeepingMemory();
     state.ViewQueue.Clear();
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.

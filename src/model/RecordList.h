@@ -29,6 +29,19 @@ class RecordList {
     void Clear() {
         order_ = {};
         blocks_ = {};
+        filling_ = 0;
+        current_ = RowNumber();
+    }
+
+    // Removes all entries like Clear, but keeps the emptied record blocks for the
+    // entries appended next: a list that is refilled at once (the log read again)
+    // reuses memory it already has instead of having the system hand out fresh pages.
+    void ClearKeepingMemory() {
+        order_.clear();
+        for (std::vector<Record>& block : blocks_) {
+            block.clear();  // keeps its reserved room, so records still never move
+        }
+        filling_ = 0;
         current_ = RowNumber();
     }
 
@@ -39,17 +52,23 @@ class RecordList {
     // as it is. Lets a rebuild copy an entry once instead of through two buffers.
     int AppendCopy(const Record& record) {
         try {
-            if (blocks_.empty() || blocks_.back().size() == BlockSize) {
-                // A block is reserved in full before it is used, so its records never move.
-                std::vector<Record> block;
-                block.reserve(BlockSize);
-                blocks_.push_back(std::move(block));
+            if (blocks_.empty() || blocks_[filling_].size() == BlockSize) {
+                if (!blocks_.empty() && filling_ + 1 < blocks_.size()) {
+                    ++filling_;  // a block kept by ClearKeepingMemory
+                } else {
+                    // A block is reserved in full before it is used, so its records
+                    // never move.
+                    std::vector<Record> block;
+                    block.reserve(BlockSize);
+                    blocks_.push_back(std::move(block));
+                    filling_ = blocks_.size() - 1;
+                }
             }
-            Record& stored = blocks_.back().emplace_back(record);
+            Record& stored = blocks_[filling_].emplace_back(record);
             try {
                 order_.push_back(&stored);
             } catch (const std::bad_alloc&) {
-                blocks_.back().pop_back();
+                blocks_[filling_].pop_back();
                 throw;
             }
         } catch (const std::bad_alloc&) {
@@ -109,6 +128,7 @@ class RecordList {
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
 
     std::vector<std::vector<Record>> blocks_;
+    std::size_t filling_ = 0;  // the block that takes the next record
     std::vector<Record*> order_;
     RowNumber current_;
 };
