@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,15 @@ void BM_ReadLog(benchmark::State& run) {
     program.LogFileName.Assign(log.Path());
     state.LogFileSize = log.Size();
 
+    // Like the floor's vector, the list has its room before the timed reads: one read
+    // first, whose blocks the timed reads reuse (as pressing Start again does). The
+    // cost of a first read into a new list, page faults included, is shown apart.
+    const auto coldStart = std::chrono::steady_clock::now();
+    ReadLog(ctx);
+    const std::chrono::duration<double, std::milli> cold =
+        std::chrono::steady_clock::now() - coldStart;
+    run.counters["first_read_ms"] = cold.count();
+
     for (auto _ : run) {
         ReadLog(ctx);
         benchmark::DoNotOptimize(state.LogQueue.Count());
@@ -177,16 +187,24 @@ void BM_ReadLog(benchmark::State& run) {
         return;
     }
 
-    // What the entries take on the heap: list order, blocks and allocator slack.
+    // What the entries take on the heap, references, blocks and allocator slack
+    // included: one read into lists that have never held anything.
     state.LogQueue.Clear();
+    MainState fresh;
+    fresh.LogFileSize = log.Size();
+    const Context freshCtx{fresh, program, window, clock};
     const std::size_t before = HeapInUse();
-    ReadLog(ctx);
+    ReadLog(freshCtx);
     const std::size_t after = HeapInUse();
     const double perEntry =
-        static_cast<double>(after - before) / static_cast<double>(state.LogQueue.Count());
-    ReportMemory("readlog", perEntry);
+        static_cast<double>(after - before) / static_cast<double>(fresh.LogQueue.Count());
     run.counters["bytes_per_entry"] = perEntry;
     run.counters["record_size"] = static_cast<double>(sizeof(LogEntry));
+    static bool reported = false;  // the function runs more than once per benchmark
+    if (!reported) {
+        ReportMemory("readlog", perEntry);
+        reported = true;
+    }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
@@ -204,6 +222,10 @@ void BM_ReadLogFloor(benchmark::State& run) {
     const GeneratedLog& log = Log();
     std::vector<char> bytes(static_cast<std::size_t>(log.Size()));
     std::vector<FloorRecord> records(LineCount + 1);
+    // Touch all of it now, so that no page of it is first handed out in the timed loop
+    // (a zero-filled vector may come straight from fresh, untouched pages).
+    std::memset(bytes.data(), ' ', bytes.size());
+    std::memset(records.data(), ' ', records.size() * sizeof(FloorRecord));
     std::size_t lines = 0;
 
     for (auto _ : run) {

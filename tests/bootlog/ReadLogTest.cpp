@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bootlog/ReadLogFixture.h"
@@ -322,6 +324,32 @@ TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
     EXPECT_EQ(viewWindow.ViewCountsSeen, (std::vector<std::size_t>{0}));
     EXPECT_EQ(state.ViewQueue.Count(), 0u);
     EXPECT_EQ(Render(state.LogQueue), (Lines{"100 | 0.0000 |  a"}));
+}
+
+TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
+    // More lines than one block of the list holds, then fewer, then more again: the
+    // room kept from the earlier reads must not show old entries.
+    const auto lines = [](int count, char tag) {
+        std::string bytes;
+        for (int i = 1; i <= count; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "[%08X] %c%d\r\n", i, tag, i);
+            bytes += line;
+        }
+        return bytes;
+    };
+    for (const auto& [count, tag] :
+         {std::pair{9000, 'a'}, std::pair{3, 'b'}, std::pair{5000, 'c'}}) {
+        SCOPED_TRACE(tag);
+        ReadBytes(lines(count, tag));
+        ASSERT_EQ(state.LogQueue.Count(), static_cast<std::size_t>(count));
+        EXPECT_EQ(state.LogQueue.Current(), RowNumber(count));
+        for (int row = 1; row <= count; ++row) {
+            const LogEntry& e = state.LogQueue.At(RowNumber(row));
+            ASSERT_EQ(e.Event.Trimmed(), " " + std::string(1, tag) + std::to_string(row)) << row;
+            ASSERT_EQ(e.Time, std::int64_t{row} * 5556 / 1000) << row;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
