@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "state/Window.h"
+
+namespace quorvane::ui {
+
+// The longest path the program keeps (LogFileName, SaveFileName).
+inline constexpr std::size_t LongestPath = 128;
+
+// The name filters of a dialog for its file types: "Text files" with "*.TXT" gives
+// "Text files (*.TXT *.txt)", as names match in either case where the logs come from;
+// "*.*" matches every name there, dotted or not, so it becomes "*".
+QStringList NameFilters(const std::vector<FileType>& types);
+
+// False for a name the file dialogs cannot start with: empty, or holding a control
+// character or one of < > " | ? *.
+bool IsWellFormedPath(std::string_view path);
+
+// The chosen full path of an open-file (save false) or save-file dialog over `owner`, as
+// code page 1252 bytes. Nothing when the user cancels, when the path is longer than
+// LongestPath, or when it holds a character the code page has not.
+std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request, bool save);
+
+}  // namespace quorvane::ui

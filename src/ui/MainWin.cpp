@@ -1,0 +1,481 @@
+#include "ui/MainWin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "ui/EntryList.h"
+#include "ui/FileDialogs.h"
+#include "ui/Look.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TextCodes.h"
+
+// The library is static: its resources are registered by hand.
+static void InitIconResource() {
+    Q_INIT_RESOURCE(icon);
+}
+
+namespace quorvane::ui {
+
+namespace {
+
+// The client area: the tool bar strip at the top keeps its size and place, the list
+// fills what is left below it.
+class ClientArea : public QWidget {
+  public:
+    ClientArea(int toolbarHeight, QWidget* parent)
+        : QWidget(parent), toolbarHeight_(toolbarHeight) {}
+
+    void SetList(QWidget* list) { list_ = list; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (list_ != nullptr) {
+            list_->setGeometry(0, toolbarHeight_, width(), std::max(0, height() - toolbarHeight_));
+        }
+    }
+
+  private:
+    int toolbarHeight_;
+    QWidget* list_ = nullptr;
+};
+
+int ScreenWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().width() : 1024;
+}
+
+}  // namespace
+
+MainWin::MainWin(MainState& state, ProgramWide& program)
+    : state_(state),
+      program_(program),
+      windowFont_(MakeFont(QStringLiteral("Arial"), 9)),
+      controlFont_(MakeFont(QStringLiteral("MS Sans Serif"), 8)),
+      units_(windowFont_) {
+    InitIconResource();
+    setObjectName(QStringLiteral("MAIN$WIN"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    // Tool tips show also while another window is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+
+    auto* client = new ClientArea(units_.Y(ToolbarHeightUnits), this);
+    client->setFont(windowFont_);
+    setCentralWidget(client);
+    BuildToolbar(client);
+
+    list_ = new EntryList(state_.ViewQueue, units_, client);
+    list_->setFont(windowFont_);
+    client->SetList(list_);
+    connect(list_, &EntryList::PlainLeftPress, this, [this]() {
+        PostReport({Report::Kind::ListPress, control::EntryList, program_.KeyCode});
+    });
+
+    BuildMenus();
+
+    zone_ = new QLabel(this);
+    zone_->setTextFormat(Qt::PlainText);
+    zone_->setObjectName(QStringLiteral("StatusZone"));
+    statusBar()->addWidget(zone_, 1);
+
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this]() {
+        // Main ignores the ticks; a tick ends the handling of a progress point.
+        if (nested_ != nullptr) {
+            nested_->quit();
+        }
+    });
+
+    FitClientArea();
+}
+
+MainWin::~MainWin() = default;
+
+void MainWin::BuildToolbar(QWidget* client) {
+    const int width = ScreenWidth();
+    toolbar_ = new QWidget(client);
+    toolbar_->setObjectName(QStringLiteral("Toolbar"));
+    toolbar_->setGeometry(0, 0, width, units_.Y(ToolbarHeightUnits));
+
+    // Created first, so that it lies behind the other controls of the strip.
+    panel_ = new QFrame(toolbar_);
+    panel_->setObjectName(QStringLiteral("ToolbarPanel"));
+    panel_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    panel_->setGeometry(units_.X(1), units_.Y(1), width - units_.X(1), units_.Y(15));
+
+    const auto place = [this](QWidget* widget, int x, int y, QSize size) {
+        widget->setFont(controlFont_);
+        widget->setGeometry(QRect(QPoint(units_.X(x), units_.Y(y)), size));
+    };
+
+    start_ = new QPushButton(QStringLiteral("&Start"), toolbar_);
+    start_->setObjectName(QStringLiteral("StartButton"));
+    start_->setAutoDefault(false);
+    start_->setDefault(false);
+    place(start_, 2, 2, units_.PushButtonSize(start_->text(), controlFont_));
+    connect(start_, &QPushButton::clicked, this, [this]() { PostCommand(control::StartButton); });
+
+    delays_ = new QCheckBox(QStringLiteral("Show &delays"), toolbar_);
+    delays_->setObjectName(QStringLiteral("ShowDelaysCheck"));
+    delays_->setToolTip(QStringLiteral("Isolate entries with duration >= 0.25 seconds"));
+    place(delays_, 42, 4, units_.CheckBoxSize(delays_->text(), controlFont_));
+    connect(delays_, &QCheckBox::clicked, this, [this](bool checked) {
+        state_.ShowDelays = checked ? 1 : 0;
+        PostCommand(control::ShowDelaysCheck);
+    });
+
+    failures_ = new QCheckBox(QStringLiteral("Show fai&lures"), toolbar_);
+    failures_->setObjectName(QStringLiteral("ShowFailuresCheck"));
+    failures_->setToolTip(QStringLiteral("Isolate entries with \"FAIL\""));
+    place(failures_, 91, 4, units_.CheckBoxSize(failures_->text(), controlFont_));
+    connect(failures_, &QCheckBox::clicked, this, [this](bool checked) {
+        state_.ShowFailures = checked ? 1 : 0;
+        PostCommand(control::ShowFailuresCheck);
+    });
+}
+
+QAction* MainWin::AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
+                          const QString& help) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QStringLiteral("Item%1").arg(number));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        // Active wherever the focus is in the window: on the list, a check box, ...
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    action->setProperty("helpText", help);
+    connect(action, &QAction::triggered, this, [this, number]() { PostCommand(number); });
+    items_[number] = action;
+    return action;
+}
+
+void MainWin::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    const auto addMenu = [this, bar](int number, const QString& title) {
+        QMenu* menu = bar->addMenu(title);
+        menu->setObjectName(QStringLiteral("Menu%1").arg(number));
+        menus_[number] = menu;
+        connect(menu, &QMenu::hovered, this, [this](QAction* action) { ShowHelpOf(action); });
+        connect(menu, &QMenu::aboutToHide, this, [this]() { ShowStatusText(); });
+        return menu;
+    };
+
+    QMenu* file = addMenu(control::FileMenu, QStringLiteral("&File"));
+    AddItem(file, control::OpenItem, QStringLiteral("&Open"), {},
+            QStringLiteral("Choose alternative log file"));
+    AddItem(file, control::SaveAsItem, QStringLiteral("Save &As..."), {},
+            QStringLiteral("Write list to a text file"));
+    file->addSeparator();
+    AddItem(file, control::ExitItem, QStringLiteral("E&xit\tCtrl+X"),
+            QKeySequence(Qt::CTRL | Qt::Key_X), QStringLiteral("Exit the progam"));
+
+    QMenu* search = addMenu(control::SearchMenu, QStringLiteral("Se&arch"));
+    AddItem(search, control::FindItem, QStringLiteral("&Find\tCtrl+F"),
+            QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("Find text"));
+    AddItem(search, control::FindNextItem, QStringLiteral("Find &Next\tF3"),
+            QKeySequence(Qt::Key_F3), QStringLiteral("Repeat find text"));
+
+    QMenu* help = addMenu(control::HelpMenu, QStringLiteral("&Help"));
+    AddItem(help, control::AboutItem, QStringLiteral("&About"), {},
+            QStringLiteral("Show progam version and information"));
+
+    // A highlighted menu title has no help text: the zone shows StatusText.
+    connect(bar, &QMenuBar::hovered, this, [this](QAction*) { ShowStatusText(); });
+}
+
+void MainWin::FitClientArea() {
+    const QSize client = units_.Size(ClientWidthUnits, ClientHeightUnits);
+    resize(client.width(),
+           client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // Correct for whatever the menu bar and the status bar really take.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        layout()->activate();
+        const QSize actual = centralWidget()->size();
+        if (actual == client) {
+            break;
+        }
+        resize(size() + client - actual);
+    }
+}
+
+void MainWin::Centre() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+         area.top() + std::max(0, (area.height() - outer.height()) / 2));
+}
+
+void MainWin::Open() {
+    FitClientArea();
+    Centre();
+    show();
+    // The frame is known only once the window is on the screen.
+    Centre();
+    SetTimerPeriod(1);
+    PostReport({Report::Kind::Opening, 0, program_.KeyCode});
+}
+
+void MainWin::CloseWindow() {
+    timer_.stop();
+    closing_ = true;
+    close();
+}
+
+void MainWin::Post(int number) {
+    PostReport({Report::Kind::Command, number, program_.KeyCode});
+}
+
+void MainWin::PostReport(const Report& report) {
+    reports_.push_back(report);
+    if (waiting_ != nullptr) {
+        waiting_->quit();
+    }
+}
+
+void MainWin::PostCommand(int number) {
+    // While the reader handles events, the window's own commands are consumed.
+    if (IsReading()) {
+        return;
+    }
+    Post(number);
+}
+
+Report MainWin::NextReport() {
+    {
+        const QSignalBlocker blockDelays(delays_);
+        const QSignalBlocker blockFailures(failures_);
+        delays_->setChecked(state_.ShowDelays != 0);
+        failures_->setChecked(state_.ShowFailures != 0);
+    }
+    while (reports_.empty()) {
+        QEventLoop loop;
+        waiting_ = &loop;
+        loop.exec();
+        waiting_ = nullptr;
+    }
+    const Report report = reports_.front();
+    reports_.pop_front();
+    return report;
+}
+
+void MainWin::EnableControl(int number, bool enabled) {
+    if (QAction* action = Item(number)) {
+        action->setEnabled(enabled);
+    } else if (QMenu* menu = Menu(number)) {
+        menu->menuAction()->setEnabled(enabled);
+    } else if (QWidget* widget = Control(number)) {
+        widget->setEnabled(enabled);
+    }
+}
+
+bool MainWin::IsControlEnabled(int number) const {
+    if (QAction* action = Item(number)) {
+        return action->isEnabled();
+    }
+    if (QMenu* menu = Menu(number)) {
+        return menu->menuAction()->isEnabled();
+    }
+    if (QWidget* widget = Control(number)) {
+        return widget->isEnabled();
+    }
+    return false;
+}
+
+QAction* MainWin::Item(int number) const {
+    const auto found = items_.find(number);
+    return found != items_.end() ? found->second : nullptr;
+}
+
+QMenu* MainWin::Menu(int number) const {
+    const auto found = menus_.find(number);
+    return found != menus_.end() ? found->second : nullptr;
+}
+
+QWidget* MainWin::Control(int number) const {
+    switch (number) {
+        case control::StartButton:
+            return start_;
+        case control::ShowDelaysCheck:
+            return delays_;
+        case control::ShowFailuresCheck:
+            return failures_;
+        case control::ToolbarPanel:
+            return panel_;
+        case control::EntryList:
+            return list_;
+        default:
+            return nullptr;
+    }
+}
+
+QString MainWin::StatusZoneText() const {
+    return zone_->text();
+}
+
+void MainWin::ShowZone(const QString& text) {
+    zone_->setText(text);
+}
+
+void MainWin::ShowHelpOf(QAction* action) {
+    const QString help = action != nullptr ? action->property("helpText").toString() : QString();
+    if (help.isEmpty()) {
+        ShowStatusText();
+        return;
+    }
+    helpShown_ = true;
+    ShowZone(help);
+}
+
+void MainWin::ShowStatusText() {
+    helpShown_ = false;
+    ShowZone(statusText_);
+}
+
+void MainWin::closeEvent(QCloseEvent* event) {
+    RequestClose(event);
+}
+
+void MainWin::keyPressEvent(QKeyEvent* event) {
+    // Esc anywhere in the window that no control takes is a close request.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        RequestClose(nullptr);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWin::RequestClose(QCloseEvent* event) {
+    if (closing_) {
+        if (event != nullptr) {
+            event->accept();
+        }
+        return;
+    }
+    if (allowClose_ != nullptr) {
+        // During a read the reader decides at once.
+        if ((*allowClose_)()) {
+            timer_.stop();
+            closing_ = true;
+            if (event != nullptr) {
+                event->accept();
+            } else {
+                hide();
+            }
+            // The handling ends once the events already waiting have been handled.
+            if (nested_ != nullptr) {
+                QMetaObject::invokeMethod(nested_, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        } else if (event != nullptr) {
+            event->ignore();
+        }
+        return;
+    }
+    // Otherwise Main decides, by the key code the request carries.
+    if (event != nullptr) {
+        event->ignore();
+    }
+    PostReport({Report::Kind::Close, 0, program_.KeyCode});
+}
+
+// ---- Window
+
+void MainWin::SetCaption(std::string_view caption) {
+    setWindowTitle(DisplayText(caption));
+}
+
+void MainWin::SetStatusText(std::string_view text) {
+    statusText_ = DisplayText(text);
+    if (!helpShown_) {
+        ShowZone(statusText_);
+    }
+}
+
+void MainWin::SetTimerPeriod(int hundredths) {
+    if (hundredths > 0) {
+        timer_.start(hundredths * 10);
+    } else {
+        timer_.stop();
+    }
+}
+
+void MainWin::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
+    QEventLoop nested;
+    nested_ = &nested;
+    allowClose_ = &allowClose;
+    // Without a running timer the wait is bounded all the same.
+    if (!timer_.isActive()) {
+        QTimer::singleShot(10, &nested, &QEventLoop::quit);
+    }
+    nested.exec();
+    allowClose_ = nullptr;
+    nested_ = nullptr;
+}
+
+void MainWin::Redraw() {
+    repaint();
+}
+
+void MainWin::SetProgramCursor(ProgramCursor cursor) {
+    ui::SetProgramCursor(cursor);
+}
+
+void MainWin::Beep() {
+    QApplication::beep();
+}
+
+void MainWin::NoticeBox(std::string_view caption, std::string_view text) {
+    ShowNoticeBox(this, caption, text);
+}
+
+StopAnswer MainWin::StopBox(std::string_view message) {
+    return ShowStopBox(this, message);
+}
+
+void MainWin::EndProgramNow() {
+    ui::EndProgramNow();
+}
+
+void MainWin::ViewQueueChanged() {
+    list_->Model().Reload();
+}
+
+void MainWin::SelectRow(RowNumber row) {
+    list_->SelectRow(row);
+}
+
+RowNumber MainWin::SelectedRow() const {
+    return list_->SelectedRow();
+}
+
+void MainWin::SwitchOffListToolTip() {
+    list_->setToolTip(QString());
+}
+
+std::optional<std::string> MainWin::AskOpenFileName(const FileDialogRequest& request) {
+    return AskFileName(this, request, false);
+}
+
+std::optional<std::string> MainWin::AskSaveFileName(const FileDialogRequest& request) {
+    return AskFileName(this, request, true);
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "state/MainState.h"
+#include "state/ProgramWide.h"
+#include "state/Window.h"
+#include "ui/DialogUnits.h"
+
+class QAction;
+class QCheckBox;
+class QEventLoop;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace quorvane::ui {
+
+class EntryList;
+
+// The fixed numbers of the main window's controls.
+namespace control {
+inline constexpr int FileMenu = 1;
+inline constexpr int OpenItem = 2;
+inline constexpr int SaveAsItem = 3;
+inline constexpr int ExitItem = 4;
+inline constexpr int SearchMenu = 5;
+inline constexpr int FindItem = 6;
+inline constexpr int FindNextItem = 7;
+inline constexpr int HelpMenu = 8;
+inline constexpr int AboutItem = 9;
+inline constexpr int StartButton = 10;
+inline constexpr int ShowDelaysCheck = 11;
+inline constexpr int ShowFailuresCheck = 12;
+inline constexpr int ToolbarPanel = 13;
+inline constexpr int EntryList = 14;
+}  // namespace control
+
+// One report of the main window to its procedure.
+struct Report {
+    enum class Kind {
+        Opening,    // the first report after the window opened
+        Command,    // a menu item, the button or a check box; `control` says which
+        Close,      // close box, system menu Close, Alt+F4 or Esc
+        ListPress,  // a plain left press on EntryList, after the list has handled it
+    };
+    Kind kind = Kind::Opening;
+    int control = 0;
+    int keyCode = 0;  // the current key code when the report was given
+};
+
+// MAIN$WIN: the main window, built from its layout with every position in dialog units
+// of Arial 9 pt. Its reports go into a queue that Main takes them from one at a time.
+class MainWin : public QMainWindow, public Window {
+  public:
+    static constexpr int ClientWidthUnits = 275;
+    static constexpr int ClientHeightUnits = 180;
+    static constexpr int ToolbarHeightUnits = 17;
+
+    // Builds the window, binding the check boxes to ShowDelays and ShowFailures and the
+    // list to ViewQueue; it is not shown yet.
+    MainWin(MainState& state, ProgramWide& program);
+    ~MainWin() override;
+
+    // Shows the window centred on the screen with its timer running, and gives the
+    // opening report.
+    void Open();
+    // Removes the window.
+    void CloseWindow();
+
+    // Appends a command report for `control`; it is handled after the current one.
+    void Post(int control);
+    // The next report, waiting for the user when there is none. Before waiting, every
+    // control shows what it is bound to.
+    Report NextReport();
+
+    void EnableControl(int control, bool enabled);
+    bool IsControlEnabled(int control) const;
+
+    // The parts of the window by number, for the procedures and for tests.
+    QAction* Item(int control) const;
+    QWidget* Control(int control) const;
+    QMenu* Menu(int control) const;
+    EntryList& List() const { return *list_; }
+    QWidget* Toolbar() const { return toolbar_; }
+    const DialogUnits& Units() const { return units_; }
+    QFont WindowFont() const { return windowFont_; }
+    QFont ControlFont() const { return controlFont_; }
+    // What the status zone shows now (a menu help text or StatusText).
+    QString StatusZoneText() const;
+    bool IsReading() const { return allowClose_ != nullptr; }
+
+    // Window
+    void SetCaption(std::string_view caption) override;
+    void SetStatusText(std::string_view text) override;
+    void SetTimerPeriod(int hundredths) override;
+    void HandleEventsUntilTimer(const std::function<bool()>& allowClose) override;
+    void Redraw() override;
+    void SetProgramCursor(ProgramCursor cursor) override;
+    void Beep() override;
+    void NoticeBox(std::string_view caption, std::string_view text) override;
+    StopAnswer StopBox(std::string_view message) override;
+    [[noreturn]] void EndProgramNow() override;
+    void ViewQueueChanged() override;
+    void SelectRow(RowNumber row) override;
+    RowNumber SelectedRow() const override;
+    void SwitchOffListToolTip() override;
+    std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void BuildToolbar(QWidget* client);
+    QAction* AddItem(QMenu* menu, int control, const QString& text, const QKeySequence& key,
+                     const QString& help);
+    void PostReport(const Report& report);
+    void PostCommand(int control);
+    // A close request; `event` is null for one from Esc.
+    void RequestClose(QCloseEvent* event);
+    void ShowZone(const QString& text);
+    void ShowHelpOf(QAction* action);
+    void ShowStatusText();
+    void FitClientArea();
+    void Centre();
+
+    MainState& state_;
+    ProgramWide& program_;
+    QFont windowFont_;
+    QFont controlFont_;
+    DialogUnits units_;
+
+    QWidget* toolbar_ = nullptr;
+    QFrame* panel_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QCheckBox* delays_ = nullptr;
+    QCheckBox* failures_ = nullptr;
+    EntryList* list_ = nullptr;
+    QLabel* zone_ = nullptr;
+    std::map<int, QAction*> items_;
+    std::map<int, QMenu*> menus_;
+
+    QString statusText_;
+    bool helpShown_ = false;
+
+    QTimer timer_;
+    std::deque<Report> reports_;
+    QEventLoop* waiting_ = nullptr;  // Main waiting for a report
+    QEventLoop* nested_ = nullptr;   // the handling of a progress point of the reader
+    const std::function<bool()>* allowClose_ = nullptr;
+    bool closing_ = false;  // CloseWindow: the close goes ahead
+};
+
+}  // namespace quorvane::ui
