@@ -112,6 +112,7 @@ int ErrorFromErrno(int err, std::string_view path) {
         case EAGAIN:
 #endif
         case EISDIR:
+        case EIO:      // its number is 5 already on the usual systems; say so everywhere
         case EROFS:    // its number would read as one of the program's own codes
         case ENOLCK:   // likewise
         case ETXTBSY:  // in use as a running program: a sharing conflict
