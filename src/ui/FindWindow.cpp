@@ -279,6 +279,18 @@ void FindWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool FindWindow::focusNextPrevChild(bool next) {
+    const bool moved = QDialog::focusNextPrevChild(next);
+    // The two radios are one tab stop; Tab lands on the selected one, as arrow keys move
+    // between them.
+    QWidget* now = focusWidget();
+    if ((now == upRadio_ || now == downRadio_) && radios_->checkedButton() != nullptr &&
+        radios_->checkedButton() != now) {
+        radios_->checkedButton()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return moved;
+}
+
 void FindWindow::reject() {
     Report(onCloseRequest);
 }

@@ -71,6 +71,7 @@ class FindWindow : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void reject() override;  // Esc
     void closeEvent(QCloseEvent* event) override;
 

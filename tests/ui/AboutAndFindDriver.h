@@ -83,8 +83,17 @@ inline void ClickOn(QWidget* widget) {
                       widget->mapTo(window, widget->rect().center()));
 }
 
+// Types each character as a key press with that text; characters outside ASCII come as
+// a key without a code of its own, as from an input method.
 inline void TypeText(const QString& text) {
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, static_cast<char>(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 }  // namespace quorvane::testing
