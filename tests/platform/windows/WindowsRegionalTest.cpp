@@ -77,7 +77,7 @@ TEST(WindowsRegional, FlagsAndTextsTakeTheirValuesAsWritten) {
         {"s1159", "", "12h zero '' "},
         {"s2359", "p", "'AM' 'p'"},
         {"sShortDate", "yyyy-MM-dd", "pattern 'yyyy-MM-dd'"},
-        // Bytes of the ANSI code page pass unchanged ("vorm." with a cp1252 e-acute).
+        // Bytes of the ANSI code page pass unchanged ("été" in cp1252).
         {"s1159", "\xe9t\xe9", "'\xe9t\xe9'"},
     };
     for (const Case& c : cases) {
