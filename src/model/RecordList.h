@@ -27,8 +27,8 @@ class RecordList {
 
     // Removes all entries and gives their memory back; Buffer keeps its contents.
     void Clear() {
-        order_ = {};
-        blocks_ = {};
+        std::vector<Record*>().swap(order_);  // assigning {} would keep the capacity
+        std::vector<std::vector<Record>>().swap(blocks_);
         filling_ = 0;
         current_ = RowNumber();
     }
