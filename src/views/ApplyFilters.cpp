@@ -3,24 +3,52 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane {
 
 namespace {
 
 constexpr Duration DelayThreshold = Duration::FromRatio(1, 4);  // 0.2500 seconds
 
-// "fail" as the four bytes appear in memory, for a 32-bit compare at any offset.
-std::uint32_t LoadFour(const char* p) {
-    std::uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-const std::uint32_t FailLower = LoadFour("fail");
 // Setting bit 5 of a byte turns F into f, A into a and so on, and no other byte becomes
-// one of the four lower-case letters: so (word | CaseBits) == "fail" holds exactly
-// when the four bytes spell FAIL with only the letters a to z folded.
-constexpr std::uint32_t CaseBits = 0x20202020u;
+// one of the four lower-case letters: so a run of four bytes, each with bit 5 set,
+// equals "fail" exactly when it spells FAIL with only the letters a to z folded.
+constexpr char CaseBit = 0x20;
+constexpr char Mark[4] = {'f', 'a', 'i', 'l'};
+constexpr std::size_t EventLength = FixedText<200>::Length;
+constexpr std::size_t LastStart = EventLength - 4;  // the last offset where "FAIL" fits
+
+#if !defined(__SSE2__)
+bool HasMarkScalar(const char* text) {
+    bool found = false;
+    for (std::size_t i = 0; i <= LastStart; ++i) {
+        found |= (text[i] | CaseBit) == Mark[0] && (text[i + 1] | CaseBit) == Mark[1] &&
+                 (text[i + 2] | CaseBit) == Mark[2] && (text[i + 3] | CaseBit) == Mark[3];
+    }
+    return found;
+}
+#else
+// Sixteen offsets at once: the four bytes at each offset compared with the mark. Most
+// runs of sixteen hold no F at all, which the first comparison alone shows.
+unsigned MarkHits(const char* p) {
+    const __m128i bit = _mm_set1_epi8(CaseBit);
+    __m128i hits =
+        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bit),
+                       _mm_set1_epi8(Mark[0]));
+    if (_mm_movemask_epi8(hits) == 0) {
+        return 0;
+    }
+    for (int k = 1; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        hits =
+            _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_or_si128(bytes, bit), _mm_set1_epi8(Mark[k])));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
 
 }  // namespace
 
@@ -30,14 +58,21 @@ bool PassesDelayTest(const LogEntry& entry) {
 
 bool PassesFailureTest(const LogEntry& entry) {
     const char* text = entry.Event.data();
-    constexpr std::size_t Last = FixedText<200>::Length - 4;
-    // No early exit inside: a branch-free accumulation over every offset lets the compiler
-    // run the loop in vector registers, which beats stopping early on a hit.
-    bool found = false;
-    for (std::size_t i = 0; i <= Last; ++i) {
-        found |= (LoadFour(text + i) | CaseBits) == FailLower;
+#if defined(__SSE2__)
+    // Offsets 0 to 191 in twelve steps of sixteen (the loads stay inside the text: the
+    // last reads bytes 176 to 194), then offsets 181 to 196 once more, overlapping.
+    constexpr std::size_t Step = 16;
+    constexpr std::size_t Full = (LastStart + 1) / Step * Step;  // 192
+    unsigned hits = 0;
+    for (std::size_t i = 0; i < Full; i += Step) {
+        hits |= MarkHits(text + i);
     }
-    return found;
+    hits |= MarkHits(text + LastStart + 1 - Step);
+    static_assert(LastStart + 1 - Step + Step - 1 + 3 < EventLength);
+    return hits != 0;
+#else
+    return HasMarkScalar(text);
+#endif
 }
 
 void ApplyFilters(const Context& ctx) {

@@ -1,7 +1,12 @@
 #include "views/FindNext.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/FixedText.h"
 
@@ -9,16 +14,7 @@ namespace quorvane {
 
 namespace {
 
-// Upper-cases a to z only, without a branch per byte so the loop runs in vector
-// registers.
-void FoldInto(const char* from, std::size_t size, char* to) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(from[i]);
-        const unsigned char isLower = static_cast<unsigned char>(c - 'a') < 26 ? 1 : 0;
-        to[i] = static_cast<char>(c - (isLower << 5));
-    }
-}
-
+#if !defined(__SSE2__)
 // A plain search for a contiguous run of bytes; the needle is not empty.
 bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view needle) {
 #if defined(__GLIBC__)
@@ -42,33 +38,103 @@ bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view nee
 #endif
 }
 
-// Searches event texts for one needle. With case ignored the needle is folded once and
-// each text is folded into a local copy before the plain search.
+#endif
+
+// Searches event texts for one needle.
+//
+// Each needle byte becomes a pair (bits, value) such that a text byte t matches it
+// exactly when (t | bits) == value. With case ignored a letter gets bit 5, which makes
+// A and a both a and no other byte; any other byte, and every byte when case matters,
+// gets no bits and must be equal. The texts themselves are never copied or folded.
 class EventSearch {
   public:
-    EventSearch(std::string_view needle, bool matchCase)
-        : matchCase_(matchCase), needle_(matchCase ? std::string(needle) : UpperAscii(needle)) {}
+    EventSearch(std::string_view needle, bool matchCase) : matchCase_(matchCase), needle_(needle) {
+        for (const char c : needle) {
+            const char lower = LowerAscii(c);
+            const bool letter = !matchCase && lower >= 'a' && lower <= 'z';
+            bits_.push_back(letter ? CaseBit : 0);
+            values_.push_back(letter ? lower : c);
+        }
+    }
 
-    bool Matches(const char* text, std::size_t size) {
-        if (needle_.empty() || needle_.size() > size) {
+    bool Matches(const char* text, std::size_t size) const {
+        const std::size_t n = needle_.size();
+        if (n == 0 || n > size) {
             return false;  // an empty search text matches nothing
         }
+        const std::size_t lastStart = size - n;
+#if defined(__SSE2__)
+        // Sixteen starting offsets at a time, kept only where both the first and the
+        // last byte of the needle match; the bytes between are checked for those alone.
+        // Text bytes are mostly padding, so almost every step ends at the first test.
+        constexpr std::size_t Step = 16;
+        if (lastStart + 1 >= Step) {
+            const __m128i firstBits = _mm_set1_epi8(bits_.front());
+            const __m128i firstValue = _mm_set1_epi8(values_.front());
+            const __m128i lastBits = _mm_set1_epi8(bits_.back());
+            const __m128i lastValue = _mm_set1_epi8(values_.back());
+            const auto candidates = [&](std::size_t start) {
+                const __m128i first =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+                const __m128i last =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + n - 1));
+                const __m128i hits =
+                    _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, firstBits), firstValue),
+                                  _mm_cmpeq_epi8(_mm_or_si128(last, lastBits), lastValue));
+                return static_cast<unsigned>(_mm_movemask_epi8(hits));
+            };
+            const auto anyMatch = [&](std::size_t start, unsigned mask) {
+                for (; mask != 0; mask &= mask - 1) {
+                    if (MatchesAt(text + start +
+                                  static_cast<std::size_t>(std::countr_zero(mask)))) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            std::size_t start = 0;
+            for (; start + Step <= lastStart + 1; start += Step) {
+                if (const unsigned mask = candidates(start); mask != 0 && anyMatch(start, mask)) {
+                    return true;
+                }
+            }
+            if (start <= lastStart) {
+                // The remaining offsets, within a last step that overlaps the one before.
+                const std::size_t tail = lastStart + 1 - Step;
+                const unsigned mask = candidates(tail);
+                return mask != 0 && anyMatch(tail, mask);
+            }
+            return false;
+        }
+#else
         if (matchCase_) {
             return Occurs(text, size, needle_);
         }
-        if (size > sizeof folded_) {
-            std::string copy(text, size);
-            FoldInto(copy.data(), size, copy.data());
-            return Occurs(copy.data(), size, needle_);
+#endif
+        for (std::size_t start = 0; start <= lastStart; ++start) {
+            if (MatchesAt(text + start)) {
+                return true;
+            }
         }
-        FoldInto(text, size, folded_);
-        return Occurs(folded_, size, needle_);
+        return false;
     }
 
   private:
+    static constexpr char CaseBit = 0x20;
+
+    bool MatchesAt(const char* p) const {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (static_cast<char>(p[i] | bits_[i]) != values_[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool matchCase_;
-    std::string needle_;
-    char folded_[FixedText<200>::Length];
+    std::string_view needle_;
+    std::string bits_;
+    std::string values_;
 };
 
 }  // namespace

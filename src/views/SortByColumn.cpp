@@ -1,45 +1,8 @@
 #include "views/SortByColumn.h"
 
-#include <cstring>
-
 namespace quorvane {
 
 namespace {
-
-// -1, 0 or 1 as a is before, equal to or after b by one key, ascending.
-int CompareTime(const LogEntry& a, const LogEntry& b) {
-    return (a.Time > b.Time) - (a.Time < b.Time);
-}
-
-int CompareDuration(const LogEntry& a, const LogEntry& b) {
-    return (a.Duration > b.Duration) - (a.Duration < b.Duration);
-}
-
-// Byte by byte as unsigned codes. Both texts are padded with spaces to the same length,
-// so comparing all of it is the same as padding the shorter one: trailing spaces never
-// decide anything.
-int CompareEvent(const LogEntry& a, const LogEntry& b) {
-    return std::memcmp(a.Event.data(), b.Event.data(), FixedText<200>::Length);
-}
-
-// The keys of a column as a comparison object, so that the sort's inner loop has the
-// column and the direction compiled in. Descending reverses each key's comparison; a
-// descending sort is not the reverse of the ascending one, because entries that are
-// equal in every key keep their previous order either way.
-template <int Column, bool Descending>
-struct ColumnOrder {
-    bool operator()(const LogEntry& a, const LogEntry& b) const {
-        if constexpr (Column == 1) {
-            return Descending ? b.Time < a.Time : a.Time < b.Time;
-        } else {
-            const int first = Column == 2 ? CompareDuration(a, b) : CompareEvent(a, b);
-            if (first != 0) {
-                return Descending ? first > 0 : first < 0;
-            }
-            return Descending ? b.Time < a.Time : a.Time < b.Time;
-        }
-    }
-};
 
 template <int Column>
 void SortView(RecordList<LogEntry>& view, bool descending) {
@@ -53,24 +16,16 @@ void SortView(RecordList<LogEntry>& view, bool descending) {
 }  // namespace
 
 bool SortsBefore(const LogEntry& a, const LogEntry& b, int column, bool descending) {
-    int order = 0;
     switch (column) {
         case 1:
-            order = CompareTime(a, b);
-            break;
+            return descending ? ColumnOrder<1, true>{}(a, b) : ColumnOrder<1, false>{}(a, b);
         case 2:
-            order = CompareDuration(a, b);
-            break;
+            return descending ? ColumnOrder<2, true>{}(a, b) : ColumnOrder<2, false>{}(a, b);
         case 3:
-            order = CompareEvent(a, b);
-            break;
+            return descending ? ColumnOrder<3, true>{}(a, b) : ColumnOrder<3, false>{}(a, b);
         default:
             return false;
     }
-    if (order == 0 && column != 1) {
-        order = CompareTime(a, b);
-    }
-    return descending ? order > 0 : order < 0;
 }
 
 void SortByColumn(const Context& ctx) {

@@ -112,6 +112,25 @@ TEST_F(ApplyFiltersTest, FailureMarkAnywhereInTheTwoHundredCharacters) {
     }
 }
 
+TEST_F(ApplyFiltersTest, FailureMarkFoundAtEveryOffset) {
+    const std::vector<std::string> spellings = {"FAIL", "fail", "FaIl", "fAIL"};
+    for (std::size_t at = 0; at <= 196; ++at) {
+        for (const std::string& spelling : spellings) {
+            // Surrounded by near misses: "FAI", an F with an accented A, "AIL".
+            std::string text(200, 'F');
+            for (std::size_t i = 0; i + 3 <= 200; i += 3) {
+                text.replace(i, 3, i % 2 == 0 ? "FAI" : "\xC1IL");
+            }
+            LogEntry entry;
+            entry.Event.Assign(text);
+            ASSERT_FALSE(PassesFailureTest(entry)) << at;
+            text.replace(at, 4, spelling);
+            entry.Event.Assign(text);
+            ASSERT_TRUE(PassesFailureTest(entry)) << spelling << " at " << at;
+        }
+    }
+}
+
 TEST_F(ApplyFiltersTest, DelayThresholdIsExact) {
     const std::vector<std::pair<std::int64_t, bool>> cases = {
         {2500, true},   {2499, false},       {2501, true},      {0, false},

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ViewsFixture.h"
+#include "model/FixedText.h"
 #include "views/FindNext.h"
 #include "views/SortByColumn.h"
 
@@ -188,6 +190,58 @@ TEST(ContainsText, PlainSearchWithOptionalFolding) {
     for (const Case& c : cases) {
         EXPECT_EQ(ContainsText(c.Haystack, c.Needle, c.MatchCase), c.Expected)
             << '"' << c.Haystack << "\" \"" << c.Needle << '"';
+    }
+}
+
+// Every starting offset of a 200-byte text, every needle length, both cases, against a
+// plain reference: fold both texts (a to z only) and look with std::string::find.
+TEST(ContainsText, AgreesWithAPlainSearchAtEveryOffset) {
+    std::mt19937 random(7);
+    // Few distinct bytes, so that partial matches (first and last byte right, one in the
+    // middle wrong) are common; letters in both cases and bytes differing only in bit 5.
+    const std::string alphabet = "aAbB@`[{\xC9\xE9 ";
+    const auto pick = [&] { return alphabet[random() % alphabet.size()]; };
+    int matches = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string haystack(200, ' ');
+        for (char& c : haystack) {
+            c = pick();
+        }
+        const std::size_t length = 1 + random() % 20;
+        std::string needle;
+        if (round % 2 == 0) {
+            // Taken from the text at some offset, then perhaps changed in one byte.
+            const std::size_t at = random() % (haystack.size() - length + 1);
+            needle = haystack.substr(at, length);
+            if (round % 4 == 0) {
+                needle[random() % length] = pick();
+            }
+        } else {
+            for (std::size_t i = 0; i < length; ++i) {
+                needle += pick();
+            }
+        }
+        for (const bool matchCase : {false, true}) {
+            const bool expected =
+                matchCase ? haystack.find(needle) != std::string::npos
+                          : UpperAscii(haystack).find(UpperAscii(needle)) != std::string::npos;
+            matches += expected ? 1 : 0;
+            ASSERT_EQ(ContainsText(haystack, needle, matchCase), expected)
+                << "round " << round << " needle \"" << needle << "\" matchCase " << matchCase;
+        }
+    }
+    EXPECT_GT(matches, 1000);  // both outcomes were tried often
+    EXPECT_LT(matches, 5000);
+}
+
+TEST(ContainsText, MatchesAtTheVeryStartAndEndOfAnEvent) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at + length <= 200; ++at) {
+            std::string haystack(200, '.');
+            haystack.replace(at, length, std::string(length, 'q'));
+            ASSERT_TRUE(ContainsText(haystack, std::string(length, 'Q'), false)) << at;
+            ASSERT_FALSE(ContainsText(haystack, std::string(length + 1, 'q'), true)) << at;
+        }
     }
 }
 
