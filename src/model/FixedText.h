@@ -3,14 +3,30 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quorvane {
 
 // Removes the trailing spaces (byte 32 only) of a text.
 constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.size();
+    if (!std::is_constant_evaluated()) {
+        // Eight bytes at a time while they are all spaces: a padded record (an export
+        // line of 1024 bytes) often ends in hundreds of them.
+        constexpr std::uint64_t Spaces = 0x2020'2020'2020'2020u;
+        while (end >= sizeof Spaces) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + end - sizeof word, sizeof word);
+            if (word != Spaces) {
+                break;
+            }
+            end -= sizeof word;
+        }
+    }
     while (end > 0 && text[end - 1] == ' ') {
         --end;
     }
