@@ -10,7 +10,11 @@ import math
 import struct
 
 WIDTH, HEIGHT = 101, 127
+# The art fills the upper rows; the rows below are transparent, so the picture stays
+# 101 x 127 and yet leaves the edges of a slightly shorter picture frame visible.
+ART_HEIGHT = 119
 SAMPLES = 4  # supersampling per axis, for smooth edges
+TRANSPARENT = None
 
 
 def mix(a, b, t):
@@ -20,7 +24,7 @@ def mix(a, b, t):
 def background(x, y):
     # A night-blue sky brightening towards the bottom, like a screen starting up.
     top, bottom = (8, 16, 72), (24, 112, 152)
-    return mix(top, bottom, y / HEIGHT)
+    return mix(top, bottom, y / ART_HEIGHT)
 
 
 def in_ring(x, y):
@@ -39,7 +43,7 @@ def in_ring(x, y):
 
 def in_bar(x, y):
     # Three log lines under the letter: a time stamp block and a duration bar each.
-    rows = [(88, 30, 62), (100, 30, 44), (112, 30, 78)]
+    rows = [(84, 30, 62), (95, 30, 44), (106, 30, 60)]
     for top, start, length in rows:
         if top <= y < top + 6:
             if 12 <= x < 24:
@@ -72,7 +76,7 @@ def render():
                         if kind == "stamp":
                             c = (200, 220, 240)
                         elif kind == "bar":
-                            c = (255, 160, 48) if y > 110 else (120, 230, 140)
+                            c = (255, 160, 48) if y > 104 else (120, 230, 140)
                     for i in range(3):
                         acc[i] += c[i]
             n = SAMPLES * SAMPLES
@@ -80,9 +84,11 @@ def render():
         rows.append(row)
     # A one-pixel light border, so the picture sits cleanly in its frame.
     for px in range(WIDTH):
-        rows[0][px] = rows[HEIGHT - 1][px] = (160, 176, 208)
-    for py in range(HEIGHT):
+        rows[0][px] = rows[ART_HEIGHT - 1][px] = (160, 176, 208)
+    for py in range(ART_HEIGHT):
         rows[py][0] = rows[py][WIDTH - 1] = (160, 176, 208)
+    for py in range(ART_HEIGHT, HEIGHT):
+        rows[py] = [TRANSPARENT] * WIDTH
     return rows
 
 
@@ -90,6 +96,8 @@ def quantise(rows):
     # Reduce each channel until the picture has at most 256 colours.
     for step in (1, 2, 4, 8, 12, 16, 24, 32):
         def q(c):
+            if c is TRANSPARENT:
+                return TRANSPARENT
             return tuple(min(255, (v // step) * step + step // 2) if step > 1 else v for v in c)
         colours = {}
         indexed = []
@@ -105,7 +113,10 @@ def quantise(rows):
             palette = [None] * len(colours)
             for c, i in colours.items():
                 palette[i] = c
-            return palette, indexed
+            transparent = colours.get(TRANSPARENT)
+            if transparent is not None:
+                palette[transparent] = (255, 255, 255)
+            return palette, indexed, transparent
     raise SystemExit("too many colours")
 
 
@@ -153,7 +164,7 @@ def lzw(indices, min_code_size):
     return bytes(out)
 
 
-def write_gif(path, palette, indexed):
+def write_gif(path, palette, indexed, transparent):
     bits = max(1, (len(palette) - 1).bit_length())
     table_size = 1 << bits
     colours = palette + [(0, 0, 0)] * (table_size - len(palette))
@@ -161,6 +172,9 @@ def write_gif(path, palette, indexed):
     data += struct.pack("<HHBBB", WIDTH, HEIGHT, 0x80 | ((bits - 1) << 4) | (bits - 1), 0, 0)
     for c in colours:
         data += bytes(c)
+    if transparent is not None:
+        # Graphic control extension: no disposal, transparent colour `transparent`.
+        data += b"\x21\xf9\x04\x01\x00\x00" + bytes([transparent]) + b"\x00"
     data += b"\x2c" + struct.pack("<HHHHB", 0, 0, WIDTH, HEIGHT, 0)
     min_code_size = max(2, bits)
     data.append(min_code_size)
@@ -175,5 +189,5 @@ def write_gif(path, palette, indexed):
 
 
 if __name__ == "__main__":
-    palette, indexed = quantise(render())
-    write_gif("about-logo.gif", palette, indexed)
+    palette, indexed, transparent = quantise(render())
+    write_gif("about-logo.gif", palette, indexed, transparent)
