@@ -22,7 +22,14 @@ struct UtcNow {
 
 UtcNow ReadUtc() {
     timespec now{};
+#ifdef CLOCK_REALTIME_COARSE
+    // The reader asks for the time once per log line; the coarse clock (a few
+    // milliseconds of resolution, ample for hundredths-spaced progress points) is read
+    // without a system call and costs a fraction of the precise one.
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+#else
     ::clock_gettime(CLOCK_REALTIME, &now);
+#endif
     return {static_cast<long long>(now.tv_sec), now.tv_nsec};
 }
 
