@@ -426,9 +426,10 @@ void BM_ExportFloorWrite(benchmark::State& run) {
     run.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportFloorWrite)->Unit(benchmark::kMillisecond);
-const bool exportRatio = DeclareRatio("export", "BM_Export", "BM_ExportFloorWrite");
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportFloorWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+const bool exportRatio =
+    DeclareRatio("export", "BM_Export/iterations:3", "BM_ExportFloorWrite/iterations:3");
 
 }  // namespace
 }  // namespace quorvane::bench
