@@ -1,0 +1,88 @@
+// The directory listing on Windows: short names, hidden and system files, attributes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bootlog/ListDirectory.h"
+#include "platform/windows/WinTestFiles.h"
+#include "support/TempDir.h"
+
+namespace quorvane::testing {
+namespace {
+
+class ListDirectoryWindows : public ::testing::Test {
+  protected:
+    TempDir dir;
+    RecordList<DirEntry> list;
+
+    std::string ListedNames() const {
+        std::string names;
+        for (std::size_t i = 1; i <= list.Count(); ++i) {
+            names += std::string(list.At(RowNumber(static_cast<std::int64_t>(i))).Name.Trimmed());
+            names += ';';
+        }
+        return names;
+    }
+};
+
+TEST_F(ListDirectoryWindows, HiddenAndSystemLogIsListedWithItsAttributes) {
+    const std::string path = dir.Write("BOOTLOG.TXT", "[00000012] a\r\n");
+    SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    SetModifiedLocal(path, MakeTime(2020, 1, 9, 10, 15, 41));
+
+    ListDirectory(list, path, 0x07);
+    ASSERT_EQ(list.Count(), 1u);
+    const DirEntry& entry = list.At(RowNumber(1));
+    EXPECT_EQ(entry.Name.Trimmed(), "BOOTLOG.TXT");
+    EXPECT_EQ(entry.Attrib, 0x26);
+    EXPECT_EQ(entry.Size, 14);
+    EXPECT_EQ(entry.Date, DayNumber::FromDate({2020, 1, 9}));
+    EXPECT_EQ(entry.Time, TimeValue::FromClock({10, 15, 40, 0}));
+
+    // Either bit of the mask is enough; without them the file is not listed.
+    for (const std::uint8_t mask : {0x02, 0x04}) {
+        list.Clear();
+        ListDirectory(list, path, mask);
+        EXPECT_EQ(list.Count(), 1u) << int{mask};
+    }
+    list.Clear();
+    ListDirectory(list, path, 0x01);
+    EXPECT_EQ(list.Count(), 0u);
+
+    // Only hidden: the system mask alone does not take it.
+    SetAttributes(path, FILE_ATTRIBUTE_HIDDEN);
+    ListDirectory(list, path, 0x04);
+    EXPECT_EQ(list.Count(), 0u);
+    SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ListDirectoryWindows, LongNamesAreListedByTheirShortName) {
+    const std::string longName = "Boot log of Monday morning.txt";
+    const std::string path = dir.Write(longName, "x");
+    char buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    ASSERT_GT(length, 0u);
+    std::string shortName(buffer, length);
+    shortName = shortName.substr(shortName.find_last_of('\\') + 1);
+
+    ListDirectory(list, path, 0x07);
+    ASSERT_EQ(list.Count(), 1u);
+    if (shortName == longName) {
+        // No 8.3 names on this volume: the long name, cut at 13.
+        EXPECT_EQ(list.At(RowNumber(1)).Name.Trimmed(), longName.substr(0, 13));
+    } else {
+        EXPECT_EQ(list.At(RowNumber(1)).Name.Trimmed(), shortName);
+    }
+
+    // A wildcard lists each file once, by its short name where it has one.
+    dir.Write("plain.txt", "x");
+    list.Clear();
+    ListDirectory(list, dir.File("*.txt"), 0);
+    EXPECT_EQ(list.Count(), 2u) << ListedNames();
+    EXPECT_NE(ListedNames().find("plain.txt;"), std::string::npos) << ListedNames();
+    EXPECT_NE(ListedNames().find(shortName.substr(0, 13) + ";"), std::string::npos)
+        << ListedNames();
+}
+
+}  // namespace
+}  // namespace quorvane::testing
