@@ -228,8 +228,11 @@ EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& uni
     header_->setSectionsClickable(true);
     header_->setHighlightSections(false);
     header_->setSortIndicatorShown(false);
-    header_->setStretchLastSection(true);
     header_->setMinimumSectionSize(BorderWidth + 1);
+    // The stretched last column never shrinks below the size it had before it was
+    // stretched: at its smallest it may start beyond a narrow list's right edge.
+    header_->resizeSection(EventColumn, header_->minimumSectionSize());
+    header_->setStretchLastSection(true);
     header_->setSectionResizeMode(TimeColumn, QHeaderView::Interactive);
     header_->setSectionResizeMode(DurationColumn, QHeaderView::Interactive);
     header_->setSectionResizeMode(EventColumn, QHeaderView::Fixed);

@@ -203,6 +203,7 @@ void MainWin::FitClientArea() {
            client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     // Correct for whatever the menu bar and the status bar really take.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        layout()->invalidate();
         layout()->activate();
         const QSize actual = centralWidget()->size();
         if (actual == client) {
@@ -228,6 +229,7 @@ void MainWin::Open() {
     Centre();
     show();
     // The frame is known only once the window is on the screen.
+    FitClientArea();
     Centre();
     SetTimerPeriod(1);
     PostReport({Report::Kind::Opening, 0, program_.KeyCode});

@@ -1,0 +1,291 @@
+// The main window's layout, measured against sizes computed here from the fonts the
+// window uses: the dialog-unit rule, the natural sizes of the tool bar controls, the
+// columns of the list, and what resizing and sideways scrolling do to them.
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "UiTestSupport.h"
+
+namespace quorvane::testing {
+namespace {
+
+// The dialog-unit rule, worked out independently of the program's own helper.
+struct Units {
+    explicit Units(const QFont& windowFont) {
+        const QFontMetrics metrics(windowFont);
+        W = (metrics.horizontalAdvance(
+                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                 26 +
+             1) /
+            2;
+        H = metrics.ascent() + metrics.descent();
+    }
+    int X(int units) const { return static_cast<int>(std::lround(units * W / 4.0)); }
+    int Y(int units) const { return static_cast<int>(std::lround(units * H / 8.0)); }
+    // Pixels raised to whole units, back in pixels.
+    int RaiseX(int pixels) const { return X((pixels * 4 + W - 1) / W); }
+    int RaiseY(int pixels) const { return Y((pixels * 8 + H - 1) / H); }
+    int W = 0;
+    int H = 0;
+};
+
+int Height(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+int TextWidth(const QFont& font, const char* text) {
+    return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
+}
+
+class MainWinLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::ApplyProgramLook();
+        window_ = std::make_unique<ui::MainWin>(state_, program_);
+        window_->Open();
+    }
+    void TearDown() override { window_->CloseWindow(); }
+
+    MainState state_;
+    ProgramWide program_;
+    std::unique_ptr<ui::MainWin> window_;
+};
+
+TEST_F(MainWinLayout, FontsAreTheNamedOnesOrTheirMetricTwins) {
+    // Arial's stand-in is metric-compatible; the dialog font's is the closest sans serif.
+    const QString windowFamily = QFontInfo(window_->WindowFont()).family();
+    EXPECT_TRUE(windowFamily == "Arial" || windowFamily == "Liberation Sans" ||
+                windowFamily == "Arimo")
+        << windowFamily.toStdString();
+    EXPECT_EQ(QFontInfo(window_->WindowFont()).pointSize(), 9);
+    EXPECT_EQ(QFontInfo(window_->ControlFont()).pointSize(), 8);
+    EXPECT_EQ(window_->List().font(), window_->WindowFont());
+    EXPECT_EQ(window_->Control(ui::control::StartButton)->font(), window_->ControlFont());
+}
+
+TEST_F(MainWinLayout, ClientAreaIsTheGivenSizeAndTheWindowIsCentred) {
+    const Units u(window_->WindowFont());
+    EXPECT_EQ(window_->centralWidget()->size(), QSize(u.X(275), u.Y(180)));
+    // The menu bar lies above the client area and the status bar below it.
+    EXPECT_EQ(window_->centralWidget()->y(), window_->menuBar()->geometry().bottom() + 1);
+    EXPECT_GE(window_->statusBar()->y(), window_->centralWidget()->geometry().bottom());
+
+    const QRect screen = window_->screen()->geometry();
+    const QRect frame = window_->frameGeometry();
+    EXPECT_EQ(frame.x(), std::max(0, (screen.width() - frame.width()) / 2));
+    EXPECT_EQ(frame.y(), std::max(0, (screen.height() - frame.height()) / 2));
+}
+
+TEST_F(MainWinLayout, ToolbarControlsSitAtTheirPlacesInTheirNaturalSizes) {
+    const Units u(window_->WindowFont());
+    const QFont own = window_->ControlFont();
+    const int screenWidth = window_->screen()->geometry().width();
+
+    EXPECT_EQ(window_->Toolbar()->geometry(), QRect(0, 0, screenWidth, u.Y(17)));
+
+    struct Expected {
+        int control;
+        int x, y;
+        int width, height;
+    };
+    const Expected expected[] = {
+        {ui::control::StartButton, 2, 2,
+         u.RaiseX(std::max(8 * u.W, 3 * u.W + TextWidth(own, "Start"))),
+         u.RaiseY(Height(own) + 3 * u.H / 4)},
+        {ui::control::ShowDelaysCheck, 42, 4, u.RaiseX(3 * u.W + TextWidth(own, "Show delays")),
+         u.RaiseY(Height(own) + u.H / 4)},
+        {ui::control::ShowFailuresCheck, 91, 4, u.RaiseX(3 * u.W + TextWidth(own, "Show failures")),
+         u.RaiseY(Height(own) + u.H / 4)},
+        {ui::control::ToolbarPanel, 1, 1, screenWidth - u.X(1), u.Y(15)},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.control);
+        QWidget* widget = window_->Control(e.control);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget(), window_->Toolbar());
+        EXPECT_EQ(widget->geometry(), QRect(u.X(e.x), u.Y(e.y), e.width, e.height));
+    }
+
+    auto* panel = qobject_cast<QFrame*>(window_->Control(ui::control::ToolbarPanel));
+    EXPECT_EQ(panel->frameShape(), QFrame::WinPanel);
+    EXPECT_EQ(panel->frameShadow(), QFrame::Sunken);
+    // Drawn behind the other controls of the strip.
+    EXPECT_EQ(window_->Toolbar()->children().first(), panel);
+
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(window_->Control(ui::control::StartButton))->text(),
+              "&Start");
+    EXPECT_FALSE(
+        qobject_cast<QPushButton*>(window_->Control(ui::control::StartButton))->isDefault());
+    EXPECT_EQ(window_->Control(ui::control::ShowDelaysCheck)->toolTip(),
+              "Isolate entries with duration >= 0.25 seconds");
+    EXPECT_EQ(window_->Control(ui::control::ShowFailuresCheck)->toolTip(),
+              "Isolate entries with \"FAIL\"");
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+TEST_F(MainWinLayout, ColumnsHaveTheirWidthsAndTheLastReachesTheRightEdge) {
+    const Units u(window_->WindowFont());
+    ui::EntryList& list = window_->List();
+    QHeaderView* header = list.header();
+    const int border = ui::EntryList::BorderWidth;
+
+    EXPECT_EQ(list.geometry(), QRect(0, u.Y(17), u.X(275), u.Y(180) - u.Y(17)));
+    EXPECT_EQ(header->sectionPosition(0), 0);
+    EXPECT_EQ(header->sectionSize(0), u.X(39) + border);
+    EXPECT_EQ(header->sectionPosition(1), u.X(39) + border);
+    EXPECT_EQ(header->sectionSize(1), u.X(35) + border);
+    EXPECT_EQ(header->sectionPosition(2), u.X(39) + u.X(35) + 2 * border);
+    EXPECT_EQ(header->sectionPosition(2) + header->sectionSize(2), list.viewport()->width());
+
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Interactive);
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list.toolTip(), "Click headings to sort on column");
+
+    const QAbstractItemModel& model = list.Model();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Time");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Duration");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Event");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(window_->SelectedRow(), RowNumber());
+}
+
+TEST_F(MainWinLayout, ResizingKeepsTheToolbarAndStretchesTheList) {
+    const Units u(window_->WindowFont());
+    const QRect start = window_->Control(ui::control::StartButton)->geometry();
+    const QRect failures = window_->Control(ui::control::ShowFailuresCheck)->geometry();
+    for (const QSize size : {QSize(900, 600), window_->minimumSizeHint(), QSize(200, 150)}) {
+        SCOPED_TRACE(size.width());
+        window_->resize(size);
+        QCoreApplication::processEvents();
+        const QWidget* client = window_->centralWidget();
+        EXPECT_EQ(window_->Control(ui::control::StartButton)->geometry(), start);
+        EXPECT_EQ(window_->Control(ui::control::ShowFailuresCheck)->geometry(), failures);
+        EXPECT_EQ(window_->Toolbar()->height(), u.Y(17));
+        const ui::EntryList& list = window_->List();
+        EXPECT_EQ(list.geometry(),
+                  QRect(0, u.Y(17), client->width(), std::max(0, client->height() - u.Y(17))));
+        QHeaderView* header = list.header();
+        EXPECT_EQ(header->sectionPosition(2) + header->sectionSize(2),
+                  std::max(list.viewport()->width(),
+                           header->sectionPosition(2) + header->minimumSectionSize()));
+    }
+}
+
+TEST_F(MainWinLayout, SidewaysScrollingHidesWholeColumns) {
+    ui::EntryList& list = window_->List();
+    QHeaderView* header = list.header();
+    QScrollBar* bar = list.horizontalScrollBar();
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 2);
+    EXPECT_TRUE(bar->isVisible());
+    for (const int position : {2, 1, 0}) {
+        SCOPED_TRACE(position);
+        bar->setValue(position);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.HiddenColumns(), position);
+        EXPECT_EQ(header->isSectionHidden(0), position >= 1);
+        EXPECT_EQ(header->isSectionHidden(1), position >= 2);
+        // The first shown column starts at the left edge, the last reaches the right one.
+        EXPECT_EQ(header->sectionViewportPosition(header->logicalIndexAt(0)), 0);
+        EXPECT_EQ(header->sectionViewportPosition(2) + header->sectionSize(2),
+                  list.viewport()->width());
+        EXPECT_EQ(bar->maximum(), 2);
+    }
+}
+
+TEST_F(MainWinLayout, MenusHoldTheirItemsWithTextsAndKeys) {
+    struct Item {
+        int control;
+        const char* text;
+        QKeySequence key;
+        const char* help;
+    };
+    const Item items[] = {
+        {ui::control::OpenItem, "&Open", {}, "Choose alternative log file"},
+        {ui::control::SaveAsItem, "Save &As...", {}, "Write list to a text file"},
+        {ui::control::ExitItem, "E&xit\tCtrl+X", QKeySequence(Qt::CTRL | Qt::Key_X),
+         "Exit the progam"},
+        {ui::control::FindItem, "&Find\tCtrl+F", QKeySequence(Qt::CTRL | Qt::Key_F), "Find text"},
+        {ui::control::FindNextItem, "Find &Next\tF3", QKeySequence(Qt::Key_F3), "Repeat find text"},
+        {ui::control::AboutItem, "&About", {}, "Show progam version and information"},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.text);
+        QAction* action = window_->Item(item.control);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromLatin1(item.text));
+        EXPECT_EQ(action->shortcut(), item.key);
+        EXPECT_EQ(action->property("helpText").toString(), QString::fromLatin1(item.help));
+        EXPECT_TRUE(action->isEnabled());
+    }
+    EXPECT_EQ(window_->Menu(ui::control::FileMenu)->title(), "&File");
+    EXPECT_EQ(window_->Menu(ui::control::SearchMenu)->title(), "Se&arch");
+    EXPECT_EQ(window_->Menu(ui::control::HelpMenu)->title(), "&Help");
+    const QList<QAction*> file = window_->Menu(ui::control::FileMenu)->actions();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_EQ(file[0], window_->Item(ui::control::OpenItem));
+    EXPECT_EQ(file[1], window_->Item(ui::control::SaveAsItem));
+    EXPECT_TRUE(file[2]->isSeparator());
+    EXPECT_EQ(file[3], window_->Item(ui::control::ExitItem));
+}
+
+TEST_F(MainWinLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {
+    window_->SetStatusText("Reading log file 37%");
+    QMenu* file = window_->Menu(ui::control::FileMenu);
+    file->popup(window_->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
+
+    file->setActiveAction(window_->Item(ui::control::SaveAsItem));
+    EXPECT_EQ(window_->StatusZoneText(), "Write list to a text file");
+    // The status text may change meanwhile; the help text stays until the menu closes.
+    window_->SetStatusText("Reading log file 38%");
+    EXPECT_EQ(window_->StatusZoneText(), "Write list to a text file");
+    file->setActiveAction(window_->Item(ui::control::ExitItem));
+    EXPECT_EQ(window_->StatusZoneText(), "Exit the progam");
+
+    file->hide();
+    EXPECT_EQ(window_->StatusZoneText(), "Reading log file 38%");
+}
+
+TEST_F(MainWinLayout, CellsShowTheListFormsAndNeverBreakARow) {
+    LogEntry entry;
+    entry.Time = 7267903;
+    entry.Duration = Duration::FromTenThousandths(284444);
+    constexpr char event[] = " Tab\there\r\nnext \x80 \x93quoted\x94";
+    entry.Event.Assign(std::string_view(event, sizeof event - 1));
+    state_.ViewQueue.Buffer = entry;
+    state_.ViewQueue.Append();
+    entry.Time = 0;
+    entry.Duration = Duration();
+    entry.Event.Assign("<b>not bold</b>");
+    state_.ViewQueue.Buffer = entry;
+    state_.ViewQueue.Append();
+    window_->ViewQueueChanged();
+
+    const std::vector<std::string> rows = ShownRows(*window_);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              "20:11:19 |  28.444 |  Tab\uFFFDhere\uFFFD\uFFFDnext \u20AC \u201Cquoted\u201D");
+    EXPECT_EQ(rows[1], "         |         | <b>not bold</b>");
+}
+
+}  // namespace
+}  // namespace quorvane::testing
