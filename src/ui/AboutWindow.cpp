@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 
-#include "ui/FindAnsiText.h"
+#include "ui/TextCodes.h"
 
 // The resources live in the static ui library, so they are registered by hand.
 static void InitAboutResources() {
@@ -220,7 +220,7 @@ void AboutWindow::CloseWindow() {
 }
 
 void AboutWindow::ShowTitle(const FixedText<30>& title) {
-    const QString text = FromAnsi(title.View());
+    const QString text = DisplayText(title.View());
     shadowText_->setText(text);
     faceText_->setText(text);
 }

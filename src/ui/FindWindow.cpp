@@ -21,7 +21,7 @@
 #include <QStyleOptionTitleBar>
 #include <QValidator>
 
-#include "ui/FindAnsiText.h"
+#include "ui/TextCodes.h"
 
 namespace quorvane::ui {
 
@@ -32,15 +32,28 @@ constexpr int kEntryLength = 20;
 // The values the two radios stand for, in the order of their control numbers.
 constexpr std::array<std::string_view, 2> kRadioValues = {"Up", "Down"};
 
-// Refuses any text holding a character that the Windows ANSI code page cannot hold.
+// The search text is compared with the log's bytes in the Windows ANSI code page, so the
+// entry takes only characters that code page holds: any other could match nothing in a
+// log, and turning it into one that can ("?") would find the wrong thing.
 class AnsiTextValidator : public QValidator {
   public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& /*position*/) const override {
-        return ToAnsi(input) ? Acceptable : Invalid;
+        return ToCp1252(input) ? Acceptable : Invalid;
     }
 };
+
+// The bound text as the entry shows it: each byte as its character, so that storing the
+// entry's text gives the same bytes back.
+QString EntryTextOf(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char byte : bytes) {
+        text.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(byte))));
+    }
+    return text;
+}
 
 template <typename Handler, typename... Args>
 void Report(const Handler& handler, Args... args) {
@@ -133,7 +146,7 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
     entry_ = new FindTextEntry(this);
     entry_->setMaxLength(kEntryLength);
     entry_->setValidator(new AnsiTextValidator(entry_));
-    entry_->setText(FromAnsi(findText_.Trimmed()));
+    entry_->setText(EntryTextOf(findText_.Trimmed()));
     entry_->setGeometry(units.Rect(44, 8, 131, 12));
     prompt_->setBuddy(entry_);
 
@@ -202,7 +215,7 @@ void FindWindow::StoreEntryText() {
 
 std::string FindWindow::EntryText() const {
     // The validator lets in only characters the code page holds.
-    return ToAnsi(entry_->text()).value_or(std::string());
+    return ToCp1252(entry_->text()).value_or(std::string());
 }
 
 void FindWindow::Open() {

@@ -14,7 +14,6 @@
 #include "AboutAndFindDriver.h"
 #include "state/ProgramWide.h"
 #include "ui/DialogUnits.h"
-#include "ui/FindAnsiText.h"
 #include "ui/FindWindow.h"
 #include "ui/GetFindStr.h"
 
@@ -401,24 +400,17 @@ TEST(FindDialogDirection, AnUnknownDirectionSelectsNeitherRadio) {
     EXPECT_TRUE(c.matchCase->isChecked());
 }
 
-TEST(FindAnsiText, EveryByteSurvivesTheWayToTheEntryAndBack) {
-    std::string all;
-    for (int byte = 0; byte < 256; ++byte) {
-        all.push_back(static_cast<char>(byte));
-    }
-    const QString shown = FromAnsi(all);
-    ASSERT_EQ(shown.size(), 256);
-    EXPECT_EQ(shown.at(0x80), QChar(0x20AC));
-    EXPECT_EQ(shown.at(0x9F), QChar(0x0178));
-    EXPECT_EQ(shown.at(0xE9), QChar(0x00E9));
-    EXPECT_EQ(ToAnsi(shown), all);
-}
-
-TEST(FindAnsiText, CharactersOutsideTheCodePageHaveNoByte) {
-    for (const char16_t code : {u'\u0100', u'\u03A9', u'\u2028', u'\uFFFD', u'\u4E2D'}) {
-        EXPECT_FALSE(AnsiByte(QChar(code)).has_value()) << int(code);
-        EXPECT_FALSE(ToAnsi(QStringLiteral("a") + QChar(code)).has_value()) << int(code);
-    }
+TEST_F(GetFindStrTest, AccentedAndHighBytesShowAndStoreUnchanged) {
+    // e acute, the euro sign (0x80) and the trade mark sign (0x99).
+    program.FindText.Assign("caf\xE9 \x80\x99");
+    const int result = RunFind([](FindWindow&, Controls& c) {
+        EXPECT_EQ(c.entry->text(), QString::fromUtf8("caf\u00E9 \u20AC\u2122"));
+        PressKey(Qt::Key_End);
+        TypeText(QString::fromUtf8("\u00FC"));
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(program.FindText.View(), Padded("caf\xE9 \x80\x99\xFC"));
 }
 
 }  // namespace
