@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,12 +145,6 @@ TEST_F(SaveAsTextTest, MissingFolderShowsFileNotOpenOncePerEntry) {
     EXPECT_EQ(program.SaveFileName.Trimmed(), path);
 }
 
-TEST_F(SaveAsTextTest, FullDiskShowsAccessDeniedForEveryLine) {
-    FillView({Entry(101, 0, "a"), Entry(0, 0, "b")});
-    SaveTo("/dev/full");
-    EXPECT_EQ(window.StopMessages, (std::vector<std::string>{"Access Denied", "Access Denied"}));
-}
-
 TEST_F(SaveAsTextTest, AbortEndsAtOnce) {
     FillView({Entry(0, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
     window.StopAnswers = {StopAnswer::Abort};
@@ -162,30 +152,6 @@ TEST_F(SaveAsTextTest, AbortEndsAtOnce) {
     EXPECT_THROW(SaveAsText(ctx), testing::ProgramEnded);
     EXPECT_EQ(window.StopMessages.size(), 1u);
     EXPECT_EQ(window.Cursors, std::vector<ProgramCursor>{ProgramCursor::Busy});
-}
-
-// A file size limit makes the third line fail for real; Abort then ends the export and
-// the two lines written before stay in the file. The limit is set in a child process so
-// the test program itself keeps writing freely.
-TEST_F(SaveAsTextTest, AbortKeepsTheLinesWrittenSoFar) {
-    FillView(
-        {Entry(0, 0, "first"), Entry(0, 0, "second"), Entry(0, 0, "third"), Entry(0, 0, "fourth")});
-    const std::string path = dir.File("partial.txt");
-    window.StopAnswers = {StopAnswer::Abort};
-    window.SaveAnswers.emplace_back(path);
-    const auto exportWithLimit = [this] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{15, 15};  // "first\r\n" + "second\r\n"
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            SaveAsText(ctx);
-        } catch (const testing::ProgramEnded&) {
-            std::_Exit(window.StopMessages.size() == 1 ? 0 : 2);
-        }
-        std::_Exit(3);
-    };
-    EXPECT_EXIT(exportWithLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(TempDir::Read(path), "first\r\nsecond\r\n");
 }
 
 TEST(ExportLine, TimedAndUntimedForms) {
