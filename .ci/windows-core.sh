@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Qt-free core for 64-bit Windows with mingw-w64 and runs its whole test
+# suite under Wine, headless, in a Wine prefix of its own that is removed afterwards.
+# The test programs are run by Wine already while building (gtest lists their tests),
+# so the prefix is booted before the build.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
+
+packages=(g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Headless and quiet: no display, no debug channels, no Mono or Gecko installers.
+wine_home="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine.XXXXXX")"
+export WINEPREFIX="$wine_home/prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+finish() {
+    # Ends the server with every Wine process of this prefix, then waits for it to go.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$wine_home"
+}
+trap finish EXIT
+
+started=$SECONDS
+echo "== Wine prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# A persistent server, and the prefix booted once, so that no test waits for Wine to
+# set up the prefix or start its helper processes (which would also hold on to the
+# test's output).
+wineserver -p
+wine wineboot --init </dev/null >"$wine_home/wineboot.log" 2>&1 || {
+    cat "$wine_home/wineboot.log"
+    exit 1
+}
+echo "   booted in $((SECONDS - started)) s"
+
+echo "== Windows build of the core"
+cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON "$@"
+cmake --build "$build"
+
+echo "== Windows core tests under Wine"
+tests_started=$SECONDS
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"
