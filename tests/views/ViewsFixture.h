@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
 #include "model/LogEntry.h"
 #include "state/Context.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindow.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::testing {
