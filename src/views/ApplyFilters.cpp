@@ -88,8 +88,9 @@ void ApplyFilters(const Context& ctx) {
     const bool failures = state.ShowFailures != 0;
     const bool takeAll = !delays && !failures;
 
-    // Entries are read in place rather than through LogQueue's Buffer; the Buffer and
-    // Current are brought to where a walk with Get would leave them afterwards.
+    // Entries are read and copied in place rather than through the two lists' Buffers;
+    // the Buffers and LogQueue's Current are brought afterwards to where a walk with Get
+    // and Append would leave them.
     std::int64_t row = 1;
     for (; row <= count; ++row) {
         const LogEntry& entry = log.At(RowNumber(row));
@@ -102,6 +103,9 @@ void ApplyFilters(const Context& ctx) {
     state.RowIndex = RowNumber(row);
     if (count > 0) {
         log.Get(RowNumber(count));
+    }
+    if (view.Count() > 0) {
+        view.Buffer = view.At(RowNumber(static_cast<std::int64_t>(view.Count())));
     }
 
     ctx.window.ViewQueueChanged();

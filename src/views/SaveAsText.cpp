@@ -79,6 +79,9 @@ void SaveAsText(const Context& ctx) {
         }
     }
     csv.Close();
+    if (count > 0) {
+        view.Get(RowNumber(count));  // where reading each entry with Get leaves the list
+    }
     ctx.window.SetProgramCursor(ProgramCursor::Arrow);
 }
 

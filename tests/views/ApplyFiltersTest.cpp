@@ -80,6 +80,8 @@ TEST_F(ApplyFiltersTest, AllEntriesCopiedWithEveryField) {
     // The walk leaves LogQueue where reading every entry with Get would.
     EXPECT_EQ(state.LogQueue.Current(), RowNumber(3));
     EXPECT_EQ(state.LogQueue.Buffer.Time, 8640000);
+    EXPECT_EQ(state.ViewQueue.Buffer.Event, log[2].Event);
+    EXPECT_EQ(state.ViewQueue.Current(), RowNumber(3));
 }
 
 TEST_F(ApplyFiltersTest, FailureMarkAnywhereInTheTwoHundredCharacters) {
