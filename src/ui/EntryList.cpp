@@ -149,6 +149,9 @@ void EntryHeader::paintSection(QPainter* painter, const QRect& rect, int logical
 
 void EntryHeader::mousePressEvent(QMouseEvent* event) {
     QHeaderView::mousePressEvent(event);
+    if (AfterPress) {
+        AfterPress();
+    }
     // A press that starts a resize shows no heading pushed in.
     if (event->button() == Qt::LeftButton && cursor().shape() != Qt::SplitHCursor) {
         pressed_ = logicalIndexAt(event->position().toPoint());
@@ -248,6 +251,7 @@ EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& uni
 
     viewport()->installEventFilter(this);
     header_->viewport()->installEventFilter(this);
+    header_->AfterPress = [this]() { TakePlaceOfPress(); };
     setToolTip(ListToolTip);
 }
 
@@ -264,6 +268,16 @@ void EntryList::SelectRow(RowNumber row) {
     setFocus(Qt::OtherFocusReason);
 }
 
+void EntryList::KeepSelectedRow(RowNumber row) {
+    const std::int64_t value = row.Value();
+    if (value < 1 || value > model_.rowCount()) {
+        return;
+    }
+    selectionModel()->setCurrentIndex(
+        model_.index(static_cast<int>(value - 1), 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 RowNumber EntryList::SelectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     if (rows.isEmpty()) {
@@ -272,8 +286,16 @@ RowNumber EntryList::SelectedRow() const {
     return RowNumber(rows.first().row() + 1);
 }
 
-ListPlace EntryList::PlaceOfLastPress() const {
-    return PlaceAt(lastPressOnHeading_, lastPress_);
+void EntryList::TakePlaceOfPress() {
+    if (pressPending_) {
+        pressPending_ = false;
+        lastPlace_ = PlaceAt(lastPressOnHeading_, lastPress_);
+    }
+}
+
+void EntryList::mousePressEvent(QMouseEvent* event) {
+    QTreeView::mousePressEvent(event);
+    TakePlaceOfPress();
 }
 
 ListPlace EntryList::PlaceAt(bool onHeading, QPoint pos) const {
@@ -323,6 +345,10 @@ bool EntryList::eventFilter(QObject* watched, QEvent* event) {
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & held) == 0) {
             lastPressOnHeading_ = heading;
             lastPress_ = mouse->position().toPoint();
+            // Where the press landed is taken once the list has handled it (focus,
+            // selection, the start of a resize), before anything else moves it.
+            pressPending_ = true;
+            lastPlace_ = PlaceAt(heading, lastPress_);
             emit PlainLeftPress();
         }
     } else if (heading && event->type() == QEvent::ToolTip) {

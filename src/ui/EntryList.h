@@ -7,6 +7,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <functional>
 
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
@@ -50,6 +51,9 @@ struct ListPlace {
 class EntryHeader : public QHeaderView {
   public:
     EntryHeader(const std::array<int, 3>& indents, QWidget* parent);
+
+    // Called after the header has handled a left press.
+    std::function<void()> AfterPress;
 
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -96,9 +100,12 @@ class EntryList : public QTreeView {
     // the list does not hold leaves no row selected.
     void SelectRow(RowNumber row);
     RowNumber SelectedRow() const;
+    // Selects the row again after the entries changed, if the list still holds it;
+    // neither scrolls nor moves the focus.
+    void KeepSelectedRow(RowNumber row);
 
-    // The place of the last plain left press, measured against the list as it is now.
-    ListPlace PlaceOfLastPress() const;
+    // The place of the last plain left press, as the list stood once it had handled it.
+    ListPlace PlaceOfLastPress() const { return lastPlace_; }
     ListPlace PlaceAt(bool onHeading, QPoint pos) const;
 
     // The horizontal position: 0, 1 or 2 columns hidden on the left.
@@ -115,9 +122,11 @@ class EntryList : public QTreeView {
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     void KeepColumnScrollRange();
+    void TakePlaceOfPress();
     void ShowColumnsFrom(int first);
     bool ShowToolTip(QEvent* event, QWidget* over);
 
@@ -125,6 +134,8 @@ class EntryList : public QTreeView {
     EntryHeader* header_;
     bool lastPressOnHeading_ = false;
     QPoint lastPress_;
+    bool pressPending_ = false;
+    ListPlace lastPlace_;
     int hidden_ = 0;
 };
 

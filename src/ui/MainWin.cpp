@@ -457,7 +457,10 @@ void MainWin::EndProgramNow() {
 }
 
 void MainWin::ViewQueueChanged() {
+    // The highlight keeps its row number, now marking whichever entry is there.
+    const RowNumber selected = list_->SelectedRow();
     list_->Model().Reload();
+    list_->KeepSelectedRow(selected);
 }
 
 void MainWin::SelectRow(RowNumber row) {

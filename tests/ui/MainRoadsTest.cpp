@@ -1,0 +1,397 @@
+// The roads of the main window's procedure, run through Main with the real window:
+// Start with and without a log, a log from yesterday, Open, the check boxes, heading
+// presses, Esc, the close box and the Exit key.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QMenu>
+#include <QRegularExpression>
+
+#include <sys/time.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "UiTestSupport.h"
+#include "model/FixedTexts.h"
+
+namespace quorvane::testing {
+namespace {
+
+const std::string NotFoundText =
+    "BOOTLOG.TXT is normally in C:\\ and \"hidden\".\n\nYou can create a new Boot Log file by "
+    "choosing option [2] from the Windows 95 Startup Menu. (Press F8 while booting in order to "
+    "display the Startup Menu.)";
+
+class MainRoads : public ::testing::Test {
+  protected:
+    void WriteLog(const char* name, const char* bytes) { folder_.Dir().Write(name, bytes); }
+
+    // Presses a heading (0-based column) with a plain left click.
+    void PressHeading(int column) {
+        script_.Do([this, column] {
+            QTest::mouseClick(HeadingStrip(*window_), Qt::LeftButton, {},
+                              HeadingPoint(*window_, column));
+        });
+    }
+    void ClickStart() {
+        script_.Do([this] {
+            QTest::mouseClick(window_->Control(ui::control::StartButton), Qt::LeftButton);
+        });
+    }
+    void WaitForRows(std::vector<std::string> rows) {
+        script_.WaitFor("rows", [this, rows] { return ShownRows(*window_) == rows; });
+    }
+    void AnswerBox(std::string caption, std::string text, bool* seen = nullptr) {
+        script_.WaitFor("box " + caption, [caption, text, seen] {
+            QMessageBox* box = ActiveBox();
+            if (box == nullptr) {
+                return false;
+            }
+            EXPECT_EQ(box->windowTitle().toStdString(), caption);
+            if (!text.empty()) {
+                EXPECT_EQ(box->text().toStdString(), text);
+            }
+            EXPECT_EQ(box->icon(), QMessageBox::Information);
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            if (seen != nullptr) {
+                *seen = true;
+            }
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    }
+    void CloseWindow() {
+        script_.Do([this] { window_->close(); });
+    }
+    void Run() {
+        ui::MainOptions options;
+        options.ShowSplash = false;
+        options.Opened = [this](ui::MainWin& window) {
+            window_ = &window;
+            tester_ = std::make_unique<QAbstractItemModelTester>(
+                &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            script_.Start(&window, &program_);
+        };
+        ui::Main(program_, options);
+        tester_.reset();
+        EXPECT_TRUE(script_.Finished()) << "Main returned before the script ended";
+    }
+
+    InTempFolder folder_;
+    ProgramWide program_;
+    UiScript script_;
+    ui::MainWin* window_ = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(MainRoads, StartReadsTheLogAndShowsIt) {
+    WriteLog("bootlog.txt", SmallLog);
+    script_.Do([this] {
+        // After start-up: caption, empty list, Save As off, status empty.
+        EXPECT_EQ(window_->windowTitle(), "Quorvane");
+        EXPECT_FALSE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
+    });
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] {
+        const QRegularExpression caption(
+            QStringLiteral(R"(^Quorvane \(bootlog\.txt \d\d/\d\d/\d\d \d\d:\d\d [AP]M\)$)"));
+        EXPECT_TRUE(caption.match(window_->windowTitle()).hasMatch())
+            << window_->windowTitle().toStdString();
+        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        EXPECT_EQ(window_->StatusZoneText(), "");
+        EXPECT_EQ(window_->SelectedRow(), RowNumber(1));
+        EXPECT_EQ(QApplication::focusWidget(), &window_->List());
+    });
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, StartWithoutALogSaysItIsNotFoundAndChangesNothing) {
+    bool seen = false;
+    ClickStart();
+    AnswerBox("bootlog.txt not found", NotFoundText, &seen);
+    script_.Do([this] {
+        EXPECT_EQ(window_->windowTitle(), "Quorvane");
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_FALSE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        EXPECT_EQ(window_->StatusZoneText(), "");
+    });
+    CloseWindow();
+    Run();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(MainRoads, AnEmptyLogCountsAsNotFound) {
+    WriteLog("bootlog.txt", "");
+    ClickStart();
+    AnswerBox("bootlog.txt not found", NotFoundText);
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, ALogFromYesterdayIsReportedAndThenRead) {
+    WriteLog("bootlog.txt", SmallLog);
+    const auto yesterday = std::chrono::system_clock::now() - std::chrono::hours(24);
+    const timeval times[2] = {
+        {std::chrono::system_clock::to_time_t(yesterday), 0},
+        {std::chrono::system_clock::to_time_t(yesterday), 0},
+    };
+    ASSERT_EQ(::utimes(folder_.Dir().File("bootlog.txt").c_str(), times), 0);
+
+    bool seen = false;
+    ClickStart();
+    script_.WaitFor("not-current box", [&seen] {
+        QMessageBox* box = ActiveBox();
+        if (box == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(box->windowTitle(), "File is not current");
+        EXPECT_TRUE(box->text().startsWith("bootlog.txt is dated ")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().endsWith("display the Startup Menu.)"));
+        seen = true;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    WaitForRows(SmallLogRows);
+    CloseWindow();
+    Run();
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(MainRoads, OpenThenCancelReadsNothing) {
+    WriteLog("bootlog.txt", SmallLog);
+    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
+    script_.WaitFor("open dialog", [this] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(dialog->windowTitle(), "Choose alternative BOOTLOG.TXT");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->nameFilters(),
+                  QStringList({"Text files (*.TXT *.txt)", "All files (*)"}));
+        EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Text files"));
+        EXPECT_EQ(dialog->defaultSuffix(), "");
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        // The dialog starts with the current name, in the working folder.
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+                  QDir(QString::fromStdString(folder_.Dir().Path().string())).canonicalPath());
+        dialog->reject();
+        return true;
+    });
+    script_.Do([this] {
+        EXPECT_EQ(ActiveBox(), nullptr);
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
+        EXPECT_EQ(window_->windowTitle(), "Quorvane");
+    });
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, OpenThenAFileStartsAtOnce) {
+    WriteLog("Other.TXT", SmallLog);
+    const std::string path = folder_.Dir().File("Other.TXT");
+    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
+    script_.WaitFor("open dialog", [&path] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    WaitForRows(SmallLogRows);
+    script_.Do([this, &path] {
+        EXPECT_EQ(program_.LogFileName.Trimmed(), path);
+        EXPECT_TRUE(window_->windowTitle().contains("other.txt"))
+            << window_->windowTitle().toStdString();
+    });
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, CheckBoxesRebuildTheListAndUndoASort) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] {
+        QTest::mouseClick(window_->Control(ui::control::ShowFailuresCheck), Qt::LeftButton);
+    });
+    WaitForRows({SmallLogRows[1]});
+    script_.Do([this] {
+        EXPECT_EQ(program_.KeyCode, keycode::LeftButton);
+        // Both boxes: an entry passing either test, once each, in log order.
+        QTest::keyClick(window_, Qt::Key_D, Qt::AltModifier);
+    });
+    WaitForRows({SmallLogRows[0], SmallLogRows[1], SmallLogRows[2]});
+    script_.Do([this] {
+        EXPECT_TRUE(
+            qobject_cast<QCheckBox*>(window_->Control(ui::control::ShowDelaysCheck))->isChecked());
+        QTest::mouseClick(window_->Control(ui::control::ShowFailuresCheck), Qt::LeftButton);
+    });
+    WaitForRows({SmallLogRows[0], SmallLogRows[2]});
+    PressHeading(0);  // Time ascending keeps this order; a second press reverses it
+    PressHeading(0);
+    WaitForRows({SmallLogRows[2], SmallLogRows[0]});
+    script_.Do([this] {
+        QTest::mouseClick(window_->Control(ui::control::ShowDelaysCheck), Qt::LeftButton);
+    });
+    WaitForRows(SmallLogRows);
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, HeadingPressesSortAndAlternate) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    // Duration ascending: the two zero durations first, by time; then 1.0 and 2.0.
+    PressHeading(1);
+    WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
+    script_.Do([this] {
+        EXPECT_EQ(window_->List().toolTip(), "");
+        EXPECT_EQ(window_->SelectedRow(), RowNumber(1));
+    });
+    // Descending: every key reversed, equal durations by descending time.
+    PressHeading(1);
+    WaitForRows({SmallLogRows[2], SmallLogRows[0], SmallLogRows[3], SmallLogRows[1]});
+    // Event ascending: by byte value, the spaces of timed lines before "C".
+    PressHeading(2);
+    WaitForRows({SmallLogRows[0], SmallLogRows[3], SmallLogRows[1], SmallLogRows[2]});
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, PressesThatAreNotPlainLeftHeadingPressesDoNotSort) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] {
+        QWidget* strip = HeadingStrip(*window_);
+        const QPoint duration = HeadingPoint(*window_, 1);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::ShiftModifier, duration);
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::ControlModifier, duration);
+        QTest::mouseClick(strip, Qt::RightButton, {}, duration);
+    });
+    script_.Do([this] {
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+        EXPECT_EQ(window_->List().toolTip(), "Click headings to sort on column");
+        // A press on an entry selects it and sorts nothing.
+        ui::EntryList& list = window_->List();
+        const QRect third = list.visualRect(list.Model().index(2, 1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
+    });
+    script_.WaitFor("third row selected",
+                    [this] { return window_->SelectedRow() == RowNumber(3); });
+    script_.Do([this] {
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+        // Below the last entry: nothing.
+        ui::EntryList& list = window_->List();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(20, list.viewport()->height() - 3));
+    });
+    script_.Do([this] {
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+        // A double click sorts once: its second press is not a press of its own.
+        QWidget* strip = HeadingStrip(*window_);
+        const QPoint at = HeadingPoint(*window_, 1);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, strip->mapToGlobal(at), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &event);
+        }
+    });
+    WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, APressOnAColumnBorderResizesAndDoesNotSort) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    for (const int offset : {-ui::EntryList::BorderReach, 0, ui::EntryList::BorderReach}) {
+        script_.Do([this, offset] {
+            SCOPED_TRACE(offset);
+            QHeaderView* header = window_->List().header();
+            QWidget* strip = HeadingStrip(*window_);
+            const int before = header->sectionSize(0);
+            const QPoint press = NearRightEdge(*window_, 0, offset);
+            const ui::ListPlace place = window_->List().PlaceAt(true, press);
+            EXPECT_EQ(place.zone, ui::ListPlace::Zone::Border);
+            EXPECT_EQ(place.column, 1);
+            // Press, drag 10 pixels to the right, release: the list resizes "Time".
+            QMouseEvent down(QEvent::MouseButtonPress, press, strip->mapToGlobal(press),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &down);
+            const QPoint moved = press + QPoint(10, 0);
+            QMouseEvent move(QEvent::MouseMove, moved, strip->mapToGlobal(moved), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &move);
+            QMouseEvent up(QEvent::MouseButtonRelease, moved, strip->mapToGlobal(moved),
+                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(strip, &up);
+            EXPECT_EQ(header->sectionSize(0), before + 10);
+        });
+    }
+    script_.Do([this] {
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+        EXPECT_EQ(window_->List().toolTip(), "Click headings to sort on column");
+        // Just beyond the border zone the press is a heading press again.
+        const QPoint inside = NearRightEdge(*window_, 0, ui::EntryList::BorderReach + 1);
+        EXPECT_EQ(window_->List().PlaceAt(true, inside).zone, ui::ListPlace::Zone::Inside);
+        EXPECT_EQ(window_->List().PlaceAt(true, inside).column, 2);
+        QTest::mouseClick(HeadingStrip(*window_), Qt::LeftButton, {}, inside);
+    });
+    WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, EscDoesNotCloseButTheCloseBoxThenDoes) {
+    script_.Do([this] {
+        window_->List().setFocus();
+        QTest::keyClick(&window_->List(), Qt::Key_Escape);
+    });
+    script_.WaitFor("key code reset", [this] { return program_.KeyCode == 0; });
+    script_.Do([this] {
+        EXPECT_TRUE(window_->isVisible());
+        QTest::keyClick(window_->Control(ui::control::ShowDelaysCheck), Qt::Key_Escape);
+    });
+    script_.WaitFor("key code reset", [this] { return program_.KeyCode == 0; });
+    script_.Do([this] {
+        EXPECT_TRUE(window_->isVisible());
+        window_->close();
+    });
+    Run();
+}
+
+class ExitKey : public MainRoads, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExitKey, CtrlXEndsTheProgramWhereverTheFocusIs) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] {
+        QWidget* target = window_->Control(GetParam());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
+    });
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, ExitKey,
+                         ::testing::Values(ui::control::EntryList, ui::control::ShowDelaysCheck,
+                                           ui::control::StartButton));
+
+}  // namespace
+}  // namespace quorvane::testing
