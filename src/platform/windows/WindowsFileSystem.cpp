@@ -125,9 +125,19 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
 
 int CreateEmptyFile(std::string_view path) {
     const std::string name(path);
+    // Windows refuses to replace a hidden or system file unless the new one is asked for
+    // with the same bits: keep them, so that such a file is emptied like any other.
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    const DWORD existing = GetFileAttributesA(name.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        const DWORD kept = existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        if (kept != 0) {
+            attributes = kept;
+        }
+    }
     const HANDLE handle =
         CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    CREATE_ALWAYS, attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastFileErrorCode();
     }

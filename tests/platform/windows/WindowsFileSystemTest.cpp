@@ -284,6 +284,13 @@ TEST_F(WindowsFiles, CreateEmptyFileReplacesTheFileAndLeavesItClosed) {
     EXPECT_EQ(size, 0);
     file.Close();
 
+    // A hidden and system file is emptied too (Windows refuses a plain replacement).
+    const std::string hidden = dir.Write("hidden.txt", "old contents");
+    SetAttributes(hidden, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    ASSERT_EQ(CreateEmptyFile(hidden), 0);
+    EXPECT_EQ(TempDir::Read(hidden), "");
+    SetAttributes(hidden, FILE_ATTRIBUTE_NORMAL);
+
     ASSERT_EQ(CreateEmptyFile(dir.File("new.txt")), 0);
     EXPECT_EQ(Find(dir.File("new.txt")).size(), 1u);
 
