@@ -53,9 +53,8 @@ class FakeWindow : public Window {
     std::deque<StopAnswer> StopAnswers;                  // Ignore when empty
     std::deque<std::optional<std::string>> OpenAnswers;  // cancel when empty
     std::deque<std::optional<std::string>> SaveAnswers;  // cancel when empty
-    int* KeyCode = nullptr;
-    const RecordList<LogEntry>* List = nullptr;  // the ViewQueue the list shows  // the
-                                                 // program-wide key code that an Esc press sets
+    int* KeyCode = nullptr;                              // the program-wide key code a press sets
+    const RecordList<LogEntry>* List = nullptr;          // the ViewQueue the list shows
     int ClosesAllowed = 0;
     int ClosesCancelled = 0;
     // Called at each nested handling, after the scripted event (for tests that change
