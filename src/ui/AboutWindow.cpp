@@ -1,5 +1,6 @@
 #include "ui/AboutWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -190,6 +191,7 @@ AboutWindow::AboutWindow()
 }
 
 void AboutWindow::Open() {
+    previouslyActive_ = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     PlaceCentred();
     show();
@@ -217,6 +219,10 @@ void AboutWindow::CloseWindow() {
     closing_ = true;
     timer_.stop();
     hide();
+    // The window that was active before (the main window, from the menu) takes input again.
+    if (previouslyActive_ != nullptr && previouslyActive_->isVisible()) {
+        previouslyActive_->activateWindow();
+    }
 }
 
 void AboutWindow::ShowTitle(const FixedText<30>& title) {

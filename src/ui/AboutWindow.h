@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QPointer>
 
 #include "model/FixedText.h"
 #include "ui/DialogUnits.h"
@@ -88,6 +89,7 @@ class AboutWindow : public QDialog {
     QLabel* emailLine_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QBasicTimer timer_;
+    QPointer<QWidget> previouslyActive_;
     bool closing_ = false;
 };
 

@@ -235,6 +235,10 @@ void FindWindow::Open() {
 void FindWindow::CloseWindow() {
     closing_ = true;
     hide();
+    // The main window takes input again, as the active window.
+    if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
+        mainWindow_->activateWindow();
+    }
 }
 
 void FindWindow::EnableControl(int control, bool enabled) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace quorvane::testing {
 
 // The About window and the Find dialog are run by procedures that return only when the
@@ -71,6 +73,10 @@ inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr) {
         target = QApplication::activeWindow();
+    }
+    if (target == nullptr) {
+        ADD_FAILURE() << "no active window takes the key";
+        return;
     }
     QTest::keyClick(target, key, modifiers);
 }
