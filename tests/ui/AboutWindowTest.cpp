@@ -57,8 +57,8 @@ struct Units {
 // What a user does to close the window.
 enum class Closing { ClickOk, Enter, Space, Esc };
 
-std::string Name(const ::testing::TestParamInfo<Closing>& info) {
-    switch (info.param) {
+std::string Name(Closing how) {
+    switch (how) {
         case Closing::ClickOk:
             return "ClickOk";
         case Closing::Enter:
@@ -69,6 +69,11 @@ std::string Name(const ::testing::TestParamInfo<Closing>& info) {
             return "Esc";
     }
     return "?";
+}
+
+// Test names and failure messages say how the window was closed.
+void PrintTo(Closing how, std::ostream* out) {
+    *out << Name(how);
 }
 
 void Close(AboutWindow& window, Closing how) {
@@ -167,7 +172,9 @@ TEST_P(AboutClosingTest, FromTheMenuClosesOnlyWhenTheUserClosesIt) {
 INSTANTIATE_TEST_SUITE_P(Keys, AboutClosingTest,
                          ::testing::Values(Closing::ClickOk, Closing::Enter, Closing::Space,
                                            Closing::Esc),
-                         Name);
+                         [](const ::testing::TestParamInfo<Closing>& info) {
+                             return Name(info.param);
+                         });
 
 TEST_F(HelpAboutTest, MainWindowTakesNoInputWhileTheWindowIsOpenAndAgainAfterwards) {
     QWidget mainWindow;
