@@ -82,7 +82,10 @@ MainWin::MainWin(MainState& state, ProgramWide& program)
     list_->setFont(windowFont_);
     client->SetList(list_);
     connect(list_, &EntryList::PlainLeftPress, this, [this]() {
-        PostReport({Report::Kind::ListPress, control::EntryList, program_.KeyCode});
+        // Like the commands, a press during a read is not acted on.
+        if (!IsReading()) {
+            PostReport({Report::Kind::ListPress, control::EntryList, program_.KeyCode});
+        }
     });
 
     BuildMenus();

@@ -72,8 +72,10 @@ class UiScript {
                 ADD_FAILURE() << "timed out waiting for: " << step.what;
                 failed_ = true;
             }
-        } else {
-            timer_.stop();
+        } else if (clock_.elapsed() > timeoutMs_) {
+            // Every step is done, but the procedure has not returned.
+            ADD_FAILURE() << "the window procedure did not end after the last step";
+            failed_ = true;
         }
         busy_ = false;
     }

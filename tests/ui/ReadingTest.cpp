@@ -1,0 +1,187 @@
+// The main window during a read of a large log: progress, Esc, a close request, and the
+// window's own commands, which are consumed and not carried out.
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "bootlog/CheckLogFile.h"
+#include "bootlog/ReadLog.h"
+#include "platform/Clock.h"
+#include "ui/KeyCodes.h"
+#include "views/ApplyFilters.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr int LineCount = 60000;
+constexpr int FailureEvery = 1000;
+
+// A log of LineCount timed lines, every FailureEvery-th one a failure.
+std::string LargeLog() {
+    std::string log;
+    char line[64];
+    for (int i = 0; i < LineCount; ++i) {
+        const bool failed = i % FailureEvery == FailureEvery - 1;
+        std::snprintf(line, sizeof line, "[%08X] %s = VXD%05d\r\n", 0x13F5D6 + i,
+                      failed ? "LoadFailed " : "LoadSuccess", i);
+        log += line;
+    }
+    return log;
+}
+
+// The real date, and a time of day that moves on by one hundredth every few readings, so
+// that a read of the large log passes many progress points whatever the machine's speed.
+class SteppingClock : public platform::Clock {
+  public:
+    TimeValue TimeOfDay() override {
+        if (++readings_ % 30 == 0) {
+            now_ = TimeValue(now_.Value() + 1);
+        }
+        return now_;
+    }
+    DayNumber Today() override { return system_.Today(); }
+
+  private:
+    platform::SystemClock system_;
+    TimeValue now_{1};
+    long readings_ = 0;
+};
+
+TEST(Reading, EscStopsTheReadWithTheLinesReadSoFar) {
+    ui::ApplyProgramLook();
+    InTempFolder folder;
+    folder.Dir().Write("bootlog.txt", LargeLog());
+    MainState state;
+    ProgramWide program;
+    program.LogFileName.Assign("bootlog.txt");
+    ui::KeyCodeFilter keyCodes(program);
+    qApp->installEventFilter(&keyCodes);
+    ui::MainWin window(state, program);
+    window.Open();
+    SteppingClock clock;
+    const Context ctx{state, program, window, clock};
+    QAbstractItemModelTester tester(&window.List().Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    UiScript script;
+    QString progress;
+    bool busyWhileReading = false;
+    script.WaitFor("a progress point", [&] {
+        progress = window.StatusZoneText();
+        return window.IsReading() && progress != "Reading log file 0%";
+    });
+    script.Do([&] {
+        busyWhileReading = QApplication::overrideCursor() != nullptr &&
+                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QTest::keyClick(&window.List(), Qt::Key_Escape);
+    });
+    script.Start(&window, &program);
+
+    CheckLogFile(ctx);
+    ASSERT_GT(state.LogFileSize, 0);
+    ReadLog(ctx);
+
+    EXPECT_TRUE(progress.startsWith("Reading log file ")) << progress.toStdString();
+    EXPECT_TRUE(busyWhileReading);
+    EXPECT_TRUE(state.ReadAborted);
+    EXPECT_FALSE(state.CloseRequested);
+    EXPECT_GT(state.LogQueue.Count(), 0u);
+    EXPECT_LT(state.LogQueue.Count(), static_cast<std::size_t>(LineCount));
+    EXPECT_EQ(window.StatusZoneText(), "Reading log file 100%");
+    EXPECT_EQ(program.KeyCode, 0);  // so that a later close box is not taken for Esc
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+
+    ApplyFilters(ctx);
+    EXPECT_EQ(window.List().Model().rowCount(), static_cast<int>(state.LogQueue.Count()));
+    EXPECT_EQ(window.SelectedRow(), RowNumber(1));
+    state.ClickedColumn = 3;
+    SortByColumn(ctx);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // cleared, not forced to an arrow
+
+    qApp->removeEventFilter(&keyCodes);
+    window.CloseWindow();
+}
+
+class ReadingThroughMain : public ::testing::Test {
+  protected:
+    void SetUp() override { folder_.Dir().Write("bootlog.txt", LargeLog()); }
+    void Run() {
+        ui::MainOptions options;
+        options.ShowSplash = false;
+        options.Clock = &clock_;
+        options.Opened = [this](ui::MainWin& window) {
+            window_ = &window;
+            tester_ = std::make_unique<QAbstractItemModelTester>(
+                &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            script_.Start(&window, &program_, 60000);
+        };
+        ui::Main(program_, options);
+        tester_.reset();
+        EXPECT_TRUE(script_.Finished());
+    }
+    void StartAndWaitForTheRead() {
+        script_.Do([this] {
+            QTest::mouseClick(window_->Control(ui::control::StartButton), Qt::LeftButton);
+        });
+        // Past the first progress point, which comes before the first line is read.
+        script_.WaitFor("reading", [this] {
+            return window_->IsReading() && window_->StatusZoneText() != "Reading log file 0%";
+        });
+    }
+
+    InTempFolder folder_;
+    ProgramWide program_;
+    SteppingClock clock_;
+    UiScript script_;
+    ui::MainWin* window_ = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(ReadingThroughMain, ACloseRequestEndsTheProgramOnceTheReadIsOver) {
+    StartAndWaitForTheRead();
+    script_.Do([this] {
+        EXPECT_EQ(program_.KeyCode, keycode::LeftButton);
+        window_->close();  // the close box
+        EXPECT_FALSE(window_->isVisible());
+    });
+    // No more input: Main ends by itself.
+    Run();
+}
+
+TEST_F(ReadingThroughMain, CommandsChosenDuringTheReadAreNotCarriedOut) {
+    StartAndWaitForTheRead();
+    script_.Do([this] {
+        QTest::keyClick(&window_->List(), Qt::Key_X, Qt::ControlModifier);  // Exit
+        window_->Item(ui::control::OpenItem)->trigger();
+        QTest::mouseClick(window_->Control(ui::control::StartButton), Qt::LeftButton);
+        QTest::mouseClick(HeadingStrip(*window_), Qt::LeftButton, {}, HeadingPoint(*window_, 0));
+    });
+    script_.WaitFor("the whole log", [this] {
+        return !window_->IsReading() && window_->List().Model().rowCount() == LineCount;
+    });
+    script_.Do([this] {
+        // Neither the Open dialog, nor a second read, nor the end of the program.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(window_->List().toolTip(), "Click headings to sort on column");
+        EXPECT_EQ(window_->StatusZoneText(), "");
+        // The loop goes on: a check box now rebuilds the list.
+        QTest::mouseClick(window_->Control(ui::control::ShowFailuresCheck), Qt::LeftButton);
+    });
+    script_.WaitFor("failures only", [this] {
+        return window_->List().Model().rowCount() == LineCount / FailureEvery;
+    });
+    script_.Do([this] { window_->close(); });
+    Run();
+}
+
+}  // namespace
+}  // namespace quorvane::testing
