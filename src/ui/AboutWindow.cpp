@@ -112,8 +112,9 @@ QFont AboutWindow::WindowFont() {
 }
 
 AboutWindow::AboutWindow()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::MSWindowsFixedSizeDialogHint) {
+    // A dialog frame with a caption and nothing else: no system menu, so no close box.
+    // (The Find dialog asks for the thin border of a fixed-size dialog instead.)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     InitAboutResources();
     setObjectName(QStringLiteral("HELPABOUT$WIN"));
     setFont(WindowFont());
