@@ -1,0 +1,206 @@
+// The main window with a log of 1,000,000 lines: Start until the list shows it, against
+// ReadLog and ApplyFilters alone on the same file; and paging down at the end of the
+// list, against the same at its top.
+#ifdef QUORVANE_BENCH_UI
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Ratios.h"
+#include "bootlog/ReadLog.h"
+#include "platform/Clock.h"
+#include "state/Context.h"
+#include "ui/EntryList.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
+#include "ui/MainWin.h"
+#include "views/ApplyFilters.h"
+
+namespace quorvane::bench {
+namespace {
+
+constexpr int LineCount = 1'000'000;
+
+// A window that does nothing, for the floor: the routines' own cost alone.
+class SilentWindow final : public Window {
+  public:
+    void SetCaption(std::string_view) override {}
+    void SetStatusText(std::string_view) override {}
+    void SetTimerPeriod(int) override {}
+    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
+    void Redraw() override {}
+    void SetProgramCursor(ProgramCursor) override {}
+    void Beep() override {}
+    void NoticeBox(std::string_view, std::string_view) override {}
+    StopAnswer StopBox(std::string_view) override { return StopAnswer::Ignore; }
+    [[noreturn]] void EndProgramNow() override { std::abort(); }
+    void ViewQueueChanged() override {}
+    void SelectRow(RowNumber) override {}
+    RowNumber SelectedRow() const override { return RowNumber(); }
+    void SwitchOffListToolTip() override {}
+    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+};
+
+// The generated log, written once (today, so no "not current" notice) and removed at exit.
+class LargeLog {
+  public:
+    LargeLog() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quorvane-bench-ui-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "bootlog.txt").string();
+        std::string text;
+        text.reserve(static_cast<std::size_t>(LineCount) * 48);
+        char line[96];
+        unsigned ticks = 0x0013F5D6;
+        for (int i = 0; i < LineCount; ++i) {
+            if (i % 50 == 49) {
+                std::snprintf(line, sizeof line, "LoadStart = DRIVER%d.DRV\r\n", i);
+            } else {
+                ticks += (i % 97 == 0) ? 9 : (i % 3 == 0 ? 1 : 0);
+                std::snprintf(line, sizeof line, "[%08X] %s = C:\\WINDOWS\\SYSTEM\\VXD%06d.VXD\r\n",
+                              ticks, i % 211 == 0 ? "LoadFailed " : "LoadSuccess", i);
+            }
+            text += line;
+        }
+        std::ofstream(path_, std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    ~LargeLog() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+const LargeLog& Log() {
+    static const LargeLog log;
+    return log;
+}
+
+// The main window as the program has it, shown offscreen.
+struct ShownWindow {
+    ShownWindow() {
+        ui::ApplyProgramLook();
+        program.LogFileName.Assign(Log().Path());
+        window = std::make_unique<ui::MainWin>(state, program);
+        window->Open();
+        QCoreApplication::processEvents();
+    }
+    // Start, then the list painted with what it shows.
+    void StartAndShow() {
+        const Context ctx{state, program, *window, clock};
+        ui::Start(ctx, *window);
+        QCoreApplication::processEvents();
+        window->List().viewport()->repaint();
+    }
+    MainState state;
+    ProgramWide program;
+    platform::SystemClock clock;
+    std::unique_ptr<ui::MainWin> window;
+};
+
+ShownWindow& Loaded() {
+    static ShownWindow* shown = [] {
+        auto* made = new ShownWindow;
+        made->StartAndShow();
+        return made;
+    }();
+    return *shown;
+}
+
+void BM_StartToList(benchmark::State& run) {
+    Log();
+    ShownWindow shown;
+    for (auto _ : run) {
+        shown.StartAndShow();
+        benchmark::DoNotOptimize(shown.window->List().Model().rowCount());
+    }
+    if (shown.window->List().Model().rowCount() != LineCount) {
+        run.SkipWithError("the list does not show the whole log");
+    }
+    shown.window->CloseWindow();
+}
+
+void BM_ReadAndFilterAlone(benchmark::State& run) {
+    Log();
+    MainState state;
+    ProgramWide program;
+    program.LogFileName.Assign(Log().Path());
+    SilentWindow window;
+    platform::SystemClock clock;
+    const Context ctx{state, program, window, clock};
+    for (auto _ : run) {
+        // Start reads only after the check has found the size.
+        state.LogFileSize = static_cast<std::int64_t>(std::filesystem::file_size(Log().Path()));
+        ReadLog(ctx);
+        ApplyFilters(ctx);
+        benchmark::DoNotOptimize(state.ViewQueue.Count());
+    }
+}
+
+// One page down from `from`, painted; `from` alternates with the page after it so that
+// every iteration moves by one page at the same depth.
+void PageDownAt(benchmark::State& run, bool atEnd) {
+    ShownWindow& shown = Loaded();
+    ui::EntryList& list = shown.window->List();
+    QScrollBar* bar = list.verticalScrollBar();
+    const int page = bar->pageStep();
+    const int from = atEnd ? bar->maximum() - 2 * page : 0;
+    bool down = true;
+    for (auto _ : run) {
+        if (down) {
+            bar->setValue(from);
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        } else {
+            bar->setValue(from);
+        }
+        down = !down;
+        list.viewport()->repaint();
+    }
+    if (list.Model().rowCount() != LineCount) {
+        run.SkipWithError("the list does not show the whole log");
+    }
+}
+
+void BM_PageDownAtTop(benchmark::State& run) {
+    PageDownAt(run, false);
+}
+void BM_PageDownAtEnd(benchmark::State& run) {
+    PageDownAt(run, true);
+}
+
+BENCHMARK(BM_StartToList)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_ReadAndFilterAlone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_PageDownAtTop)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_PageDownAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
+
+[[maybe_unused]] const bool declared =
+    DeclareRatio("start_to_list", "BM_StartToList/iterations:4/real_time",
+                 "BM_ReadAndFilterAlone/iterations:4/real_time") &&
+    DeclareRatio("scroll_deep", "BM_PageDownAtEnd/min_time:0.500/real_time",
+                 "BM_PageDownAtTop/min_time:0.500/real_time");
+
+}  // namespace
+}  // namespace quorvane::bench
+
+#endif  // QUORVANE_BENCH_UI
