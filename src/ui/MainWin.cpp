@@ -196,8 +196,9 @@ void MainWin::BuildMenus() {
     AddItem(help, control::AboutItem, QStringLiteral("&About"), {},
             QStringLiteral("Show progam version and information"));
 
-    // A highlighted menu title has no help text: the zone shows StatusText.
-    connect(bar, &QMenuBar::hovered, this, [this](QAction*) { ShowStatusText(); });
+    // The bar reports its highlighted titles (no help text: the zone shows StatusText)
+    // and, after each menu, the item highlighted in its open menu.
+    connect(bar, &QMenuBar::hovered, this, [this](QAction* action) { ShowHelpOf(action); });
 }
 
 void MainWin::FitClientArea() {

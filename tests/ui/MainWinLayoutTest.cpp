@@ -249,8 +249,9 @@ TEST_F(MainWinLayout, MenusHoldTheirItemsWithTextsAndKeys) {
 
 TEST_F(MainWinLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {
     window_->SetStatusText("Reading log file 37%");
+    // Opened from the menu bar, which reports the highlighted items too.
     QMenu* file = window_->Menu(ui::control::FileMenu);
-    file->popup(window_->mapToGlobal(QPoint(0, 0)));
+    window_->menuBar()->setActiveAction(file->menuAction());
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }));
 
     file->setActiveAction(window_->Item(ui::control::SaveAsItem));
