@@ -205,23 +205,27 @@ QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 // ---- EntryList
 
 EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent)
-    : QTreeView(parent), model_(entries, this) {
+    : QTableView(parent), model_(entries, this) {
     const std::array<int, 3> indents = {units.X(3), units.X(3), units.X(2)};
     header_ = new EntryHeader(indents, this);
-    setHeader(header_);
+    setHorizontalHeader(header_);
     setModel(&model_);
     setItemDelegate(new EntryDelegate(indents, units.CharHeight() + 2, this));
 
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // Rows of one fixed height and no row headings: the list keeps nothing per row.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(units.CharHeight() + 2);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
-    setIndentation(0);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -242,8 +246,10 @@ EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& uni
     header_->resizeSection(TimeColumn, units.X(39) + BorderWidth);
     header_->resizeSection(DurationColumn, units.X(35) + BorderWidth);
     // Double-clicking a boundary does nothing beyond its first press.
-    disconnect(header_, &QHeaderView::sectionHandleDoubleClicked, this,
-               &QTreeView::resizeColumnToContents);
+    disconnect(header_, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    // A press on a heading selects no column.
+    disconnect(header_, &QHeaderView::sectionPressed, this, nullptr);
+    disconnect(header_, &QHeaderView::sectionEntered, this, nullptr);
 
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int) { KeepColumnScrollRange(); });
@@ -294,7 +300,7 @@ void EntryList::TakePlaceOfPress() {
 }
 
 void EntryList::mousePressEvent(QMouseEvent* event) {
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     TakePlaceOfPress();
 }
 
@@ -336,7 +342,7 @@ int EntryList::HiddenColumns() const {
 bool EntryList::eventFilter(QObject* watched, QEvent* event) {
     const bool heading = watched == header_->viewport();
     if (watched != viewport() && !heading) {
-        return QTreeView::eventFilter(watched, event);
+        return QTableView::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
@@ -354,14 +360,14 @@ bool EntryList::eventFilter(QObject* watched, QEvent* event) {
     } else if (heading && event->type() == QEvent::ToolTip) {
         return ShowToolTip(event, header_->viewport());
     }
-    return QTreeView::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 bool EntryList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         return ShowToolTip(event, viewport());
     }
-    return QTreeView::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 bool EntryList::ShowToolTip(QEvent* event, QWidget* over) {
@@ -381,18 +387,18 @@ void EntryList::scrollContentsBy(int dx, int dy) {
     if (dx != 0) {
         ShowColumnsFrom(horizontalScrollBar()->value());
     }
-    QTreeView::scrollContentsBy(0, dy);
+    QTableView::scrollContentsBy(0, dy);
 }
 
 void EntryList::updateGeometries() {
-    QTreeView::updateGeometries();
+    QTableView::updateGeometries();
     KeepColumnScrollRange();
 }
 
 void EntryList::scrollTo(const QModelIndex& index, ScrollHint hint) {
     // Bringing a row into view never scrolls sideways.
     const int position = horizontalScrollBar()->value();
-    QTreeView::scrollTo(index, hint);
+    QTableView::scrollTo(index, hint);
     if (horizontalScrollBar()->value() != position) {
         horizontalScrollBar()->setValue(position);
     }

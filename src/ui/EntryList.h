@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QPoint>
 #include <QStyledItemDelegate>
-#include <QTreeView>
+#include <QTableView>
 
 #include <array>
 #include <functional>
@@ -84,7 +84,7 @@ class EntryDelegate : public QStyledItemDelegate {
 // "Time" 39 and "Duration" 35 units wide plus their border line, both resizable by
 // dragging; "Event" reaches the right edge. The horizontal scroll bar moves by whole
 // columns: at position n the first n columns are hidden. Reports plain left presses.
-class EntryList : public QTreeView {
+class EntryList : public QTableView {
     Q_OBJECT
 
   public:
@@ -95,6 +95,8 @@ class EntryList : public QTreeView {
 
     EntryModel& Model() { return model_; }
     EntryHeader& Header() { return *header_; }
+    // The heading strip.
+    QHeaderView* header() const { return header_; }
 
     // Makes the row selected, brings it into view and gives the list the focus; a row
     // the list does not hold leaves no row selected.
