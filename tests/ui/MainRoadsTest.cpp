@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "UiTestSupport.h"
 #include "model/FixedTexts.h"
@@ -355,6 +358,41 @@ TEST_F(MainRoads, APressOnAColumnBorderResizesAndDoesNotSort) {
     WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
     CloseWindow();
     Run();
+}
+
+TEST_F(MainRoads, SaveAsAsksForANameAndWritesTheShownList) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::string path = folder_.Dir().File("export");
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    PressHeading(1);
+    WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    script_.WaitFor("save dialog", [&path] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(dialog->windowTitle(), "Write to ASCII file...");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->defaultSuffix(), "");
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    script_.WaitFor("the file", [&path] { return std::filesystem::exists(path); });
+    CloseWindow();
+    Run();
+    // No extension added; the entries in the order shown, export forms.
+    std::ifstream written(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_EQ(content,
+              " 0:00:15    0.00  LoadFailed  = B\r\n"
+              " 0:00:17    0.00  D\r\n"
+              " 0:00:14    1.00  A\r\n"
+              " 0:00:15    2.00 C (time estimated)\r\n");
+    EXPECT_EQ(program_.SaveFileName.Trimmed(), path);
 }
 
 TEST_F(MainRoads, EscDoesNotCloseButTheCloseBoxThenDoes) {
