@@ -1,5 +1,7 @@
 #include "platform/posix/Paths.h"
 
+#include "model/Cp1252.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -50,7 +52,8 @@ std::string FindOnlyCaseMatch(const std::string& folder, std::string_view name) 
 }  // namespace
 
 std::string ResolveIgnoringCase(std::string_view path) {
-    std::string given(path);
+    // The program's names are code page 1252 bytes; the file system's are UTF-8.
+    std::string given = Cp1252ToUtf8(path);
     if (given.empty() || Exists(given)) {
         return given;
     }

@@ -11,6 +11,8 @@ namespace quorvane::platform::posix {
 // entry of that directory equal to it ignoring the case of A to Z. Where there is no
 // such entry, or more than one, resolving stops and the rest of the path is kept as
 // given, so that the failure that follows names the part that is missing.
+// `path` is in code page 1252, like every text of the program; the result is the
+// UTF-8 path to hand to the system.
 std::string ResolveIgnoringCase(std::string_view path);
 
 // The error code of a failed call on `path` with errno `err`: a missing file is 2 when

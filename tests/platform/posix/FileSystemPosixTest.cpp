@@ -321,5 +321,34 @@ TEST_F(FileSystemPosix, SetWorkingDirectoryMakesRelativeNamesWorkThere) {
     fs::current_path(before);
 }
 
+TEST_F(FileSystemPosix, NamesOutsideAsciiAreUtf8OnDiskAndCp1252InTheProgram) {
+    // "Ünïcode.txt" stored by the system in UTF-8, named by the program in code page 1252.
+    dir.Write(
+        "\xC3\x9Cn\xC3\xAF"
+        "code.txt",
+        "x\r\n");
+    const std::string programName = dir.File(
+        "\xDCn\xEF"
+        "code.txt");
+
+    EXPECT_EQ(Open(programName), error::None);
+    EXPECT_EQ(Open(dir.File("\xFCN\xEF"
+                            "CODE.TXT")),
+              error::FileNotFound)
+        << "only A to Z fold; the accented letters must match as they are";
+    EXPECT_EQ(Open(dir.File("\xDCN\xEF"
+                            "CODE.TXT")),
+              error::None);
+
+    EXPECT_EQ(Names(Find(dir.File("*.txt"), false)), std::vector<std::string>{"\xDCn\xEF"
+                                                                              "code.txt"});
+    EXPECT_EQ(Names(Find(programName, false)), std::vector<std::string>{"\xDCn\xEF"
+                                                                        "code.txt"});
+
+    ASSERT_EQ(CreateEmptyFile(dir.File("\x80uro.txt")), error::None);
+    EXPECT_TRUE(fs::exists(dir.Path() / "\xE2\x82\xAC"
+                                        "uro.txt"));
+}
+
 }  // namespace
 }  // namespace quorvane::platform
