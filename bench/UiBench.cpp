@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Ratios.h"
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
@@ -29,79 +30,11 @@
 namespace quorvane::bench {
 namespace {
 
-constexpr int LineCount = 1'000'000;
-
-// A window that does nothing, for the floor: the routines' own cost alone.
-class SilentWindow final : public Window {
-  public:
-    void SetCaption(std::string_view) override {}
-    void SetStatusText(std::string_view) override {}
-    void SetTimerPeriod(int) override {}
-    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
-    void Redraw() override {}
-    void SetProgramCursor(ProgramCursor) override {}
-    void Beep() override {}
-    void NoticeBox(std::string_view, std::string_view) override {}
-    StopAnswer StopBox(std::string_view) override { return StopAnswer::Ignore; }
-    [[noreturn]] void EndProgramNow() override { std::abort(); }
-    void ViewQueueChanged() override {}
-    void SelectRow(RowNumber) override {}
-    RowNumber SelectedRow() const override { return RowNumber(); }
-    void SwitchOffListToolTip() override {}
-    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-};
-
-// The generated log, written once (today, so no "not current" notice) and removed at exit.
-class LargeLog {
-  public:
-    LargeLog() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quorvane-bench-ui-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        path_ = (folder_ / "bootlog.txt").string();
-        std::string text;
-        text.reserve(static_cast<std::size_t>(LineCount) * 48);
-        char line[96];
-        unsigned ticks = 0x0013F5D6;
-        for (int i = 0; i < LineCount; ++i) {
-            if (i % 50 == 49) {
-                std::snprintf(line, sizeof line, "LoadStart = DRIVER%d.DRV\r\n", i);
-            } else {
-                ticks += (i % 97 == 0) ? 9 : (i % 3 == 0 ? 1 : 0);
-                std::snprintf(line, sizeof line, "[%08X] %s = C:\\WINDOWS\\SYSTEM\\VXD%06d.VXD\r\n",
-                              ticks, i % 211 == 0 ? "LoadFailed " : "LoadSuccess", i);
-            }
-            text += line;
-        }
-        std::ofstream(path_, std::ios::binary)
-            .write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-    ~LargeLog() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::filesystem::path folder_;
-    std::string path_;
-};
-
-const LargeLog& Log() {
-    static const LargeLog log;
-    return log;
-}
-
 // The main window as the program has it, shown offscreen.
 struct ShownWindow {
     ShownWindow() {
         ui::ApplyProgramLook();
-        program.LogFileName.Assign(Log().Path());
+        program.LogFileName.Assign(SharedLog().Path());
         window = std::make_unique<ui::MainWin>(state, program);
         window->Open();
         QCoreApplication::processEvents();
@@ -129,7 +62,7 @@ ShownWindow& Loaded() {
 }
 
 void BM_StartToList(benchmark::State& run) {
-    Log();
+    SharedLog();
     ShownWindow shown;
     for (auto _ : run) {
         shown.StartAndShow();
@@ -142,16 +75,17 @@ void BM_StartToList(benchmark::State& run) {
 }
 
 void BM_ReadAndFilterAlone(benchmark::State& run) {
-    Log();
+    SharedLog();
     MainState state;
     ProgramWide program;
-    program.LogFileName.Assign(Log().Path());
-    SilentWindow window;
+    program.LogFileName.Assign(SharedLog().Path());
+    QuietWindow window;
     platform::SystemClock clock;
     const Context ctx{state, program, window, clock};
     for (auto _ : run) {
         // Start reads only after the check has found the size.
-        state.LogFileSize = static_cast<std::int64_t>(std::filesystem::file_size(Log().Path()));
+        state.LogFileSize =
+            static_cast<std::int64_t>(std::filesystem::file_size(SharedLog().Path()));
         ReadLog(ctx);
         ApplyFilters(ctx);
         benchmark::DoNotOptimize(state.ViewQueue.Count());

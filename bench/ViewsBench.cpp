@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Ratios.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
@@ -39,33 +40,6 @@ namespace {
 constexpr std::size_t EntryCount = 1'000'000;
 // A text that occurs in no generated event, in either case.
 constexpr std::string_view MissingText = "NoSuchDriver";
-
-// A window that does nothing and answers the save dialog with a fixed path.
-class QuietWindow final : public Window {
-  public:
-    std::string SavePath;
-
-    void SetCaption(std::string_view) override {}
-    void SetStatusText(std::string_view) override {}
-    void SetTimerPeriod(int) override {}
-    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
-    void Redraw() override {}
-    void SetProgramCursor(ProgramCursor) override {}
-    void Beep() override {}
-    void NoticeBox(std::string_view, std::string_view) override {}
-    StopAnswer StopBox(std::string_view) override { return StopAnswer::Ignore; }
-    [[noreturn]] void EndProgramNow() override { std::abort(); }
-    void ViewQueueChanged() override {}
-    void SelectRow(RowNumber) override {}
-    RowNumber SelectedRow() const override { return RowNumber(); }
-    void SwitchOffListToolTip() override {}
-    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
-        return SavePath;
-    }
-};
 
 class NoClock final : public platform::Clock {
   public:

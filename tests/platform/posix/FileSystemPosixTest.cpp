@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
 #include "support/TempDir.h"
+#include "support/TimeZone.h"
 
 namespace quorvane::platform {
 namespace {
@@ -245,33 +246,7 @@ TEST_F(FileSystemPosix, FindFilesWithoutWildcardFindsTheOneFile) {
     EXPECT_EQ(found.size(), 2u);
 }
 
-// Sets TZ for one test and puts the old value back afterwards.
-class TimeZone {
-  public:
-    explicit TimeZone(const char* zone) {
-        const char* old = ::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) {
-            old_ = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone() {
-        if (had_) {
-            ::setenv("TZ", old_.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-  private:
-    bool had_ = false;
-    std::string old_;
-};
+using testing::TimeZone;
 
 TEST_F(FileSystemPosix, TheModificationTimeIsInLocalTime) {
     const std::string path = dir.Write("BOOTLOG.TXT", "x");

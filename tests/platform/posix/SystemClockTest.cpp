@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "support/TimeZone.h"
 
 namespace quorvane::platform {
 namespace {
@@ -36,32 +37,7 @@ DayNumber LocalToday() {
     return DayNumber::FromDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
 }
 
-class TimeZone {
-  public:
-    explicit TimeZone(const char* zone) {
-        const char* old = ::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) {
-            old_ = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZone() {
-        if (had_) {
-            ::setenv("TZ", old_.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-  private:
-    bool had_ = false;
-    std::string old_;
-};
+using testing::TimeZone;
 
 TEST(SystemClock, ReadsTheLocalTimeOfDayAndDate) {
     for (const char* zone : {"UTC0", "QRV-3", "QRV+5", "QRV-5:30"}) {

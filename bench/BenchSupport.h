@@ -1,0 +1,149 @@
+#pragma once
+
+// What the benchmarks share: a window that does nothing, and one generated boot log of
+// 1,000,000 lines.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "state/Window.h"
+
+namespace quorvane::bench {
+
+inline constexpr int LineCount = 1'000'000;
+
+// A window that does nothing, so that the routines' own cost alone is measured. The
+// save dialog answers with SavePath when one is set.
+class QuietWindow final : public Window {
+  public:
+    std::string SavePath;
+
+    void SetCaption(std::string_view) override {}
+    void SetStatusText(std::string_view) override {}
+    void SetTimerPeriod(int) override {}
+    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
+    void Redraw() override {}
+    void SetProgramCursor(ProgramCursor) override {}
+    void Beep() override {}
+    void NoticeBox(std::string_view, std::string_view) override {}
+    StopAnswer StopBox(std::string_view) override { return StopAnswer::Ignore; }
+    [[noreturn]] void EndProgramNow() override { std::abort(); }
+    void ViewQueueChanged() override {}
+    void SelectRow(RowNumber) override {}
+    RowNumber SelectedRow() const override { return RowNumber(); }
+    void SwitchOffListToolTip() override {}
+    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
+        if (SavePath.empty()) {
+            return std::nullopt;
+        }
+        return SavePath;
+    }
+};
+
+// A generated boot log of about 60 MB: mostly timed lines of the usual kinds, some
+// untimed ones, written once to a temporary folder and removed at exit.
+class GeneratedLog {
+  public:
+    GeneratedLog() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quorvane-bench-log-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "bootlog.txt").string();
+
+        static const char* const drivers[] = {
+            "C:\\WINDOWS\\HIMEM.SYS",
+            "C:\\WINDOWS\\IFSHLP.SYS",
+            "C:\\WINDOWS\\SETVER.EXE",
+            "C:\\WINDOWS\\COMMAND\\DRVSPACE.BIN",
+            "C:\\WINDOWS\\SYSTEM\\VMM32\\IOS.VXD",
+            "C:\\WINDOWS\\SYSTEM\\IOSUBSYS\\ESDI_506.PDR",
+        };
+        static const char* const vxds[] = {"VMM",    "VDD",      "VFLATD",  "VSHARE",
+                                           "VWIN32", "VFBACKUP", "VCOMM",   "COMBUFF",
+                                           "IFSMgr", "IOS",      "SPOOLER", "VFAT"};
+        std::string text;
+        text.reserve(64u * LineCount);
+        std::uint32_t ticks = 0x0006A2F1;
+        char line[160];
+        for (int i = 0; i < LineCount; ++i) {
+            ticks += 1 + static_cast<std::uint32_t>(i % 7 == 0 ? 9 : i % 3);
+            const char* driver = drivers[i % 6];
+            const char* vxd = vxds[(i / 3) % 12];
+            int n = 0;
+            switch (i % 10) {
+                case 0:
+                    n = std::snprintf(line, sizeof line, "[%08X] Loading Device = %s\r\n", ticks,
+                                      driver);
+                    break;
+                case 1:
+                    n = std::snprintf(line, sizeof line, "[%08X] LoadSuccess    = %s\r\n", ticks,
+                                      driver);
+                    break;
+                case 2:
+                    n = std::snprintf(line, sizeof line, "[%08X] Loading Vxd = %s\r\n", ticks, vxd);
+                    break;
+                case 3:
+                    n = std::snprintf(line, sizeof line, "[%08X] LoadSuccess = %s\r\n", ticks, vxd);
+                    break;
+                case 4:
+                    n = std::snprintf(line, sizeof line, "[%08X] SYSCRITINITSUCCESS = %s\r\n",
+                                      ticks, vxd);
+                    break;
+                case 5:
+                    n = std::snprintf(line, sizeof line, "[%08X] Dynamic load device  %s.vxd\r\n",
+                                      ticks, vxd);
+                    break;
+                case 6:
+                    n = std::snprintf(line, sizeof line,
+                                      "[%08X] LoadFail = %s Failure code is 0002\r\n", ticks,
+                                      driver);
+                    break;
+                case 7:
+                    n = std::snprintf(line, sizeof line, "Loading Device = %s\r\n", driver);
+                    break;
+                case 8:
+                    n = std::snprintf(line, sizeof line, "[%08X] DEVICEINITSUCCESS = %s\r\n", ticks,
+                                      vxd);
+                    break;
+                default:
+                    n = std::snprintf(line, sizeof line, "Terminate = Reset Display\r\n");
+                    break;
+            }
+            text.append(line, static_cast<std::size_t>(n));
+        }
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        size_ = static_cast<std::int64_t>(text.size());
+    }
+    ~GeneratedLog() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    const std::string& Path() const { return path_; }
+    std::int64_t Size() const { return size_; }
+
+  private:
+    std::filesystem::path folder_;
+    std::string path_;
+    std::int64_t size_ = 0;
+};
+
+// The log, generated the first time a benchmark asks for it (so with today's date).
+inline const GeneratedLog& SharedLog() {
+    static const GeneratedLog log;
+    return log;
+}
+
+}  // namespace quorvane::bench
