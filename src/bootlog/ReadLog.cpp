@@ -141,13 +141,15 @@ void ReadLog(const Context& ctx) {
         std::string status;
         RecordList<LogEntry>& queue = state.LogQueue;
         for (;;) {
-            if (ctx.clock.TimeOfDay() > state.ProgressMark) {
+            // One clock reading per line; the next mark counts from this same reading.
+            const TimeValue reading = ctx.clock.TimeOfDay();
+            if (reading > state.ProgressMark) {
                 status.assign(ReadingText);
                 status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
                 status += '%';
                 window.SetStatusText(status);
                 window.HandleEventsUntilTimer(allowClose);
-                state.ProgressMark = TimeValue(ctx.clock.TimeOfDay().Value() + ProgressInterval);
+                state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
                 if (state.ReadAborted || state.CloseRequested) {
                     break;
                 }

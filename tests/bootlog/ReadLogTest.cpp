@@ -208,10 +208,32 @@ TEST_F(ReadLogTest, ProgressPointsFallOnlyEvery20Hundredths) {
         bytes += "[00000012] line\r\n";
     }
     ReadBytes(bytes);
-    // Two readings per progress point and one per line: 1000 is the first, the mark
-    // becomes 1001 + 20, and each later point needs 21 more readings.
+    // One reading per line: 1000 is the first, the mark becomes 1000 + 20, and each
+    // later point needs 21 more readings.
     EXPECT_EQ(window.NestedHandlings, 5);
     EXPECT_EQ(state.LogQueue.Count(), 100u);
+}
+
+TEST_F(ReadLogTest, TheMarkCountsFromTheReadingThatMadeTheProgressPoint) {
+    // The first event handling lasts ten seconds (the window was being moved). The mark
+    // counts from the reading taken before it, which the next line's reading has long
+    // passed: that line is a progress point too.
+    state.ProgressMark = TimeValue(0);
+    clock.Now = TimeValue(1000);
+    clock.Step = 1;
+    window.DuringNestedHandling = [this] {
+        if (window.NestedHandlings == 1) {
+            clock.Now = TimeValue(clock.Now.Value() + 1000);
+        }
+    };
+    std::string bytes;
+    for (int i = 0; i < 10; ++i) {
+        bytes += "[00000012] line\r\n";
+    }
+    ReadBytes(bytes);
+    EXPECT_EQ(window.NestedHandlings, 2);
+    EXPECT_EQ(state.ProgressMark, TimeValue(2001 + 20));
+    EXPECT_EQ(state.LogQueue.Count(), 10u);
 }
 
 TEST_F(ReadLogTest, WindowStateAroundTheRead) {
