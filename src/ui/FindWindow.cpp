@@ -279,7 +279,12 @@ void FindWindow::showEvent(QShowEvent* event) {
 
 void FindWindow::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier) {
+    // Every Enter the dialog's own handling would take: a plain one, and the keypad's,
+    // which comes with the keypad modifier whatever else is held.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool keypad =
+        event->key() == Qt::Key_Enter && (event->modifiers() & Qt::KeypadModifier) != 0;
+    if (enter && (plain || keypad)) {
         // Enter presses the focused button, or else the default button; the default button
         // first takes the focus, so the entry stores its text before the press is handled.
         auto* focused = qobject_cast<QPushButton*>(focusWidget());

@@ -194,13 +194,24 @@ TEST_F(GetFindStrTest, EscKeepsWhatTheEntryStored) {
 }
 
 TEST_F(GetFindStrTest, EnterInTheEntryStoresTheTextAndReturnsOne) {
-    program.FindText.Assign("IOS");
-    const int result = RunFind([](FindWindow&, Controls&) {
-        TypeText(QStringLiteral("VXD"));
-        PressKey(Qt::Key_Enter);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(program.FindText.View(), Padded("VXD"));
+    // The main Enter key, and the one of the numeric keypad, which comes with the keypad
+    // modifier (also with Shift held, which the dialog's own handling would take too).
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier},
+                {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier}};
+    for (const auto& enter : keys) {
+        SCOPED_TRACE(enter.key);
+        program.FindText.Assign("IOS");
+        const int result = RunFind([&enter](FindWindow&, Controls&) {
+            TypeText(QStringLiteral("VXD"));
+            PressKey(enter.key, enter.modifiers);
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(program.FindText.View(), Padded("VXD"));
+    }
 }
 
 TEST_F(GetFindStrTest, ClickingFindNextStoresTheTextAndReturnsOne) {
