@@ -57,25 +57,6 @@ Duration DurationOfTicks(std::int32_t delta) {
     return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
 }
 
-// The length of `text` without its trailing spaces. Looks at eight bytes at a time: an
-// untimed line is mostly padding, and this runs for every such line of the log.
-std::size_t TrimmedLength(std::string_view text) {
-    constexpr std::uint64_t Spaces = 0x2020202020202020ULL;
-    std::size_t end = text.size();
-    while (end >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + end - 8, 8);
-        if (word != Spaces) {
-            break;
-        }
-        end -= 8;
-    }
-    while (end > 0 && text[end - 1] == ' ') {
-        --end;
-    }
-    return end;
-}
-
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
 // straight into the entry's 200-character field, padded with spaces.
@@ -86,7 +67,7 @@ void FillEvent(FixedText<200>& event, std::string_view line, bool bracketed) {
         used = line.size() - EventStart;
         std::memcpy(out, line.data() + EventStart, used);
     } else {
-        const std::size_t length = TrimmedLength(line);
+        const std::size_t length = TrimTrailingSpaces(line).size();
         std::memcpy(out, line.data(), length);
         std::memcpy(out + length, TimeEstimated.data(), TimeEstimated.size());
         used = length + TimeEstimated.size();

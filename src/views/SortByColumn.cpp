@@ -15,19 +15,6 @@ void SortView(RecordList<LogEntry>& view, bool descending) {
 
 }  // namespace
 
-bool SortsBefore(const LogEntry& a, const LogEntry& b, int column, bool descending) {
-    switch (column) {
-        case 1:
-            return descending ? ColumnOrder<1, true>{}(a, b) : ColumnOrder<1, false>{}(a, b);
-        case 2:
-            return descending ? ColumnOrder<2, true>{}(a, b) : ColumnOrder<2, false>{}(a, b);
-        case 3:
-            return descending ? ColumnOrder<3, true>{}(a, b) : ColumnOrder<3, false>{}(a, b);
-        default:
-            return false;
-    }
-}
-
 void SortByColumn(const Context& ctx) {
     MainState& state = ctx.state;
     ctx.window.SetProgramCursor(ProgramCursor::Busy);

@@ -178,7 +178,25 @@ TEST_F(SortByColumnTest, SelectedRowNumberStaysWhileItsEntryMoves) {
     EXPECT_EQ(state.ViewQueue.At(RowNumber(1)).Event.Trimmed(), "a");
 }
 
-TEST_F(SortByColumnTest, SortsBeforeIsTheKeyOrderOfEachColumn) {
+// The comparison of a column and direction, chosen at run time.
+bool Before(const LogEntry& a, const LogEntry& b, int column, bool descending) {
+    switch (column * 2 + (descending ? 1 : 0)) {
+        case 2:
+            return ColumnOrder<1, false>{}(a, b);
+        case 3:
+            return ColumnOrder<1, true>{}(a, b);
+        case 4:
+            return ColumnOrder<2, false>{}(a, b);
+        case 5:
+            return ColumnOrder<2, true>{}(a, b);
+        case 6:
+            return ColumnOrder<3, false>{}(a, b);
+        default:
+            return ColumnOrder<3, true>{}(a, b);
+    }
+}
+
+TEST_F(SortByColumnTest, ColumnOrderIsTheKeyOrderOfEachColumn) {
     const LogEntry early = Entry(100, 5000, "b");
     const LogEntry late = Entry(200, 5000, "a");
     struct Case {
@@ -188,15 +206,14 @@ TEST_F(SortByColumnTest, SortsBeforeIsTheKeyOrderOfEachColumn) {
         bool LateFirst;
     };
     const std::vector<Case> cases = {
-        {1, false, true, false},  {1, true, false, true},  {2, false, true, false},
-        {2, true, false, true},   {3, false, false, true}, {3, true, true, false},
-        {0, false, false, false}, {4, true, false, false},
+        {1, false, true, false}, {1, true, false, true},  {2, false, true, false},
+        {2, true, false, true},  {3, false, false, true}, {3, true, true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SortsBefore(early, late, c.Column, c.Descending), c.EarlyFirst) << c.Column;
-        EXPECT_EQ(SortsBefore(late, early, c.Column, c.Descending), c.LateFirst) << c.Column;
+        EXPECT_EQ(Before(early, late, c.Column, c.Descending), c.EarlyFirst) << c.Column;
+        EXPECT_EQ(Before(late, early, c.Column, c.Descending), c.LateFirst) << c.Column;
         // Irreflexive in every column and direction.
-        EXPECT_FALSE(SortsBefore(early, early, c.Column, c.Descending));
+        EXPECT_FALSE(Before(early, early, c.Column, c.Descending));
     }
 }
 

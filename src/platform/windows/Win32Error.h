@@ -6,7 +6,7 @@ namespace quorvane::platform {
 
 // The code a file operation reports for a Win32 error: missing file 2, missing path 3,
 // no handle left 4, no access or a sharing or lock conflict 5; any other error keeps
-// its own number.
+// its own number, unless that number is one of the program's own codes.
 inline int FileErrorCode(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -18,6 +18,14 @@ inline int FileErrorCode(DWORD error) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+        // Errors whose numbers would read as one of the program's own codes (30 "Entry Not
+        // Found", 52 "File Already Open", 54 "No Create Attribute", ...) and would show a
+        // wrong message: a device or network that failed the transfer denied the access.
+        case ERROR_READ_FAULT:    // 30
+        case ERROR_DUP_NAME:      // 52
+        case ERROR_NETWORK_BUSY:  // 54
+        case 37:
+        case 45:
             return 5;
         case ERROR_SUCCESS:
             // A failed call that left no reason: report a general failure, never success.

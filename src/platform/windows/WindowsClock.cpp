@@ -10,7 +10,9 @@ namespace quorvane::platform {
 TimeValue SystemClock::TimeOfDay() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return TimeValue::FromClock({now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10});
+    // A reading is never "no time": midnight itself is 1, as on the other systems.
+    return TimeValue(now.wHour * 360'000 + now.wMinute * 6'000 + now.wSecond * 100 +
+                     now.wMilliseconds / 10 + 1);
 }
 
 DayNumber SystemClock::Today() {

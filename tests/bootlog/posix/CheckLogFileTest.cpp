@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bootlog/posix/FileTimes.h"
-#include "bootlog/posix/LockHolder.h"
+#include "support/LockHolder.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "support/FakeClock.h"

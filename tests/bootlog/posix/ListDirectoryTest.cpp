@@ -62,6 +62,15 @@ TEST_F(ListDirectoryTest, TheMaskAddsHiddenFilesAndFolders) {
     }
 }
 
+TEST_F(ListDirectoryTest, AReadOnlyFileIsListedOnlyWhenTheMaskAsksForIt) {
+    ::chmod(dir.Write("r.txt", "x").c_str(), 0444);
+    EXPECT_EQ(List("?.txt", 0), (Names{"a.txt"}));
+    EXPECT_EQ(List("?.txt", attrib::Hidden), (Names{"a.txt"}));
+    EXPECT_EQ(List("?.txt", attrib::ReadOnly), (Names{"a.txt", "r.txt"}));
+    EXPECT_EQ(List("r.txt", 0x07), (Names{"r.txt"}));
+    EXPECT_EQ(list.At(RowNumber(1)).Attrib, attrib::ReadOnly);
+}
+
 TEST_F(ListDirectoryTest, WildcardsAndPlainNames) {
     struct Case {
         std::string Pattern;

@@ -12,7 +12,7 @@
 
 #include "bootlog/ReadLog.h"
 #include "bootlog/ReadLogFixture.h"
-#include "bootlog/posix/LockHolder.h"
+#include "support/LockHolder.h"
 
 namespace quorvane::testing {
 namespace {

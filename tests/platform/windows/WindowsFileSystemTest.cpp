@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/windows/Win32Error.h"
 #include "platform/windows/WinTestFiles.h"
 #include "support/TempDir.h"
 
@@ -321,6 +322,21 @@ TEST_F(WindowsFiles, WorkingDirectoryIsWhereRelativeNamesAreFound) {
     EXPECT_TRUE(Find("relative.txt").empty());
 
     SetCurrentDirectoryA(saved);
+}
+
+TEST(Win32Errors, MapOntoTheFileCodesAndNeverOntoAnotherMessage) {
+    const struct {
+        DWORD Error;
+        int Code;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, 2}, {ERROR_PATH_NOT_FOUND, 3},    {ERROR_TOO_MANY_OPEN_FILES, 4},
+        {ERROR_ACCESS_DENIED, 5},  {ERROR_SHARING_VIOLATION, 5}, {ERROR_LOCK_VIOLATION, 5},
+        {ERROR_READ_FAULT, 5},     {ERROR_DUP_NAME, 5},          {ERROR_NETWORK_BUSY, 5},
+        {ERROR_INVALID_NAME, 123}, {ERROR_DISK_FULL, 112},       {ERROR_SUCCESS, ERROR_GEN_FAILURE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileErrorCode(c.Error), c.Code) << c.Error;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Export failures that need a POSIX system to arise for real: a full disk and a file
-// size limit.
+// Export failures that need a POSIX system to arise for real: a full disk, a file size
+// limit, and a file another program holds open exclusively.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../ViewsFixture.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
 #include "views/SaveAsText.h"
 
@@ -32,6 +33,20 @@ TEST_F(SaveAsTextPosixTest, FullDiskShowsAccessDeniedForEveryLine) {
     FillView({Entry(101, 0, "a"), Entry(0, 0, "b")});
     SaveTo("/dev/full");
     EXPECT_EQ(window.StopMessages, (std::vector<std::string>{"Access Denied", "Access Denied"}));
+}
+
+// Another program reads the chosen file with no sharing: it can be neither emptied nor
+// opened, so each line shows "File Not Open" and the other program's file is untouched.
+TEST_F(SaveAsTextPosixTest, AFileHeldExclusivelyElsewhereShowsFileNotOpenForEachLine) {
+    FillView({Entry(101, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
+    const std::string path = dir.Write("held.txt", "their content\r\n");
+    {
+        const testing::LockHolder other(path);
+        SaveTo(path);
+    }
+    EXPECT_EQ(window.StopMessages,
+              (std::vector<std::string>{"File Not Open", "File Not Open", "File Not Open"}));
+    EXPECT_EQ(TempDir::Read(path), "their content\r\n");
 }
 
 // A file size limit makes the third line fail for real; Abort then ends the export and
