@@ -356,6 +356,12 @@ void MainWin::ShowStatusText() {
 }
 
 void MainWin::closeEvent(QCloseEvent* event) {
+    // A close from the window system (close box, system menu, Alt+F4) is never Esc's,
+    // even when Esc was the last key pressed: pressed in the Find dialog or on the About
+    // window, say, which it closed. Without this the close box would be refused once.
+    if (program_.KeyCode == keycode::Escape) {
+        program_.KeyCode = 0;
+    }
     RequestClose(event);
 }
 

@@ -161,6 +161,21 @@ TEST_F(FindInMainWindow, AfterASortTheSearchFollowsTheNewOrder) {
     Run();
 }
 
+// Esc closed the dialog and is the last key pressed; the close box still closes the
+// main window at the first click.
+TEST_F(FindInMainWindow, EscInTheDialogDoesNotHoldBackTheCloseBox) {
+    StartAndWaitForTheLog();
+    Key(Qt::Key_F, Qt::ControlModifier);
+    WaitForFindDialog();
+    script_.Do([] { PressKey(Qt::Key_Escape); });
+    script_.WaitFor("dialog closed", [this] { return OpenFindDialog() == nullptr; });
+    script_.Do([this] {
+        EXPECT_EQ(program_.KeyCode, keycode::Escape);
+        window_->close();
+    });
+    Run();
+}
+
 TEST_F(FindInMainWindow, MatchCaseMakesTheSearchFail) {
     StartAndWaitForTheLog();
     script_.Do([this] { window_->SelectRow(RowNumber(1)); });
