@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -121,6 +122,10 @@ class ReadingThroughMain : public ::testing::Test {
             window_ = &window;
             tester_ = std::make_unique<QAbstractItemModelTester>(
                 &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            QObject::connect(
+                &window.List().Model(), &QAbstractItemModel::modelReset, [this, &window] {
+                    rowsShownMost_ = std::max(rowsShownMost_, window.List().Model().rowCount());
+                });
             script_.Start(&window, &program_, 60000);
         };
         ui::Main(program_, options);
@@ -143,6 +148,7 @@ class ReadingThroughMain : public ::testing::Test {
     UiScript script_;
     ui::MainWin* window_ = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester_;
+    int rowsShownMost_ = 0;  // the most rows the list showed after a rebuild
 };
 
 TEST_F(ReadingThroughMain, ACloseRequestEndsTheProgramOnceTheReadIsOver) {
@@ -152,8 +158,11 @@ TEST_F(ReadingThroughMain, ACloseRequestEndsTheProgramOnceTheReadIsOver) {
         window_->close();  // the close box
         EXPECT_FALSE(window_->isVisible());
     });
-    // No more input: Main ends by itself.
+    // No more input: Main ends by itself, after the read stopped at its next progress
+    // point and the list was rebuilt from the lines read so far.
     Run();
+    EXPECT_GT(rowsShownMost_, 0);
+    EXPECT_LT(rowsShownMost_, LineCount);
 }
 
 TEST_F(ReadingThroughMain, CommandsChosenDuringTheReadAreNotCarriedOut) {
