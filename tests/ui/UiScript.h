@@ -93,6 +93,9 @@ class UiScript {
         if (window_ != nullptr && window_->isVisible()) {
             program_->KeyCode = 0;
             window_->close();
+        } else if (window_ != nullptr) {
+            // Already hidden by a close the loop did not act on: Exit ends it.
+            window_->Post(ui::control::ExitItem);
         }
     }
 
