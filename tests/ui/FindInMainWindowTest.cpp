@@ -1,6 +1,7 @@
 // Find and Find Next in the running program: Ctrl+F opens the Find dialog over the main
 // window, Enter searches at once and selects the match, F3 moves on, the direction and a
 // sort change where the search goes.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -199,6 +200,46 @@ TEST_F(FindInMainWindow, MatchCaseMakesTheSearchFail) {
     CloseMainWindow();
     Run();
 }
+
+// The keys are the menu items' shortcuts wherever the focus is in the window; neither
+// presses the focused control.
+class FindKeys : public FindInMainWindow, public ::testing::WithParamInterface<int> {
+  protected:
+    void FocusAndPress(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        script_.Do([this, key, modifiers] {
+            QWidget* target = window_->Control(GetParam());
+            target->setFocus();
+            EXPECT_EQ(QApplication::focusWidget(), target);
+            QTest::keyClick(target, key, modifiers);
+        });
+    }
+};
+
+TEST_P(FindKeys, CtrlFAndF3ActAsTheMenuItemsOnAnyFocus) {
+    StartAndWaitForTheLog();
+    FocusAndPress(Qt::Key_F, Qt::ControlModifier);
+    WaitForFindDialog();
+    script_.Do([] {
+        TypeText(QStringLiteral("needle"));
+        PressKey(Qt::Key_Return);
+    });
+    WaitForSelection(3);
+    FocusAndPress(Qt::Key_F3);
+    script_.WaitFor("row 8", [this] { return window_->SelectedRow() == RowNumber(8); });
+    script_.Do([this] {
+        EXPECT_EQ(ShownRows(*window_).size(), 10U);
+        for (const int box : {ui::control::ShowDelaysCheck, ui::control::ShowFailuresCheck}) {
+            EXPECT_FALSE(qobject_cast<QCheckBox*>(window_->Control(box))->isChecked());
+        }
+    });
+    CloseMainWindow();
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, FindKeys,
+                         ::testing::Values(ui::control::ShowDelaysCheck,
+                                           ui::control::ShowFailuresCheck,
+                                           ui::control::StartButton));
 
 }  // namespace
 }  // namespace quorvane::testing

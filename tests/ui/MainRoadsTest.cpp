@@ -3,6 +3,7 @@
 // presses, Esc, the close box and the Exit key.
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -20,6 +21,8 @@
 
 namespace quorvane::testing {
 namespace {
+
+constexpr std::size_t LongestPathBytes = 128;
 
 const std::string NotFoundText =
     "BOOTLOG.TXT is normally in C:\\ and \"hidden\".\n\nYou can create a new Boot Log file by "
@@ -63,6 +66,27 @@ class MainRoads : public ::testing::Test {
             box->button(QMessageBox::Ok)->click();
             return true;
         });
+    }
+    // A file name in the folder that makes the full path exactly `length` bytes long.
+    std::string PathOfLength(std::size_t length, char fill) const {
+        const std::string folder = folder_.Dir().Path().string() + "/";
+        EXPECT_LT(folder.size() + 4, length);
+        return folder + std::string(length - folder.size() - 4, fill) + ".txt";
+    }
+    // Chooses `item`, then `path` in its file dialog, and confirms.
+    void ChooseInFileDialog(int item, const std::string& path) {
+        script_.Do([this, item] { window_->Item(item)->trigger(); });
+        script_.WaitFor("file dialog", [path] {
+            QFileDialog* dialog = ActiveFileDialog();
+            if (dialog == nullptr) {
+                return false;
+            }
+            dialog->selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(dialog, "accept");
+            return true;
+        });
+        script_.WaitFor("file dialog closed, no box after it",
+                        [] { return QApplication::activeModalWidget() == nullptr; });
     }
     void CloseWindow() {
         script_.Do([this] { window_->close(); });
@@ -181,7 +205,13 @@ TEST_F(MainRoads, OpenThenCancelReadsNothing) {
         EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Text files"));
         EXPECT_EQ(dialog->defaultSuffix(), "");
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        // The dialog starts with the current name, in the working folder.
+        // The dialog starts with the current name, without its padding, in the working
+        // folder.
+        const auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(nameBox, nullptr);
+        if (nameBox != nullptr) {
+            EXPECT_EQ(nameBox->text().toStdString(), "bootlog.txt");
+        }
         EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
                   QDir(QString::fromStdString(folder_.Dir().Path().string())).canonicalPath());
         dialog->reject();
@@ -215,6 +245,75 @@ TEST_F(MainRoads, OpenThenAFileStartsAtOnce) {
         EXPECT_EQ(program_.LogFileName.Trimmed(), path);
         EXPECT_TRUE(window_->windowTitle().contains("other.txt"))
             << window_->windowTitle().toStdString();
+    });
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
+    const std::string tooLong = PathOfLength(LongestPathBytes + 1, 'b');
+    const std::string longest = PathOfLength(LongestPathBytes, 'a');
+    folder_.Dir().Write(std::filesystem::path(tooLong).filename().string(), SmallLog);
+    folder_.Dir().Write(std::filesystem::path(longest).filename().string(), SmallLog);
+    ChooseInFileDialog(ui::control::OpenItem, tooLong);
+    // No read was posted and the name is still the default one, which does not exist.
+    ClickStart();
+    AnswerBox("bootlog.txt not found", NotFoundText);
+    script_.Do([this] {
+        EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_EQ(window_->windowTitle(), "Quorvane");
+    });
+    ChooseInFileDialog(ui::control::OpenItem, longest);
+    WaitForRows(SmallLogRows);
+    script_.Do([this, &longest] { EXPECT_EQ(program_.LogFileName.Trimmed(), longest); });
+    CloseWindow();
+    Run();
+}
+
+TEST_F(MainRoads, StartAfterTheLogWasDeletedKeepsTheEntries) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    QString caption;
+    script_.Do([this, &caption] {
+        caption = window_->windowTitle();
+        std::filesystem::remove(folder_.Dir().File("bootlog.txt"));
+    });
+    ClickStart();
+    AnswerBox("bootlog.txt not found", NotFoundText);
+    script_.Do([this, &caption] {
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        EXPECT_EQ(window_->windowTitle(), caption);
+        EXPECT_EQ(window_->StatusZoneText(), "");
+    });
+    CloseWindow();
+    Run();
+}
+
+// A Ctrl-Z first ends the file at once: one byte, so not missing, but no entry.
+TEST_F(MainRoads, StartOnALogWithoutEntriesLeavesSaveAsAsItWas) {
+    const std::string noEntries = "\x1a[00000100] A\r\n";
+    folder_.Dir().Write("bootlog.txt", noEntries);
+    ClickStart();
+    AnswerBox("Invalid file?", "");
+    script_.Do([this] {
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_FALSE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        WriteLog("bootlog.txt", SmallLog);
+    });
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this, &noEntries] {
+        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
+        folder_.Dir().Write("bootlog.txt", noEntries);
+    });
+    ClickStart();
+    AnswerBox("Invalid file?", "");
+    script_.Do([this] {
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
     });
     CloseWindow();
     Run();
@@ -393,6 +492,30 @@ TEST_F(MainRoads, SaveAsAsksForANameAndWritesTheShownList) {
               " 0:00:14    1.00  A\r\n"
               " 0:00:15    2.00 C (time estimated)\r\n");
     EXPECT_EQ(program_.SaveFileName.Trimmed(), path);
+}
+
+TEST_F(MainRoads, SaveAsRefusesAPathLongerThan128BytesLikeACancel) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::string longest = PathOfLength(LongestPathBytes, 'a');
+    const std::string tooLong = PathOfLength(LongestPathBytes + 1, 'b');
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    ChooseInFileDialog(ui::control::SaveAsItem, longest);
+    script_.Do([this, &longest] {
+        EXPECT_TRUE(std::filesystem::exists(longest));
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), longest);
+    });
+    ChooseInFileDialog(ui::control::SaveAsItem, tooLong);
+    script_.Do([this, &longest, &tooLong] {
+        // No file of either name (nor of the name cut to 128 bytes) was made.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir().Path()),
+                                std::filesystem::directory_iterator()),
+                  2);
+        EXPECT_FALSE(std::filesystem::exists(tooLong));
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), longest);
+    });
+    CloseWindow();
+    Run();
 }
 
 TEST_F(MainRoads, EscDoesNotCloseButTheCloseBoxThenDoes) {
