@@ -1,5 +1,6 @@
 #include "ui/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 #include "ui/TextCodes.h"
@@ -61,7 +62,9 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         dialog.selectNameFilter(filters.first());
     }
     if (IsWellFormedPath(request.InitialName)) {
-        dialog.selectFile(DisplayText(request.InitialName));
+        // A name without a folder is in the working directory, where the program opens
+        // it; left relative, Qt would put it in the folder of the last confirmed dialog.
+        dialog.selectFile(QDir::current().absoluteFilePath(DisplayText(request.InitialName)));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -227,6 +227,32 @@ TEST_F(MainRoads, OpenThenCancelReadsNothing) {
     Run();
 }
 
+// The dialog's folder is that of the name it is filled with, also after another dialog
+// was confirmed in another folder.
+TEST_F(MainRoads, OpenStartsInTheWorkingFolderAfterASaveAsElsewhere) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::filesystem::path elsewhere = folder_.Dir().Path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    ChooseInFileDialog(ui::control::SaveAsItem, (elsewhere / "export.txt").string());
+    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
+    script_.WaitFor("open dialog", [this] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
+                  std::filesystem::canonical(folder_.Dir().Path()).string());
+        EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(),
+                  folder_.Dir().File("bootlog.txt"));
+        dialog->reject();
+        return true;
+    });
+    CloseWindow();
+    Run();
+}
+
 TEST_F(MainRoads, OpenThenAFileStartsAtOnce) {
     WriteLog("Other.TXT", SmallLog);
     const std::string path = folder_.Dir().File("Other.TXT");
