@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "bootlog/posix/FileTimes.h"
-#include "support/LockHolder.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
 
 namespace quorvane::testing {
