@@ -5,4 +5,26 @@
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 unset DISPLAY WAYLAND_DISPLAY
+
+case " $* " in
+*" --gtest_list_tests "*)
+    # Listing the tests only reads the program's own table, so a failure here is Wine's,
+    # not the program's: on a machine busy with the build, Wine now and then fails to
+    # start a process at all. Try again a few times before giving up, and show what Wine
+    # said when it still fails.
+    listing="$(mktemp)"
+    errors="$(mktemp)"
+    for attempt in 1 2 3; do
+        if wine "$@" >"$listing" 2>"$errors"; then
+            cat "$listing"
+            rm -f "$listing" "$errors"
+            exit 0
+        fi
+        sleep "$attempt"
+    done
+    cat "$errors" >&2
+    rm -f "$listing" "$errors"
+    exit 1
+    ;;
+esac
 exec wine "$@"
