@@ -2,6 +2,8 @@
 // RATIO and MEMORY lines of the comparisons declared by the benchmark files.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -36,6 +38,11 @@ std::vector<std::pair<std::string, double>>& Memories() {
 // Passes everything to the console and keeps each benchmark's real time per iteration.
 class CollectingReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal, so that the RATIO and MEMORY lines of a piped or
+    // logged run start at the beginning of their lines.
+    CollectingReporter()
+        : ConsoleReporter(::isatty(::fileno(stdout)) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
     std::map<std::string, double> Times;
 
     void ReportRuns(const std::vector<Run>& runs) override {

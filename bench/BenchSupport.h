@@ -20,6 +20,19 @@ namespace quorvane::bench {
 
 inline constexpr int LineCount = 1'000'000;
 
+// Names that occur in boot logs, for the generated lines.
+inline constexpr const char* DriverFiles[] = {
+    "C:\\WINDOWS\\HIMEM.SYS",
+    "C:\\WINDOWS\\IFSHLP.SYS",
+    "C:\\WINDOWS\\SETVER.EXE",
+    "C:\\WINDOWS\\COMMAND\\DRVSPACE.BIN",
+    "C:\\WINDOWS\\SYSTEM\\VMM32\\IOS.VXD",
+    "C:\\WINDOWS\\SYSTEM\\IOSUBSYS\\ESDI_506.PDR",
+};
+inline constexpr const char* VxdNames[] = {"VMM",    "VDD",      "VFLATD",  "VSHARE",
+                                           "VWIN32", "VFBACKUP", "VCOMM",   "COMBUFF",
+                                           "IFSMgr", "IOS",      "SPOOLER", "VFAT"};
+
 // A window that does nothing, so that the routines' own cost alone is measured. The
 // save dialog answers with SavePath when one is set.
 class QuietWindow final : public Window {
@@ -61,25 +74,14 @@ class GeneratedLog {
         std::filesystem::create_directories(folder_);
         path_ = (folder_ / "bootlog.txt").string();
 
-        static const char* const drivers[] = {
-            "C:\\WINDOWS\\HIMEM.SYS",
-            "C:\\WINDOWS\\IFSHLP.SYS",
-            "C:\\WINDOWS\\SETVER.EXE",
-            "C:\\WINDOWS\\COMMAND\\DRVSPACE.BIN",
-            "C:\\WINDOWS\\SYSTEM\\VMM32\\IOS.VXD",
-            "C:\\WINDOWS\\SYSTEM\\IOSUBSYS\\ESDI_506.PDR",
-        };
-        static const char* const vxds[] = {"VMM",    "VDD",      "VFLATD",  "VSHARE",
-                                           "VWIN32", "VFBACKUP", "VCOMM",   "COMBUFF",
-                                           "IFSMgr", "IOS",      "SPOOLER", "VFAT"};
         std::string text;
         text.reserve(64u * LineCount);
         std::uint32_t ticks = 0x0006A2F1;
         char line[160];
         for (int i = 0; i < LineCount; ++i) {
             ticks += 1 + static_cast<std::uint32_t>(i % 7 == 0 ? 9 : i % 3);
-            const char* driver = drivers[i % 6];
-            const char* vxd = vxds[(i / 3) % 12];
+            const char* driver = DriverFiles[i % 6];
+            const char* vxd = VxdNames[(i / 3) % 12];
             int n = 0;
             switch (i % 10) {
                 case 0:

@@ -50,25 +50,14 @@ class NoClock final : public platform::Clock {
 // Entries as a boot log gives them: device and VxD loads, successes, some failures
 // ("LoadFailed", "Failed"), untimed lines, and durations from none to seconds.
 std::vector<LogEntry> GenerateEntries() {
-    static const char* const files[] = {
-        "C:\\WINDOWS\\HIMEM.SYS",
-        "C:\\WINDOWS\\IFSHLP.SYS",
-        "C:\\WINDOWS\\SETVER.EXE",
-        "C:\\WINDOWS\\COMMAND\\DRVSPACE.BIN",
-        "C:\\WINDOWS\\SYSTEM\\VMM32\\IOS.VXD",
-        "C:\\WINDOWS\\SYSTEM\\IOSUBSYS\\ESDI_506.PDR",
-    };
-    static const char* const vxds[] = {"VMM",    "VDD",      "VFLATD",  "VSHARE",
-                                       "VWIN32", "VFBACKUP", "VCOMM",   "COMBUFF",
-                                       "IFSMgr", "IOS",      "SPOOLER", "VFAT"};
     std::mt19937 random(1995);
     std::vector<LogEntry> entries(EntryCount);
     std::int64_t time = 3'000'000;
     char text[200];
     for (std::size_t i = 0; i < EntryCount; ++i) {
         LogEntry& entry = entries[i];
-        const char* file = files[random() % 6];
-        const char* vxd = vxds[random() % 12];
+        const char* file = DriverFiles[random() % 6];
+        const char* vxd = VxdNames[random() % 12];
         int n = 0;
         switch (random() % 12) {
             case 0:
