@@ -64,6 +64,9 @@ ShownWindow& Loaded() {
 void BM_StartToList(benchmark::State& run) {
     SharedLog();
     ShownWindow shown;
+    // Both sides measure a read into lists that already have their room (as pressing
+    // Start again does), so that neither pays for fresh memory the other does not.
+    shown.StartAndShow();
     for (auto _ : run) {
         shown.StartAndShow();
         benchmark::DoNotOptimize(shown.window->List().Model().rowCount());
@@ -82,12 +85,16 @@ void BM_ReadAndFilterAlone(benchmark::State& run) {
     QuietWindow window;
     platform::SystemClock clock;
     const Context ctx{state, program, window, clock};
-    for (auto _ : run) {
+    const auto readAndFilter = [&] {
         // Start reads only after the check has found the size.
         state.LogFileSize =
             static_cast<std::int64_t>(std::filesystem::file_size(SharedLog().Path()));
         ReadLog(ctx);
         ApplyFilters(ctx);
+    };
+    readAndFilter();
+    for (auto _ : run) {
+        readAndFilter();
         benchmark::DoNotOptimize(state.ViewQueue.Count());
     }
 }
