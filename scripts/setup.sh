@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvane needs on Debian 12, skipping what is
-# already there. Uses sudo when not run as root.
+# already there. Uses sudo when not run as root. Given package names, installs those
+# instead (the Windows build uses this for its own tools).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format
 )
+if (($# > 0)); then
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -63,6 +63,15 @@ LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t
     line_.reserve(recordLength + 2);
 }
 
+bool LineFile::BeginOnOpenFile() {
+    lastError_.Clear();
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+        return false;
+    }
+    return true;
+}
+
 void LineFile::SetRecord(std::string_view text) {
     const std::size_t n = std::min(text.size(), record_.size());
     std::memcpy(record_.data(), text.data(), n);
@@ -125,9 +134,7 @@ void LineFile::Open(AccessMode mode) {
 }
 
 void LineFile::Rewind() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
+    if (!BeginOnOpenFile()) {
         return;
     }
     if (buffer_.empty()) {
@@ -182,9 +189,7 @@ void LineFile::EndReading(int code) {
 }
 
 void LineFile::ReadNext() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
+    if (!BeginOnOpenFile()) {
         return;
     }
     readError_ = 0;
@@ -295,9 +300,7 @@ void LineFile::SkipRestOfLine(std::int64_t& consumed) {
 }
 
 void LineFile::Append() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
+    if (!BeginOnOpenFile()) {
         return;
     }
     if (mode_ != AccessMode::WriteShared) {
@@ -318,9 +321,7 @@ void LineFile::Append() {
 }
 
 void LineFile::Close() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
+    if (!BeginOnOpenFile()) {
         return;
     }
     const int code = file_.Close();
@@ -329,9 +330,7 @@ void LineFile::Close() {
 }
 
 std::int64_t LineFile::ByteCount() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
+    if (!BeginOnOpenFile()) {
         return 0;
     }
     return recordSeen_ ? byteCount_ : size_;

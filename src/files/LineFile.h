@@ -46,6 +46,9 @@ class LineFile {
     void SetRecord(std::string_view text);
 
   private:
+    // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
+    // when the file is not open.
+    bool BeginOnOpenFile();
     // Reads more of the file into the buffer behind its unread bytes; false at the end
     // of the data taken at Open, or when reading fails (the failure in readError_).
     bool FillBuffer();
