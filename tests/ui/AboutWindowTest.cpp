@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "AboutAndFindDriver.h"
+#include "ExpectedUnits.h"
 #include "state/ProgramWide.h"
 #include "ui/AboutWindow.h"
 #include "ui/DialogUnits.h"
@@ -34,25 +35,7 @@ QLabel* Label(const AboutWindow& window, int control) {
     return qobject_cast<QLabel*>(window.ControlWidget(control));
 }
 
-// Layout units worked out here from the font itself, so the window's own arithmetic is
-// checked rather than repeated.
-struct Units {
-    explicit Units(const QFont& font) {
-        const QFontMetrics metrics(font);
-        const int letters = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        w = (letters / 26 + 1) / 2;
-        h = metrics.ascent() + metrics.descent();
-    }
-    int X(int units) const { return qRound(units * w / 4.0); }
-    int Y(int units) const { return qRound(units * h / 8.0); }
-    QPoint At(int x, int y) const { return {X(x), Y(y)}; }
-    QRect Rect(int x, int y, int width, int height) const {
-        return {X(x), Y(y), X(width), Y(height)};
-    }
-    int w;
-    int h;
-};
+using Units = testing::ExpectedUnits;
 
 // What a user does to close the window.
 enum class Closing { ClickOk, Enter, Space, Esc };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AboutAndFindDriver.h"
+#include "ExpectedUnits.h"
 #include "state/ProgramWide.h"
 #include "ui/DialogUnits.h"
 #include "ui/FindWindow.h"
@@ -312,25 +313,7 @@ TEST_F(GetFindStrTest, MainWindowTakesNoInputWhileTheDialogIsOpen) {
     EXPECT_EQ(presses, 1);
 }
 
-// Layout units worked out here from the font itself.
-struct Units {
-    explicit Units(const QFont& font) {
-        const QFontMetrics metrics(font);
-        const int letters = metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        w = (letters / 26 + 1) / 2;
-        h = metrics.ascent() + metrics.descent();
-    }
-    int X(int units) const { return qRound(units * w / 4.0); }
-    int Y(int units) const { return qRound(units * h / 8.0); }
-    QRect Rect(int x, int y, int width, int height) const {
-        return {X(x), Y(y), X(width), Y(height)};
-    }
-    int RaisedX(int px) const { return X((px * 4 + w - 1) / w); }
-    int RaisedY(int px) const { return Y((px * 8 + h - 1) / h); }
-    int w;
-    int h;
-};
+using Units = testing::ExpectedUnits;
 
 TEST(FindDialogLayout, ControlsSitAtTheirPlacesInUnitsOfMsSansSerifEight) {
     FixedText<20> findText;

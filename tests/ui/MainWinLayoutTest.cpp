@@ -17,30 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ExpectedUnits.h"
 #include "UiTestSupport.h"
 
 namespace quorvane::testing {
 namespace {
 
-// The dialog-unit rule, worked out independently of the program's own helper.
-struct Units {
-    explicit Units(const QFont& windowFont) {
-        const QFontMetrics metrics(windowFont);
-        W = (metrics.horizontalAdvance(
-                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                 26 +
-             1) /
-            2;
-        H = metrics.ascent() + metrics.descent();
-    }
-    int X(int units) const { return static_cast<int>(std::lround(units * W / 4.0)); }
-    int Y(int units) const { return static_cast<int>(std::lround(units * H / 8.0)); }
-    // Pixels raised to whole units, back in pixels.
-    int RaiseX(int pixels) const { return X((pixels * 4 + W - 1) / W); }
-    int RaiseY(int pixels) const { return Y((pixels * 8 + H - 1) / H); }
-    int W = 0;
-    int H = 0;
-};
+using Units = ExpectedUnits;
 
 int Height(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -104,12 +87,12 @@ TEST_F(MainWinLayout, ToolbarControlsSitAtTheirPlacesInTheirNaturalSizes) {
     };
     const Expected expected[] = {
         {ui::control::StartButton, 2, 2,
-         u.RaiseX(std::max(8 * u.W, 3 * u.W + TextWidth(own, "Start"))),
-         u.RaiseY(Height(own) + 3 * u.H / 4)},
-        {ui::control::ShowDelaysCheck, 42, 4, u.RaiseX(3 * u.W + TextWidth(own, "Show delays")),
-         u.RaiseY(Height(own) + u.H / 4)},
-        {ui::control::ShowFailuresCheck, 91, 4, u.RaiseX(3 * u.W + TextWidth(own, "Show failures")),
-         u.RaiseY(Height(own) + u.H / 4)},
+         u.RaisedX(std::max(8 * u.w, 3 * u.w + TextWidth(own, "Start"))),
+         u.RaisedY(Height(own) + 3 * u.h / 4)},
+        {ui::control::ShowDelaysCheck, 42, 4, u.RaisedX(3 * u.w + TextWidth(own, "Show delays")),
+         u.RaisedY(Height(own) + u.h / 4)},
+        {ui::control::ShowFailuresCheck, 91, 4,
+         u.RaisedX(3 * u.w + TextWidth(own, "Show failures")), u.RaisedY(Height(own) + u.h / 4)},
         {ui::control::ToolbarPanel, 1, 1, screenWidth - u.X(1), u.Y(15)},
     };
     for (const Expected& e : expected) {
