@@ -63,6 +63,18 @@ LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t
     line_.reserve(recordLength + 2);
 }
 
+bool LineFile::CanStartOn(std::string_view name) {
+    if (name.empty()) {
+        lastError_.Set(error::InvalidFilename);
+        return false;
+    }
+    if (file_.IsOpen()) {
+        lastError_.Set(error::FileAlreadyOpen);
+        return false;
+    }
+    return true;
+}
+
 bool LineFile::BeginOnOpenFile() {
     lastError_.Clear();
     if (!file_.IsOpen()) {
@@ -98,12 +110,7 @@ void LineFile::Create() {
         return;
     }
     const std::string_view name = name_.Trimmed();
-    if (name.empty()) {
-        lastError_.Set(error::InvalidFilename);
-        return;
-    }
-    if (file_.IsOpen()) {
-        lastError_.Set(error::FileAlreadyOpen);
+    if (!CanStartOn(name)) {
         return;
     }
     lastError_.Set(platform::CreateEmptyFile(name));
@@ -112,12 +119,7 @@ void LineFile::Create() {
 void LineFile::Open(AccessMode mode) {
     lastError_.Clear();
     const std::string_view name = name_.Trimmed();
-    if (name.empty()) {
-        lastError_.Set(error::InvalidFilename);
-        return;
-    }
-    if (file_.IsOpen()) {
-        lastError_.Set(error::FileAlreadyOpen);
+    if (!CanStartOn(name)) {
         return;
     }
     ResetOpenState();

@@ -49,6 +49,9 @@ class LineFile {
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
     bool BeginOnOpenFile();
+    // False, with 45 "Invalid Filename" or 52 "File Already Open", when `name` cannot
+    // be created or opened now.
+    bool CanStartOn(std::string_view name);
     // Reads more of the file into the buffer behind its unread bytes; false at the end
     // of the data taken at Open, or when reading fails (the failure in readError_).
     bool FillBuffer();
