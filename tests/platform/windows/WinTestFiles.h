@@ -3,13 +3,7 @@
 // What the Windows tests need to set up real files and registry keys: attributes,
 // modification times in UTC or local time, and a registry key of their own.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows/WindowsApi.h"
 
 #include <optional>
 #include <random>
