@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the Quorvane program icon: a 32 x 32 picture in the 16 standard colours of the
-VGA palette, written as an indexed PNG with a transparent mask (icon.png) and as a Windows icon (icon.ico).
+VGA palette, written as an indexed PNG with a transparent mask (icon.png) and as a Windows icon (icon.ico),
+and for the desktop's icon theme (hicolor/) as PNGs of 16 to 256 pixels and as an SVG of
+the same pixels.
 
 The picture: a boot log sheet with its lines of text, one line marked red as a failure,
 and a stopwatch over its lower right corner for the durations.
@@ -118,6 +120,81 @@ def write_ico(path):
     path.write_bytes(directory + image)
 
 
+def scaled(size):
+    """The picture at size x size pixels as RGBA rows. Each new pixel takes the colours of
+    the picture's pixels it covers, weighted by the area covered, so whole multiples of
+    32 keep the pixels sharp and other sizes blend them."""
+    step = SIZE / size
+    rows = []
+    for oy in range(size):
+        row = []
+        for ox in range(size):
+            totals = [0.0, 0.0, 0.0, 0.0]  # premultiplied red, green, blue, and alpha
+            y0, y1 = oy * step, (oy + 1) * step
+            x0, x1 = ox * step, (ox + 1) * step
+            for y in range(int(y0), min(SIZE, int(-(-y1 // 1)))):
+                h = min(y1, y + 1) - max(y0, y)
+                for x in range(int(x0), min(SIZE, int(-(-x1 // 1)))):
+                    w = min(x1, x + 1) - max(x0, x)
+                    colour = pixels[y][x]
+                    if colour is None or w <= 0 or h <= 0:
+                        continue
+                    weight = w * h / (step * step)
+                    for i, v in enumerate(PALETTE[colour]):
+                        totals[i] += v * weight
+                    totals[3] += weight
+            alpha = totals[3]
+            if alpha <= 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(round(v / alpha) for v in totals[:3]) + (round(alpha * 255),))
+        rows.append(row)
+    return rows
+
+
+def write_rgba_png(path, rows):
+    size = len(rows)
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)  # no filter
+        for pixel in row:
+            raw += bytes(pixel)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += png_chunk(b"IEND", b"")
+    path.write_bytes(png)
+
+
+def write_svg(path):
+    # One square per pixel, neighbouring pixels of a colour in a row joined into one
+    # rectangle; crisp edges keep the pixels' look at every size.
+    rects = []
+    for y, row in enumerate(pixels):
+        x = 0
+        while x < SIZE:
+            colour = row[x]
+            end = x + 1
+            while end < SIZE and row[end] == colour:
+                end += 1
+            if colour is not None:
+                rgb = "#%02x%02x%02x" % PALETTE[colour]
+                rects.append(f'  <rect x="{x}" y="{y}" width="{end - x}" height="1" fill="{rgb}"/>')
+            x = end
+    path.write_text('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" '
+                    'viewBox="0 0 32 32" shape-rendering="crispEdges">\n' +
+                    "\n".join(rects) + "\n</svg>\n")
+
+
 here = Path(__file__).resolve().parent
 write_png(here / "icon.png")
 write_ico(here / "icon.ico")
+
+ICON_NAME = "example.quorvane.Quorvane"
+for size in (16, 32, 48, 64, 128, 256):
+    folder = here / "hicolor" / f"{size}x{size}" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    write_rgba_png(folder / f"{ICON_NAME}.png", scaled(size))
+scalable = here / "hicolor" / "scalable" / "apps"
+scalable.mkdir(parents=True, exist_ok=True)
+write_svg(scalable / f"{ICON_NAME}.svg")

@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The name of the installed desktop entry (packaging/), by which the desktop matches
+    // the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvane.Quorvane"));
     quorvane::ProgramWide program;
     program.RegionalSettings = quorvane::platform::ReadRegionalSettings();
     quorvane::ui::Main(program);

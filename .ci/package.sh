@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package, checks its desktop entry, AppStream metadata, manual
+# pages and the package itself with lintian, installs it, starts the installed program
+# under a virtual display, reads the sample log through Start, ends it with Ctrl+X,
+# then removes the package and checks that nothing it installed is left.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUORVANE_PACKAGE_BUILD:-$root/build-deb}"
+export QUORVANE_PACKAGE_BUILD="$build"
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+# Waits for another apt or dpkg run instead of failing at once.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=600)
+
+fail() {
+    echo "package check failed: $*" >&2
+    exit 1
+}
+
+echo "-- build"
+bash "$root/scripts/package.sh"
+bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool
+
+debs=("$build"/quorvane_*.deb)
+((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one quorvane_*.deb in $build"
+deb="${debs[0]}"
+version="$(dpkg-deb -f "$deb" Version)"
+echo "Checking $deb (version $version)"
+
+work="$(mktemp -d)"
+xvfb=""
+viewer=""
+installed=0
+cleanup() {
+    if [ -n "$viewer" ]; then kill "$viewer" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    # A failed run does not leave the package on the machine.
+    if ((installed)); then "${apt[@]}" remove quorvane >/dev/null 2>&1 || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# What the package holds, checked as it will be installed.
+tree="$work/tree"
+dpkg-deb -x "$deb" "$tree"
+app_id=example.quorvane.Quorvane
+
+echo "-- desktop-file-validate"
+output="$(desktop-file-validate "$tree/usr/share/applications/$app_id.desktop" 2>&1)" ||
+    fail "desktop-file-validate: $output"
+[ -z "$output" ] || fail "desktop-file-validate: $output"
+
+echo "-- appstreamcli validate"
+appstreamcli validate --no-net "$tree/usr/share/metainfo/$app_id.metainfo.xml" |
+    tee "$work/appstream.txt" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$tree" | tee -a "$work/appstream.txt" ||
+    fail "appstreamcli validate-tree"
+if grep -Eq '^ *[EW]:' "$work/appstream.txt"; then
+    fail "appstreamcli reports errors or warnings"
+fi
+
+echo "-- manual pages"
+pages=("$tree"/usr/share/man/man1/*.1.gz)
+[ -f "$tree/usr/share/man/man1/quorvane.1.gz" ] || fail "quorvane(1) is missing"
+for page in "${pages[@]}"; do
+    echo "$(basename "$page")"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" >/dev/null 2>"$work/man.txt" ||
+        fail "man $page"
+    [ ! -s "$work/man.txt" ] || fail "man $page: $(cat "$work/man.txt")"
+    lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME section in $page"
+done
+
+echo "-- nothing refers to the source or build folder"
+if grep -rlF -e "$root" -e "$build" "$tree"; then
+    fail "the files above name $root or $build"
+fi
+
+echo "-- lintian"
+# Errors fail the run; warnings and notes are shown.
+lintian --fail-on error --display-info "$deb"
+
+echo "-- install"
+if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q "install ok installed"; then
+    fail "quorvane is installed already; remove it first (apt-get remove quorvane)"
+fi
+# The package's files, and the folders it adds to the system.
+dpkg-deb -c "$deb" | awk '{ print substr($0, index($0, "./") + 1) }' | sed 's:/$::' |
+    grep -v '^$' >"$work/contents.txt"
+: >"$work/added.txt"
+while read -r path; do
+    if [ ! -e "$path" ]; then
+        echo "$path" >>"$work/added.txt"
+    fi
+done <"$work/contents.txt"
+installed=1
+"${apt[@]}" install --no-install-recommends "$deb"
+[ "$(command -v quorvane)" = /usr/bin/quorvane ] || fail "quorvane is not on the PATH"
+
+echo "-- the installed program"
+home="$work/home"
+mkdir -p "$home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$tree/usr/share/doc/quorvane/examples/bootlog.txt" "$home/"
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 5>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=":$(head -n 1 "$work/display")"
+# Started as from the desktop's menu: in the home folder, with a clean environment.
+(cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+    DISPLAY="$display" quorvane) &
+viewer=$!
+xdo() { DISPLAY="$display" timeout 60 xdotool "$@"; }
+window="$(xdo search --sync --onlyvisible --name '^Quorvane$' | head -n 1)" ||
+    fail "the main window did not open"
+echo "main window $window"
+xdo windowfocus --sync "$window"
+# Start (Alt+S) reads bootlog.txt from the working folder, the home folder, and names it in
+# the caption.
+xdo key --clearmodifiers alt+s
+xdo search --sync --name '^Quorvane \(bootlog\.txt ' >/dev/null ||
+    fail "Start did not read bootlog.txt from the home folder"
+xdo key --clearmodifiers ctrl+x
+status=0
+timeout 60 tail --pid="$viewer" -f /dev/null || fail "quorvane did not end on Ctrl+X"
+wait "$viewer" || status=$?
+viewer=""
+[ "$status" -eq 0 ] || fail "quorvane ended with status $status"
+echo "quorvane ended with status 0 on Ctrl+X"
+
+if grep -qx /usr/bin/quorvane-analyze "$work/contents.txt"; then
+    echo "-- quorvane-analyze --version"
+    analyze_version="$(quorvane-analyze --version)" || fail "quorvane-analyze --version"
+    echo "$analyze_version"
+    case "$analyze_version" in
+        *"$version"*) ;;
+        *) fail "quorvane-analyze --version does not name version $version" ;;
+    esac
+fi
+
+echo "-- remove"
+"${apt[@]}" remove quorvane
+installed=0
+if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -qv "not-installed"; then
+    fail "dpkg still knows quorvane: $(dpkg-query -W -f='${Status}' quorvane)"
+fi
+left=0
+while read -r path; do
+    if [ -e "$path" ] && { [ ! -d "$path" ] || grep -qxF "$path" "$work/added.txt"; }; then
+        echo "left behind: $path" >&2
+        left=1
+    fi
+done <"$work/contents.txt"
+((left == 0)) || fail "files of the package are left after its removal"
+echo "== Debian package: all checks passed"
