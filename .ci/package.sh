@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CI: builds the Debian package, checks its desktop entry, AppStream metadata, manual
 # pages and the package itself with lintian, installs it, starts the installed program
-# under a virtual display, reads the sample log through Start, ends it with Ctrl+X,
-# then removes the package and checks that nothing it installed is left.
+# under a virtual display as from the desktop's menu (in the home folder), reads the
+# sample log through Start and another file through Open, ends it with Ctrl+X, then
+# removes the package and checks that nothing it installed is left.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_PACKAGE_BUILD:-$root/build-deb}"
@@ -119,15 +120,43 @@ display=":$(head -n 1 "$work/display")"
     DISPLAY="$display" quorvane) &
 viewer=$!
 xdo() { DISPLAY="$display" timeout 60 xdotool "$@"; }
-window="$(xdo search --sync --onlyvisible --name '^Quorvane$' | head -n 1)" ||
+# Prints the first visible window whose title matches the pattern, once there is one
+# (60 seconds at most). xdotool's own --sync gives up with an X error when a window it
+# has listed, such as the start-up splash, closes before it is looked at; this asks again.
+window_titled() {
+    local found
+    for _ in $(seq 600); do
+        if found="$(xdo search --onlyvisible --name "$1" 2>/dev/null)" && [ -n "$found" ]; then
+            head -n 1 <<<"$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+window="$(window_titled '^Quorvane$')" ||
     fail "the main window did not open"
 echo "main window $window"
 xdo windowfocus --sync "$window"
 # Start (Alt+S) reads bootlog.txt from the working folder, the home folder, and names it in
 # the caption.
 xdo key --clearmodifiers alt+s
-xdo search --sync --name '^Quorvane \(bootlog\.txt ' >/dev/null ||
+window_titled '^Quorvane \(bootlog\.txt ' >/dev/null ||
     fail "Start did not read bootlog.txt from the home folder"
+# Open starts in the working folder too: a bare name typed there is a file of the home
+# folder, and the caption then shows its whole path (in lower case).
+cp "$home/bootlog.txt" "$home/other.txt"
+xdo key --clearmodifiers alt+f o
+dialog="$(window_titled '^Choose alternative BOOTLOG\.TXT$')" ||
+    fail "the Open dialog did not open"
+xdo windowfocus --sync "$dialog"
+xdo key --clearmodifiers ctrl+a
+xdo type --delay 20 other.txt
+xdo key --clearmodifiers Return
+other="$(printf '%s' "$home/other.txt" | tr '[:upper:]' '[:lower:]' | sed 's/[]$.*[^+?(){}|\\]/\\&/g')"
+window_titled "^Quorvane \\($other " >/dev/null ||
+    fail "the Open dialog did not start in the home folder"
+xdo windowfocus --sync "$window"
 xdo key --clearmodifiers ctrl+x
 status=0
 timeout 60 tail --pid="$viewer" -f /dev/null || fail "quorvane did not end on Ctrl+X"
