@@ -23,7 +23,7 @@ fail() {
 
 echo "-- build"
 bash "$root/scripts/package.sh"
-bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool
+bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool python3
 
 debs=("$build"/quorvane_*.deb)
 ((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one quorvane_*.deb in $build"
@@ -48,6 +48,15 @@ trap cleanup EXIT
 tree="$work/tree"
 dpkg-deb -x "$deb" "$tree"
 app_id=example.quorvane.Quorvane
+
+echo "-- the icons are resources/make_icon.py's drawing"
+mkdir "$work/icons"
+cp "$root/resources/make_icon.py" "$work/icons/"
+python3 "$work/icons/make_icon.py"
+(cd "$work/icons" && find . -type f ! -name make_icon.py -printf '%P\n') | while read -r icon; do
+    cmp "$work/icons/$icon" "$root/resources/$icon" ||
+        fail "resources/$icon is not what resources/make_icon.py draws; run it again"
+done
 
 echo "-- desktop-file-validate"
 output="$(desktop-file-validate "$tree/usr/share/applications/$app_id.desktop" 2>&1)" ||
