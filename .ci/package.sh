@@ -93,6 +93,10 @@ echo "-- lintian"
 lintian --fail-on error --display-info "$deb"
 
 echo "-- install"
+# One run at a time on a machine: the package is installed system-wide. The lock goes
+# with the script's end.
+exec 9>"${TMPDIR:-/tmp}/quorvane-package-check.lock"
+flock 9
 if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q "install ok installed"; then
     fail "quorvane is installed already; remove it first (apt-get remove quorvane)"
 fi
