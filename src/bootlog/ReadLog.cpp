@@ -75,6 +75,17 @@ void FillEvent(FixedText<200>& event, std::string_view line, bool bracketed) {
     std::memset(out + used, ' ', FixedText<200>::Length - used);
 }
 
+// True when a list operation stored its entry. Otherwise (no memory) the StopBox shows
+// its message, and after Ignore the read ends with the entries stored so far: the lines
+// after one that could not be stored would leave a gap in the log.
+bool Stored(Window& window, int code) {
+    if (code == error::None) {
+        return true;
+    }
+    ShowStopBox(window, code);
+    return false;
+}
+
 }  // namespace
 
 void ReadLog(const Context& ctx) {
@@ -170,7 +181,9 @@ void ReadLog(const Context& ctx) {
             // difference changes nothing and needs no rewrite.
             if (bytesRead != 0 && tickDelta != 0) {
                 queue.Buffer.Duration = DurationOfTicks(tickDelta);
-                queue.Put();
+                if (!Stored(window, queue.Put())) {
+                    break;
+                }
             }
 
             bytesRead += logFile.ByteCount();
@@ -179,7 +192,9 @@ void ReadLog(const Context& ctx) {
             entry.Time = static_cast<std::int64_t>(lineTicks) * 5556 / 1000;
             entry.Duration = Duration();
             FillEvent(entry.Event, line, bracketed);
-            queue.Append();
+            if (!Stored(window, queue.Append())) {
+                break;
+            }
         }
     }
 

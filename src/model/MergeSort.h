@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace quorvane {
@@ -60,14 +61,21 @@ void SortInto(T* src, T* dst, std::size_t n, Less& less) {
 }  // namespace detail
 
 // A stable top-down merge sort of small values (references to records): entries that
-// compare equal keep their previous relative order.
+// compare equal keep their previous relative order. The sort needs a scratch copy of the
+// items; false when there is no memory for it, and the items are then left as they were.
 template <class T, class Less>
-void StableMergeSort(std::vector<T>& items, Less less) {
+[[nodiscard]] bool StableMergeSort(std::vector<T>& items, Less less) {
     if (items.size() < 2) {
-        return;
+        return true;
     }
-    std::vector<T> scratch(items);
+    std::vector<T> scratch;
+    try {
+        scratch.assign(items.begin(), items.end());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     detail::SortInto(scratch.data(), items.data(), items.size(), less);
+    return true;
 }
 
 }  // namespace quorvane

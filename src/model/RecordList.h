@@ -106,13 +106,23 @@ class RecordList {
     const Record& At(RowNumber row) const { return *order_[Index(row)]; }
 
     // Makes room for `count` entries in the order array, so that appending them does
-    // not reallocate it.
-    void Reserve(std::size_t count) { order_.reserve(count); }
+    // not reallocate it. 8 when there is no memory for it; the list is unchanged.
+    int Reserve(std::size_t count) {
+        try {
+            order_.reserve(count);
+        } catch (const std::bad_alloc&) {
+            return error::InsufficientMemory;
+        }
+        return error::None;
+    }
 
-    // Reorders the entries stably by `less`, which compares two records.
+    // Reorders the entries stably by `less`, which compares two records. 8 when there is
+    // no memory for the sort; the order is then unchanged.
     template <class Less>
-    void SortStable(Less less) {
-        StableMergeSort(order_, [&less](const Record* a, const Record* b) { return less(*a, *b); });
+    int SortStable(Less less) {
+        const bool sorted = StableMergeSort(
+            order_, [&less](const Record* a, const Record* b) { return less(*a, *b); });
+        return sorted ? error::None : error::InsufficientMemory;
     }
 
     // The array of references in list order, for callers that want to compare the

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/ErrorCodes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -82,7 +84,9 @@ void ApplyFilters(const Context& ctx) {
 
     view.Clear();
     const std::int64_t count = static_cast<std::int64_t>(log.Count());
-    view.Reserve(static_cast<std::size_t>(count));
+    // Room for every entry at once, so the order array is not grown step by step. Without
+    // that room a filtered list may still fit: the appends report what does not.
+    (void)view.Reserve(static_cast<std::size_t>(count));
 
     const bool delays = state.ShowDelays != 0;
     const bool failures = state.ShowFailures != 0;
@@ -91,18 +95,26 @@ void ApplyFilters(const Context& ctx) {
     // Entries are read and copied in place rather than through the two lists' Buffers;
     // the Buffers and LogQueue's Current are brought afterwards to where a walk with Get
     // and Append would leave them.
+    int code = error::None;
     std::int64_t row = 1;
     for (; row <= count; ++row) {
         const LogEntry& entry = log.At(RowNumber(row));
         if (takeAll || (delays && PassesDelayTest(entry)) ||
             (failures && PassesFailureTest(entry))) {
-            // A failed append (no memory) leaves the entry out; the walk goes on.
-            view.AppendCopy(entry);
+            code = view.AppendCopy(entry);
+            if (code != error::None) {
+                // No memory for this entry: the list ends with the entries before it, in
+                // log order, rather than going on with gaps wherever memory came free.
+                break;
+            }
         }
     }
+    // After the whole walk RowIndex is one past the last entry, else at the one that
+    // could not be stored.
     state.RowIndex = RowNumber(row);
-    if (count > 0) {
-        log.Get(RowNumber(count));
+    const std::int64_t last = row <= count ? row : count;
+    if (last > 0) {
+        log.Get(RowNumber(last));
     }
     if (view.Count() > 0) {
         view.Buffer = view.At(RowNumber(static_cast<std::int64_t>(view.Count())));
@@ -111,6 +123,10 @@ void ApplyFilters(const Context& ctx) {
     ctx.window.ViewQueueChanged();
     // Also gives the list the focus; with nothing shown no row gets selected.
     ctx.window.SelectRow(RowNumber(1));
+    if (code != error::None) {
+        // Told once, over the list as it now stands.
+        ShowStopBox(ctx.window, code);
+    }
 }
 
 }  // namespace quorvane

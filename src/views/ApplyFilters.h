@@ -11,7 +11,8 @@ bool PassesDelayTest(const LogEntry& entry);
 bool PassesFailureTest(const LogEntry& entry);
 
 // Rebuilds ViewQueue from LogQueue with the ticked filters, in log order, then selects
-// row 1 of the list.
+// row 1 of the list. An entry that cannot be stored for lack of memory ends the rebuild:
+// the list keeps the entries before it, and the StopBox says "Insufficient Memory" once.
 void ApplyFilters(const Context& ctx);
 
 }  // namespace quorvane

@@ -40,7 +40,8 @@ struct ColumnOrder {
 };
 
 // Sorts ViewQueue by ClickedColumn: ascending on the first press of a column,
-// alternating on further presses of the same one.
+// alternating on further presses of the same one. Without memory for the sort the
+// StopBox says "Insufficient Memory", and the order and the direction stay as they were.
 void SortByColumn(const Context& ctx);
 
 }  // namespace quorvane

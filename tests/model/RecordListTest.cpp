@@ -76,7 +76,8 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
         list.Buffer.Time = count - i;
         ASSERT_EQ(list.Append(), error::None);
     }
-    list.SortStable([](const LogEntry& a, const LogEntry& b) { return a.Time < b.Time; });
+    EXPECT_EQ(list.SortStable([](const LogEntry& a, const LogEntry& b) { return a.Time < b.Time; }),
+              error::None);
     EXPECT_EQ(list.At(RowNumber(1)).Time, 1);
     EXPECT_EQ(list.At(RowNumber(count)).Time, count);
 
@@ -97,12 +98,12 @@ TEST(MergeSort, IsStableAndAgreesWithStdStableSort) {
         auto expected = items;
         const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
         std::stable_sort(expected.begin(), expected.end(), byKey);
-        StableMergeSort(items, byKey);
+        EXPECT_TRUE(StableMergeSort(items, byKey));
         EXPECT_EQ(items, expected) << size;
 
         const auto byKeyDescending = [](const auto& a, const auto& b) { return b.first < a.first; };
         std::stable_sort(expected.begin(), expected.end(), byKeyDescending);
-        StableMergeSort(items, byKeyDescending);
+        EXPECT_TRUE(StableMergeSort(items, byKeyDescending));
         EXPECT_EQ(items, expected) << size << " descending";
     }
 }

@@ -1,0 +1,117 @@
+// The rebuild and the sort when ViewQueue cannot get the memory they need: a child
+// process runs them under a limit on its address space.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ViewsFixture.h"
+#include "support/AddressSpace.h"
+#include "views/ApplyFilters.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane {
+namespace {
+
+using testing::ChildChecks;
+using testing::Entry;
+
+constexpr int EntryCount = 600'000;
+constexpr int FailureEvery = 10'000;
+// Less than the references of all the entries alone (8 bytes each), and more than a few
+// hundred entries need.
+constexpr std::size_t Headroom = std::size_t{3} << 20;
+
+class ViewsMemoryTest : public testing::ViewsTest {
+  protected:
+    testing::RoomyWindow roomy;
+    Context roomyCtx{state, program, roomy, clock};
+
+    ViewsMemoryTest() { roomy.List = &state.ViewQueue; }
+
+    void SetUp() override {
+        if (!testing::AddressSpaceLimitUsable) {
+            GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+        }
+    }
+
+    // Entries with falling times; every FailureEvery-th one mentions a failure.
+    template <class List>
+    static void Fill(List& list) {
+        for (int i = 0; i < EntryCount; ++i) {
+            list.Buffer = Entry(EntryCount - i, 0, i % FailureEvery == 0 ? "LoadFailed" : "LoadOK");
+            list.Buffer.Event.data()[0] = static_cast<char>('A' + i % 26);
+            ASSERT_EQ(list.Append(), error::None);
+        }
+    }
+};
+
+// Without filters the view cannot hold the log: it keeps the first entries, in log
+// order, and the user is told once. A filtered view that fits is built in full under the
+// same limit, although the room for every entry could not be had.
+TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
+    Fill(state.LogQueue);
+    for (const bool failuresOnly : {false, true}) {
+        const auto rebuildUnderLimit = [&] {
+            state.ShowFailures = failuresOnly ? 1 : 0;
+            ChildChecks checks;
+            testing::LimitAddressSpace(Headroom);
+            ApplyFilters(roomyCtx);
+            const RecordList<LogEntry>& view = state.ViewQueue;
+            if (failuresOnly) {
+                checks.Expect(roomy.StopMessages.empty(), "no box");
+                checks.Expect(view.Count() == EntryCount / FailureEvery, "every failure shown");
+            } else {
+                checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
+                              "one StopBox, Insufficient Memory");
+                checks.Expect(view.Count() > 0 && view.Count() < EntryCount, "a part shown");
+                for (std::size_t row = 1; row <= view.Count(); ++row) {
+                    const RowNumber at(static_cast<std::int64_t>(row));
+                    const LogEntry& shown = view.At(at);
+                    const LogEntry& logged = state.LogQueue.At(at);
+                    if (shown.Time != logged.Time || shown.Event != logged.Event) {
+                        checks.Expect(false, "row " + std::to_string(row) + " is log entry");
+                        break;
+                    }
+                }
+            }
+            checks.Expect(roomy.ViewChanges == 1, "the list shown again");
+            checks.Expect(roomy.Selected == RowNumber(1), "row 1 selected");
+            checks.Exit();
+        };
+        EXPECT_EXIT(rebuildUnderLimit(), ::testing::ExitedWithCode(0), "")
+            << (failuresOnly ? "failures only" : "no filter");
+    }
+}
+
+// The sort cannot get its scratch array: the order and the direction stay as they were,
+// and the user is told once. With the memory back, the same heading sorts ascending.
+TEST_F(ViewsMemoryTest, ASortWithoutMemoryLeavesTheOrderAndTellsOnce) {
+    Fill(state.ViewQueue);
+    const auto sortUnderLimit = [&] {
+        ChildChecks checks;
+        state.ClickedColumn = 1;
+        testing::LimitAddressSpace(Headroom);
+        SortByColumn(roomyCtx);
+        checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
+                      "one StopBox, Insufficient Memory");
+        const RecordList<LogEntry>& view = state.ViewQueue;
+        bool unchanged = view.Count() == EntryCount;
+        for (std::size_t row = 1; unchanged && row <= view.Count(); ++row) {
+            unchanged = view.At(RowNumber(static_cast<std::int64_t>(row))).Time ==
+                        EntryCount - static_cast<std::int64_t>(row) + 1;
+        }
+        checks.Expect(unchanged, "the order as it was");
+        checks.Expect(state.SortDescending == 0 && state.LastSortColumn == 0, "direction kept");
+        checks.Expect(roomy.Cursors.back() == ProgramCursor::Cleared, "cursor cleared");
+
+        SortByColumn(roomyCtx);  // the box gave the memory back
+        checks.Expect(view.At(RowNumber(1)).Time == 1 && state.SortDescending == 0,
+                      "then sorted ascending");
+        checks.Exit();
+    };
+    EXPECT_EXIT(sortUnderLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace quorvane
