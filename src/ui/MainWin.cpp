@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
+
 #include "ui/EntryList.h"
 #include "ui/FileDialogs.h"
 #include "ui/Look.h"
@@ -53,6 +55,11 @@ class ClientArea : public QWidget {
     QWidget* list_ = nullptr;
 };
 
+// The room kept for a box (its icon, text layout and window), and for each row of the
+// list: the row heading holds a small record per row, though it is hidden.
+constexpr std::size_t BoxRoom = std::size_t{48} << 20;
+constexpr std::size_t RoomPerRow = 24;
+
 int ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry().width() : 1024;
@@ -63,6 +70,7 @@ int ScreenWidth() {
 MainWin::MainWin(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
+      reserve_(BoxRoom, RoomPerRow),
       windowFont_(MakeFont(QStringLiteral("Arial"), 9)),
       controlFont_(MakeFont(QStringLiteral("MS Sans Serif"), 8)),
       units_(windowFont_) {
@@ -264,7 +272,12 @@ void MainWin::PostCommand(int number) {
     Post(number);
 }
 
+std::size_t MainWin::RowsToHoldFor() const {
+    return std::max(state_.LogQueue.Count(), state_.ViewQueue.Count());
+}
+
 Report MainWin::NextReport() {
+    reserve_.HoldFor(RowsToHoldFor());
     {
         const QSignalBlocker blockDelays(delays_);
         const QSignalBlocker blockFailures(failures_);
@@ -430,6 +443,9 @@ void MainWin::SetTimerPeriod(int hundredths) {
 }
 
 void MainWin::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
+    // The room grows with the log being read, so that it still covers the list's rows
+    // when the read runs out of memory.
+    reserve_.HoldFor(RowsToHoldFor());
     QEventLoop nested;
     nested_ = &nested;
     allowClose_ = &allowClose;
@@ -455,10 +471,12 @@ void MainWin::Beep() {
 }
 
 void MainWin::NoticeBox(std::string_view caption, std::string_view text) {
+    const RoomReleased room(reserve_, RowsToHoldFor());
     ShowNoticeBox(this, caption, text);
 }
 
 StopAnswer MainWin::StopBox(std::string_view message) {
+    const RoomReleased room(reserve_, RowsToHoldFor());
     return ShowStopBox(this, message);
 }
 
@@ -469,6 +487,8 @@ void MainWin::EndProgramNow() {
 void MainWin::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
+    // The row heading takes its records for the new rows from the room given back.
+    const RoomReleased room(reserve_, RowsToHoldFor());
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
 }

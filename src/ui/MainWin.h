@@ -11,6 +11,7 @@
 #include "state/ProgramWide.h"
 #include "state/Window.h"
 #include "ui/DialogUnits.h"
+#include "ui/MemoryReserve.h"
 
 class QAction;
 class QCheckBox;
@@ -132,9 +133,14 @@ class MainWin : public QMainWindow, public Window {
     void ShowStatusText();
     void FitClientArea();
     void Centre();
+    // The rows the list may come to show: as many as the log holds.
+    std::size_t RowsToHoldFor() const;
 
     MainState& state_;
     ProgramWide& program_;
+    // Room for the boxes and the list's rows once the core has run out of memory: taken
+    // first, so that the lists meet any limit while it is still held.
+    MemoryReserve reserve_;
     QFont windowFont_;
     QFont controlFont_;
     DialogUnits units_;

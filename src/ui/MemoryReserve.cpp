@@ -1,0 +1,45 @@
+#include "ui/MemoryReserve.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace quorvane::ui {
+
+namespace {
+
+// Below this a room is not worth holding: a box needs more.
+constexpr std::size_t SmallestRoom = std::size_t{1} << 20;
+
+}  // namespace
+
+MemoryReserve::MemoryReserve(std::size_t base, std::size_t perRow) : base_(base), perRow_(perRow) {
+    HoldFor(0);
+}
+
+MemoryReserve::~MemoryReserve() {
+    Release();
+}
+
+void MemoryReserve::HoldFor(std::size_t rows) {
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    const bool tooMany = perRow_ != 0 && rows > (most - base_) / perRow_;
+    const std::size_t wanted = tooMany ? most : base_ + rows * perRow_;
+    // A new block first, and the old one given back only then: a failure leaves the
+    // room held as it was. Nothing is copied, so no page of either block is touched.
+    for (std::size_t size = wanted; size > held_ && size >= SmallestRoom; size -= size / 4) {
+        if (void* room = std::malloc(size)) {
+            std::free(room_);
+            room_ = room;
+            held_ = size;
+            return;
+        }
+    }
+}
+
+void MemoryReserve::Release() {
+    std::free(room_);
+    room_ = nullptr;
+    held_ = 0;
+}
+
+}  // namespace quorvane::ui

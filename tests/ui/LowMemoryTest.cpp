@@ -1,0 +1,137 @@
+// The program when a log does not fit in memory: a child process runs Main with a limit
+// on its address space a little above what the open window uses, and reads a log far
+// larger than that. The read stops with the Stop box, the list shows the entries that
+// fit, the window goes on answering, and Exit ends the run normally.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "support/AddressSpace.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr const char* ChildVariable = "QUORVANE_LOW_MEMORY_CHILD";
+constexpr int LineCount = 1'000'000;
+// Far less than the entries of the whole log need, whatever their storage.
+constexpr std::size_t Headroom = std::size_t{24} << 20;
+
+void WriteLargeLog(const TempDir& dir) {
+    std::string log;
+    char line[96];
+    for (int i = 0; i < LineCount; ++i) {
+        std::snprintf(line, sizeof line,
+                      "[%08X] LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD%07d.VXD\r\n",
+                      0x13F5D6 + i, i);
+        log += line;
+    }
+    dir.Write("bootlog.txt", log);
+}
+
+// Run only as the child of the next test.
+TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
+    if (qEnvironmentVariableIsEmpty(ChildVariable)) {
+        GTEST_SKIP() << "runs as a child process of LowMemory.AReadWithoutMemory...";
+    }
+    InTempFolder folder;
+    WriteLargeLog(folder.Dir());
+    ProgramWide program;
+    UiScript script;
+    ui::MainWin* window = nullptr;
+    std::vector<std::string> boxes;
+    bool firstBoxDuringTheRead = false;
+    // Answers Ignore to a Stop box that is open.
+    const auto ignoreBox = [&] {
+        QMessageBox* box = ActiveBox();
+        if (box == nullptr) {
+            return;
+        }
+        boxes.push_back(box->text().toStdString());
+        if (boxes.size() == 1) {
+            const QString status = window->StatusZoneText();
+            firstBoxDuringTheRead =
+                status.startsWith("Reading log file ") && status != "Reading log file 100%";
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == "&Ignore") {
+                button->click();
+            }
+        }
+    };
+    const auto settled = [&] {
+        ignoreBox();
+        return ActiveBox() == nullptr && !window->IsReading() && window->StatusZoneText() == "";
+    };
+
+    script.Do([&] {
+        window = &dynamic_cast<ui::MainWin&>(*QApplication::activeWindow());
+        LimitAddressSpace(Headroom);
+        QTest::mouseClick(window->Control(ui::control::StartButton), Qt::LeftButton);
+    });
+    script.WaitFor("the read over and the list rebuilt",
+                   [&] { return settled() && !boxes.empty(); });
+    int rows = 0;
+    script.Do([&] {
+        rows = window->List().Model().rowCount();
+        const QAbstractItemModel& model = window->List().Model();
+        EXPECT_EQ(model.index(0, 2).data().toString().toStdString(),
+                  " LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD0000000.VXD");
+        EXPECT_EQ(window->SelectedRow(), RowNumber(1));
+        QTest::keyClick(&window->List(), Qt::Key_Down);
+    });
+    script.WaitFor("the next row selected", [&] { return window->SelectedRow() == RowNumber(2); });
+    // A sort, which may or may not find the memory it needs.
+    script.Do([&] {
+        QTest::mouseClick(HeadingStrip(*window), Qt::LeftButton, {}, HeadingPoint(*window, 0));
+    });
+    script.WaitFor("the sort over",
+                   [&] { return settled() && window->List().toolTip().isEmpty(); });
+    script.Do([&] { window->Item(ui::control::ExitItem)->trigger(); });
+
+    ui::MainOptions options;
+    options.ShowSplash = false;
+    options.Opened = [&](ui::MainWin& opened) {
+        opened.activateWindow();
+        script.Start(&opened, &program, 60000);
+    };
+    ui::Main(program, options);
+
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.Failed());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(firstBoxDuringTheRead);
+    for (const std::string& box : boxes) {
+        EXPECT_EQ(box, "Insufficient Memory");
+    }
+    EXPECT_LE(boxes.size(), 3u);  // the read's, the rebuild's, the sort's
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, LineCount);
+}
+
+TEST(LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
+    if (!AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildVariable, "1");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LowMemoryChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[       OK ] LowMemoryChild."), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace quorvane::testing
