@@ -49,6 +49,16 @@ int ReadPercent(std::int64_t bytesRead, std::int64_t fileSize) {
     return percent;
 }
 
+// Whether a clock reading makes a progress point. The mark is the reading of the last
+// point plus the interval. The clock starts again at midnight, so a mark beyond the day
+// could never be passed, and a reading below the one that set the mark means the clock
+// went back past it (midnight, or the clock was set back): both count as passed, or
+// progress, repainting and Esc would stay off until the clock caught up with the mark.
+bool ProgressPointDue(TimeValue reading, TimeValue mark) {
+    const std::int64_t setAt = static_cast<std::int64_t>(mark.Value()) - ProgressInterval;
+    return reading > mark || mark.Value() > TimeValue::PerDay || reading.Value() < setAt;
+}
+
 // The Duration of a tick difference at 18 ticks to the second: |delta| * 10000 / 18
 // ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
 Duration DurationOfTicks(std::int32_t delta) {
@@ -135,7 +145,7 @@ void ReadLog(const Context& ctx) {
         for (;;) {
             // One clock reading per line; the next mark counts from this same reading.
             const TimeValue reading = ctx.clock.TimeOfDay();
-            if (reading > state.ProgressMark) {
+            if (ProgressPointDue(reading, state.ProgressMark)) {
                 status.assign(ReadingText);
                 status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
                 status += '%';

@@ -52,9 +52,10 @@ class ReaderFixture : public ::testing::Test {
 
     ReaderFixture() {
         window.KeyCode = &program.KeyCode;
-        // No progress point unless a test asks for them.
+        // No progress point unless a test asks for them: the clock stands still at the
+        // mark.
         clock.Now = TimeValue(1);
-        state.ProgressMark = TimeValue(TimeValue::PerDay);
+        state.ProgressMark = clock.Now;
     }
 
     // Writes `bytes` as the log, names it in LogFileName and sets LogFileSize as the

@@ -295,20 +295,57 @@ TEST_F(ReadLogTest, CloseRequestEndsTheRead) {
     EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
 }
 
-TEST_F(ReadLogTest, AMarkSetBeforeMidnightHoldsBackProgressPoints) {
-    state.ProgressMark = TimeValue(8'639'990);
-    clock.Now = TimeValue(50);  // the clock has passed midnight
+TEST_F(ReadLogTest, AMarkTheClockCannotReachCountsAsPassed) {
+    // The mark is the reading of the last progress point plus 20. After midnight, or
+    // when the clock was set back, the readings fall below the one that set the mark; a
+    // point just before midnight sets a mark beyond the day. Either way the progress
+    // point falls at once, so Esc is heard; a reading that has yet to pass a mark set
+    // from it is no progress point.
+    struct Case {
+        const char* What;
+        std::int32_t Mark;
+        std::int32_t Reading;
+        bool Point;
+    };
+    const Case cases[] = {
+        {"mark set before midnight, clock past it", 8'639'990, 50, true},
+        {"mark beyond the day", TimeValue::PerDay + 15, TimeValue::PerDay - 2, true},
+        {"clock set back by an hour", 4'000'000, 4'000'000 - 360'000, true},
+        {"clock one hundredth below the reading that set the mark", 1020, 999, true},
+        {"reading that set the mark", 1020, 1000, false},
+        {"reading at the mark", 1020, 1020, false},
+        {"reading past the mark", 1020, 1021, true},
+        {"mark at the end of the day", TimeValue::PerDay, TimeValue::PerDay, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        window = FakeWindow();
+        window.KeyCode = &program.KeyCode;
+        window.NestedScript = {FakeWindow::NestedEvent::EscClose};
+        state.ProgressMark = TimeValue(c.Mark);
+        clock.Now = TimeValue(c.Reading);
+        clock.Step = 0;  // the clock stands still during the read
+        ReadBytes("[00000012] a\r\n[00000024] b\r\n");
+        EXPECT_EQ(window.NestedHandlings, c.Point ? 1 : 0);
+        EXPECT_EQ(state.ReadAborted, c.Point);
+        EXPECT_EQ(state.LogQueue.Count(), c.Point ? 0u : 2u);
+        EXPECT_EQ(state.ProgressMark, TimeValue(c.Point ? c.Reading + 20 : c.Mark));
+    }
+}
+
+TEST_F(ReadLogTest, AfterMidnightProgressPointsGoOnEvery20Hundredths) {
+    state.ProgressMark = TimeValue(TimeValue::PerDay - 10);
+    clock.Now = TimeValue(1);  // midnight has passed since the last point
     clock.Step = 1;
-    window.NestedScript = {FakeWindow::NestedEvent::EscClose};
     std::string bytes;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         bytes += "[00000012] line\r\n";
     }
     ReadBytes(bytes);
-    EXPECT_EQ(window.NestedHandlings, 0);  // no Esc could stop it
-    EXPECT_EQ(state.LogQueue.Count(), 200u);
-    EXPECT_EQ(window.StatusHistory, (Lines{"Reading log file 100%"}));
-    EXPECT_EQ(state.ProgressMark, TimeValue(8'639'990));
+    // As from a mark of 0: the first reading makes a point and each later one needs 21
+    // more readings.
+    EXPECT_EQ(window.NestedHandlings, 5);
+    EXPECT_EQ(state.LogQueue.Count(), 100u);
 }
 
 TEST_F(ReadLogTest, ThePercentageStaysWithin0To100) {

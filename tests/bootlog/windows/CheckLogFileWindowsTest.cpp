@@ -45,7 +45,7 @@ class CheckLogFileWindows : public ::testing::Test {
         clock.Day = DayNumber::FromDate({2020, 1, 9});
         window.Caption = "Quorvane";
         window.KeyCode = &program.KeyCode;
-        state.ProgressMark = TimeValue(TimeValue::PerDay);  // no progress points
+        state.ProgressMark = clock.Now;  // the clock stands still at the mark: no progress points
     }
 
     // Writes the log at `path`, last written at `local` time, and names it.
