@@ -69,7 +69,9 @@ struct FoundFile {
 
 // Appends every file matching `pattern` (a path whose last part may hold "*" and "?")
 // in the order the file system reports them. Without a wildcard it finds at most the
-// one file of that name. Hidden and system files are reported only on request.
+// one file of that name; so it does where the file system allows "*" and "?" in names
+// and `pattern` names an existing file. Hidden and system files are reported only on
+// request.
 void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
                std::vector<FoundFile>& found);
 

@@ -100,9 +100,13 @@ void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
         return;
     }
 
-    if (namePart.find_first_of("*?") == std::string_view::npos) {
-        // One file at most: the one of that name, in whatever case it is stored.
-        const std::string resolved = posix::ResolveIgnoringCase(pattern);
+    // One file at most: the one of that name, in whatever case it is stored. A name
+    // here may itself hold "*" or "?": when it names an existing file, that file is
+    // the one meant, not the others its name would match as a pattern.
+    const bool wildcards = namePart.find_first_of("*?") != std::string_view::npos;
+    const std::string resolved = posix::ResolveIgnoringCase(pattern);
+    struct stat info {};
+    if (!wildcards || ::lstat(resolved.c_str(), &info) == 0) {
         const std::size_t last = resolved.rfind('/');
         AddFound(resolved, last == std::string::npos ? resolved : resolved.substr(last + 1),
                  includeHiddenAndSystem, found);

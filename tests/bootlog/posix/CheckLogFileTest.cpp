@@ -93,6 +93,19 @@ TEST_F(CheckLogFileTest, ANameInAnotherCaseFindsTheFile) {
               "Quorvane (" + LowerAscii(dir.File("bootlog.txt")) + " 01/09/20 10:15 AM)");
 }
 
+TEST_F(CheckLogFileTest, ALogWhoseNameHoldsWildcardsIsCheckedByItsOwnDate) {
+    // As a pattern "boot*.txt" would match older files too, and the check would take
+    // whichever the folder lists first.
+    for (const char* name : {"bootlog.txt", "boot1.txt", "boot2.txt", "boot3.txt"}) {
+        SetLocalModified(dir.Write(name, Log), 2019, 12, 24, 8, 0, 0);
+    }
+    const std::string path = WriteLog("boot*.txt");
+    CheckLogFile(ctx);
+    EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/09/20 10:15 AM)");
+    EXPECT_TRUE(window.Notices.empty());
+    EXPECT_EQ(state.DirQueue.Count(), 0u);
+}
+
 TEST_F(CheckLogFileTest, HiddenFileIsCheckedLikeAPlainOne) {
     const std::string path = WriteLog(".bootlog.txt");
     CheckLogFile(ctx);

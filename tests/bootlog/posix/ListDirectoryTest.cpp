@@ -92,6 +92,27 @@ TEST_F(ListDirectoryTest, WildcardsAndPlainNames) {
     }
 }
 
+TEST_F(ListDirectoryTest, ANameHoldingWildcardsThatNamesAFileListsThatFile) {
+    dir.Write("a?.txt", "q");
+    dir.Write("ab.txt", "b");
+    dir.Write("a*", "s");
+    struct Case {
+        std::string Pattern;
+        Names Expected;
+    };
+    const Case cases[] = {
+        {"a?.txt", {"a?.txt"}},
+        {"A?.TXT", {"a?.txt"}},  // in another case, as any other name
+        {"a*", {"a*"}},
+        {"?b.txt", {"ab.txt"}},  // no such file: a pattern
+        {"a*.txt", {"a.txt", "a?.txt", "ab.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pattern);
+        EXPECT_EQ(List(c.Pattern, 0), c.Expected);
+    }
+}
+
 TEST_F(ListDirectoryTest, EntryFieldsOfAFile) {
     const std::string path = dir.File("a.txt");
     SetLocalModified(path, 2020, 1, 9, 10, 15, 41);
