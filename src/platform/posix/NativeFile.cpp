@@ -9,6 +9,7 @@
 
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
+#include "platform/posix/Locks.h"
 #include "platform/posix/Paths.h"
 
 namespace quorvane::platform {
@@ -35,10 +36,15 @@ int Lock(int fd, int kind) {
     do {
         rc = ::flock(fd, kind | LOCK_NB);
     } while (rc < 0 && errno == EINTR);
-    if (rc == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
+    if (rc == 0) {
         return error::None;
     }
-    return posix::ErrorFromErrno(errno, {});
+    const int err = errno;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0 && posix::LockFailureMeansNoLocks(err, kind, status & O_ACCMODE)) {
+        return error::None;
+    }
+    return posix::ErrorFromErrno(err, {});
 }
 
 // The error of a call on an open file, where no name is at hand.
@@ -47,6 +53,20 @@ int FileError(int err) {
 }
 
 }  // namespace
+
+bool posix::LockFailureMeansNoLocks(int err, int kind, int accessMode) {
+    switch (err) {
+        case ENOLCK:
+        case EINVAL:
+        case EOPNOTSUPP:
+            return true;
+        case EBADF:
+            return (kind == LOCK_EX && accessMode == O_RDONLY) ||
+                   (kind == LOCK_SH && accessMode == O_WRONLY);
+        default:
+            return false;
+    }
+}
 
 NativeFile::~NativeFile() {
     Close();
