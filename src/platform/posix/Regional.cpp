@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/Cp1252.h"
 #include "platform/Regional.h"
 #include "platform/posix/LangInfo.h"
 
@@ -50,13 +51,32 @@ bool Unpadded(char flag) {
     return flag == '-' || flag == '_';
 }
 
+bool HasDateField(std::string_view pattern) {
+    return pattern.find_first_of("dMy") != std::string_view::npos;
+}
+
 std::string DatePattern(std::string_view format) {
     std::string pattern;
+    // A run of characters the code page cannot hold after a field: it becomes the
+    // default separator if another part follows, and is left out at either end.
+    bool unholdable = false;
+    const auto add = [&pattern, &unholdable](std::string_view part) {
+        if (unholdable) {
+            pattern += DefaultDateSeparator;
+            unholdable = false;
+        }
+        pattern += part;
+    };
     std::size_t i = 0;
     while (i < format.size()) {
+        if (format[i] == NotInCodePage) {
+            unholdable = HasDateField(pattern);
+            ++i;
+            continue;
+        }
         if (format[i] != '%') {
             if (!IsLetter(format[i])) {
-                pattern += format[i];
+                add(format.substr(i, 1));
             }
             ++i;
             continue;
@@ -64,51 +84,51 @@ std::string DatePattern(std::string_view format) {
         const Conversion c = ReadConversion(format, i);
         switch (c.Letter) {
             case 'd':
-                pattern += Unpadded(c.Flag) ? "d" : "dd";
+                add(Unpadded(c.Flag) ? "d" : "dd");
                 break;
             case 'e':
-                pattern += c.Flag == '0' ? "dd" : "d";
+                add(c.Flag == '0' ? "dd" : "d");
                 break;
             case 'm':
-                pattern += Unpadded(c.Flag) ? "M" : "MM";
+                add(Unpadded(c.Flag) ? "M" : "MM");
                 break;
             case 'y':
-                pattern += "yy";
+                add("yy");
                 break;
             case 'Y':
-                pattern += "yyyy";
+                add("yyyy");
                 break;
             case 'D':
-                pattern += "MM/dd/yy";
+                add("MM/dd/yy");
                 break;
             case 'F':
-                pattern += "yyyy-MM-dd";
+                add("yyyy-MM-dd");
                 break;
             case 'a':
-                pattern += "ddd";
+                add("ddd");
                 break;
             case 'A':
-                pattern += "dddd";
+                add("dddd");
                 break;
             case 'b':
             case 'h':
-                pattern += "MMM";
+                add("MMM");
                 break;
             case 'B':
-                pattern += "MMMM";
+                add("MMMM");
                 break;
             case '%':
-                pattern += '%';
+                add("%");
                 break;
             case 'n':
             case 't':
-                pattern += ' ';
+                add(" ");
                 break;
             default:
                 break;  // nothing the short date can show
         }
     }
-    if (pattern.find_first_of("dMy") == std::string::npos) {
+    if (!HasDateField(pattern)) {
         return {};
     }
     return pattern;
@@ -161,7 +181,8 @@ void ReadTimeFormat(std::string_view format, RegionalSettings& settings) {
         }
         settings.Clock24 = c.Letter == 'H' || c.Letter == 'k';
         settings.HourLeadingZero = zero;
-        if (i < format.size() && format[i] != '%') {
+        // A character the code page cannot hold leaves the default separator.
+        if (i < format.size() && format[i] != '%' && format[i] != NotInCodePage) {
             settings.TimeSeparator = format[i];
         }
         return;
@@ -204,7 +225,8 @@ bool IsAscii(std::string_view text) {
 }
 
 // The program's texts are in the Windows ANSI code page; the locale's may be in UTF-8
-// or another character set. A text that cannot be converted counts as unreadable.
+// or another character set. Each character the code page cannot hold becomes
+// NotInCodePage; a text that cannot be converted at all counts as unreadable.
 std::string ToAnsi(const char* text, const char* codeset) {
     if (text == nullptr) {
         return {};
@@ -213,11 +235,19 @@ std::string ToAnsi(const char* text, const char* codeset) {
     if (IsAscii(in)) {
         return in;
     }
-    const iconv_t converter = ::iconv_open("CP1252", codeset);
+    if (codeset == nullptr) {
+        return {};
+    }
+    const std::string_view set = codeset;
+    if (set == "UTF-8" || set == "utf8") {
+        return Utf8ToCp1252(in, posix::NotInCodePage);
+    }
+    const iconv_t converter = ::iconv_open("UTF-8", codeset);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return {};
     }
-    std::string out(in.size(), '\0');
+    // UTF-8 takes at most four bytes for any one byte of another character set.
+    std::string out(in.size() * 4, '\0');
     char* inPtr = in.data();
     std::size_t inLeft = in.size();
     char* outPtr = out.data();
@@ -228,7 +258,17 @@ std::string ToAnsi(const char* text, const char* codeset) {
         return {};
     }
     out.resize(out.size() - outLeft);
-    return out;
+    return Utf8ToCp1252(out, posix::NotInCodePage);
+}
+
+// A designator is shown as it is: one with a character the code page cannot hold
+// counts as unreadable, so that the default applies.
+std::string Designator(const char* text, const char* codeset) {
+    std::string designator = ToAnsi(text, codeset);
+    if (designator.find(posix::NotInCodePage) != std::string::npos) {
+        return {};
+    }
+    return designator;
 }
 
 }  // namespace
@@ -245,8 +285,8 @@ RegionalSettings ReadRegionalSettings() {
     const std::string dateFormat = ToAnsi(::nl_langinfo_l(D_FMT, locale), codeset);
     const std::string timeFormat = ToAnsi(::nl_langinfo_l(T_FMT, locale), codeset);
     const std::string amPmFormat = ToAnsi(::nl_langinfo_l(T_FMT_AMPM, locale), codeset);
-    const std::string morning = ToAnsi(::nl_langinfo_l(AM_STR, locale), codeset);
-    const std::string afternoon = ToAnsi(::nl_langinfo_l(PM_STR, locale), codeset);
+    const std::string morning = Designator(::nl_langinfo_l(AM_STR, locale), codeset);
+    const std::string afternoon = Designator(::nl_langinfo_l(PM_STR, locale), codeset);
     ::freelocale(locale);
     return posix::RegionalSettingsFromLangInfo(dateFormat, timeFormat, amPmFormat, morning,
                                                afternoon);

@@ -2,13 +2,42 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/Regional.h"
 #include "platform/posix/LangInfo.h"
+#include "support/TempDir.h"
 
 namespace quorvane::platform::posix {
 namespace {
+
+// Sets an environment variable for the life of the object and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = ::getenv(name);
+        had_ = old != nullptr;
+        if (had_) {
+            old_ = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
 
 struct LangInfoCase {
     const char* What;
@@ -62,14 +91,10 @@ TEST(RegionalSettingsFromLangInfo, MapsLocaleFormatsOntoTheSettings) {
 
 TEST(ReadRegionalSettings, ReadsTheUsersLocaleAndLeavesTheProgramsOwnAlone) {
     const std::string before = ::setlocale(LC_TIME, nullptr);
-    const char* saved = ::getenv("LC_ALL");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    ::setenv("LC_ALL", "C", 1);
-    const RegionalSettings c = ReadRegionalSettings();
-    if (saved != nullptr) {
-        ::setenv("LC_ALL", savedValue.c_str(), 1);
-    } else {
-        ::unsetenv("LC_ALL");
+    RegionalSettings c;
+    {
+        const ScopedEnv locale("LC_ALL", "C");
+        c = ReadRegionalSettings();
     }
     EXPECT_EQ(c.ShortDatePattern, "MM/dd/yy");
     EXPECT_TRUE(c.Clock24);
@@ -80,15 +105,51 @@ TEST(ReadRegionalSettings, ReadsTheUsersLocaleAndLeavesTheProgramsOwnAlone) {
     EXPECT_EQ(::setlocale(LC_TIME, nullptr), before);
 }
 
+TEST(ReadRegionalSettings, FormatsWithCharactersTheCodePageCannotHoldKeepOrderAndClock) {
+    // The locales are built here into a folder of their own, so that the test does not
+    // depend on which locales the machine has generated.
+    struct Case {
+        const char* Source;   // the locale's definition
+        const char* Charset;  // the character set its texts are written in
+        const char* Pattern;  // D_FMT, for the reader: T_FMT is "%H時%M分%S秒" or alike
+    };
+    const Case cases[] = {
+        {"ja_JP", "UTF-8", "yyyy/MM/dd"},    // %Y年%m月%d日
+        {"zh_CN", "UTF-8", "yyyy/MM/dd"},    // %Y年%m月%d日
+        {"ko_KR", "UTF-8", "yyyy/ MM/ dd"},  // %Y년 %m월 %d일
+        {"ja_JP", "EUC-JP", "yyyy/MM/dd"},   // the same, in a character set other than UTF-8
+    };
+    testing::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.Source) + "." + c.Charset;
+        const std::string command = std::string("localedef -i ") + c.Source + " -f " + c.Charset +
+                                    " '" + dir.File(name) + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            GTEST_SKIP() << "cannot build the locale " << name
+                         << " (localedef and the locales package are needed)";
+        }
+    }
+    const ScopedEnv localePath("LOCPATH", dir.Path().string());
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.Source) + "." + c.Charset;
+        SCOPED_TRACE(name);
+        const ScopedEnv locale("LC_ALL", name);
+        const RegionalSettings got = ReadRegionalSettings();
+        EXPECT_EQ(got.ShortDatePattern, c.Pattern);
+        EXPECT_TRUE(got.Clock24);
+        EXPECT_TRUE(got.HourLeadingZero);
+        EXPECT_EQ(got.TimeSeparator, ':');
+        // The designators cannot be shown at all: the defaults stay.
+        EXPECT_EQ(got.MorningText, "AM");
+        EXPECT_EQ(got.AfternoonText, "PM");
+    }
+}
+
 TEST(ReadRegionalSettings, AnUnknownLocaleGivesTheDefaults) {
-    const char* saved = ::getenv("LC_ALL");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
-    const RegionalSettings got = ReadRegionalSettings();
-    if (saved != nullptr) {
-        ::setenv("LC_ALL", savedValue.c_str(), 1);
-    } else {
-        ::unsetenv("LC_ALL");
+    RegionalSettings got;
+    {
+        const ScopedEnv locale("LC_ALL", "xx_NOWHERE.UTF-8");
+        got = ReadRegionalSettings();
     }
     const RegionalSettings defaults;
     EXPECT_EQ(got.ShortDatePattern, defaults.ShortDatePattern);
