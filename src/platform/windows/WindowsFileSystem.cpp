@@ -176,6 +176,7 @@ void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
                std::vector<FoundFile>& found) {
     const std::string query(pattern);
     const std::string_view wanted = LastPart(pattern);
+    const bool wildcards = wanted.find_first_of("*?") != std::string_view::npos;
     WIN32_FIND_DATAA data;
     const HANDLE search = FindFirstFileA(query.c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) {
@@ -192,8 +193,10 @@ void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
             continue;
         }
         // The system's own matching also lets "?" match nothing and tries the short
-        // name; keep to the wildcard rules every platform shares, on either name.
-        if (!MatchesWildcard(wanted, name) &&
+        // name; keep to the wildcard rules every platform shares, on either name. A name
+        // without wildcards is the system's own match: it ignores the case of every
+        // letter ("\xE9log.txt" finds "\xC9log.txt"), as opening the file does.
+        if (wildcards && !MatchesWildcard(wanted, name) &&
             (shortName.empty() || !MatchesWildcard(wanted, shortName))) {
             continue;
         }

@@ -84,5 +84,31 @@ TEST_F(ListDirectoryWindows, LongNamesAreListedByTheirShortName) {
         << ListedNames();
 }
 
+TEST_F(ListDirectoryWindows, ANameInAnotherCaseOfAnAccentedLetterIsListed) {
+    // "\xC9log.txt" is "Élog.txt" in the ANSI code page, "\xE9log.txt" "élog.txt": the
+    // system opens the one by the other, so the listing finds it too.
+    // The names are joined by hand: std::filesystem would take them for UTF-8.
+    const std::string folder = dir.Path().string() + "\\";
+    const std::string path = folder + "\xC9log.txt";
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "abc", 3, &written, nullptr));
+    CloseHandle(file);
+    const std::string otherCase = folder + "\xE9log.txt";
+    const HANDLE opened = CreateFileA(otherCase.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE) << "the system does not fold this letter";
+    CloseHandle(opened);
+
+    ListDirectory(list, otherCase, 0x07);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.At(RowNumber(1)).Size, 3);
+    list.Clear();
+    ListDirectory(list, folder + "\xE9LOG.TXT", 0x07);
+    EXPECT_EQ(list.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace quorvane::testing
