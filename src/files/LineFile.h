@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/LastError.h"
 #include "model/FixedText.h"
+#include "model/LastError.h"
 #include "platform/FileSystem.h"
 
 namespace quorvane {

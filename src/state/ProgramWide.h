@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "files/LastError.h"
 #include "model/FixedText.h"
+#include "model/LastError.h"
 #include "model/RegionalSettings.h"
 
 namespace quorvane {
