@@ -6,7 +6,7 @@
 #include "files/LineFile.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
-#include "views/ValueFormats.h"
+#include "model/ShortDateTime.h"
 
 namespace quorvane {
 

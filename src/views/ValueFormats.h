@@ -6,8 +6,12 @@
 
 #include "model/DayNumber.h"
 #include "model/Duration.h"
-#include "model/RegionalSettings.h"
 #include "model/TimeValue.h"
+
+// The file date and time forms, which follow the regional settings, are with the
+// date and time values in model (the log check uses them too); they come with this
+// header for the callers that show every form.
+#include "model/ShortDateTime.h"
 
 namespace quorvane {
 
@@ -26,12 +30,5 @@ inline constexpr std::size_t TimeOfDayWidth = 8;
 inline constexpr std::size_t DurationWidth = 7;
 void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out);
 void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out);
-
-// A file's date in the user's short date form: 8 or 10 characters.
-std::string FormatShortDate(DayNumber day, const RegionalSettings& settings);
-
-// A file's time in the user's short time form: 5 or 8 characters. A designator shorter
-// than two characters is padded with spaces to two.
-std::string FormatShortTime(TimeValue time, const RegionalSettings& settings);
 
 }  // namespace quorvane
