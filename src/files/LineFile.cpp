@@ -97,6 +97,7 @@ void LineFile::ResetOpenState() {
     byteCount_ = 0;
     reading_ = false;
     recordSeen_ = false;
+    appendTried_ = false;
     seekPending_ = false;
     readError_ = 0;
     bufferStart_ = 0;
@@ -309,10 +310,13 @@ void LineFile::Append() {
         lastError_.Set(error::AccessDenied);
         return;
     }
+    appendTried_ = true;
     const std::string_view text = TrimTrailingSpaces(RecordView());
     line_.assign(text.begin(), text.end());
     line_.push_back(CarriageReturn);
     line_.push_back(LineFeed);
+    // A line that does not fit whole is not written at all (the file keeps ending at
+    // its last whole line), so a later Append never continues a torn one.
     if (file_.WriteAtEnd(line_.data(), line_.size()) != error::None) {
         lastError_.Set(error::AccessDenied);
         return;
@@ -326,7 +330,18 @@ void LineFile::Close() {
     if (!BeginOnOpenFile()) {
         return;
     }
-    const int code = file_.Close();
+    // A file opened for writing that no Append has tried may refuse every byte (a full
+    // device): an empty write asks, so that such a file is not taken for an empty one
+    // that was written. It fails as a failed line does.
+    int code = error::None;
+    if (mode_ == AccessMode::WriteShared && !appendTried_) {
+        const char nothing = 0;
+        if (file_.WriteAtEnd(&nothing, 0) != error::None) {
+            code = error::AccessDenied;
+        }
+    }
+    const int closed = file_.Close();
+    code = code != error::None ? code : closed;
     ResetOpenState();
     lastError_.Set(code);
 }

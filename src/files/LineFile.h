@@ -32,7 +32,10 @@ class LineFile {
     void Open(AccessMode mode);
     void Rewind();
     void ReadNext();
+    // A line that cannot be written whole leaves the file as it was (5).
     void Append();
+    // Of a file open for writing that no Append has tried, also tells whether the file
+    // takes data at all (5 when it refuses even an empty write).
     void Close();
     // Before any record since Open: the file size taken at Open. After ReadNext: the
     // bytes the record took. After Append: the bytes written.
@@ -75,6 +78,7 @@ class LineFile {
     std::int64_t byteCount_ = 0;
     bool reading_ = false;      // Rewind done and no read failure since
     bool recordSeen_ = false;   // a record read or written since Open
+    bool appendTried_ = false;  // an Append tried since Open, whatever its result
     bool seekPending_ = false;  // Rewind done, the file not yet moved back to its start
     int readError_ = 0;         // the failure of the last FillBuffer, 0 for none
 

@@ -30,7 +30,9 @@ class NativeFile {
 
     // Reads up to `size` bytes at the current position; `got` is 0 at the end.
     int Read(void* buffer, std::size_t size, std::size_t& got);
-    // Writes all `size` bytes at the end of the file in one call.
+    // Writes all `size` bytes at the end of the file in one call, or none of them: a
+    // write that only partly fits is taken back, so the file ends where it ended before.
+    // An empty write still asks the system, which tells whether the file takes data.
     int WriteAtEnd(const void* buffer, std::size_t size);
     int Size(std::int64_t& size) const;
     // Moves the read position to the first byte.
@@ -43,10 +45,18 @@ class NativeFile {
     std::intptr_t handle_ = Invalid;
 };
 
-// Opens an existing file (never creates one). A directory cannot be opened (5).
+// Opens an existing file (never creates one). A directory cannot be opened (5). Where
+// names have case, a log to read (ReadOnlyExclusive) is also found under a name that
+// differs from the given one only in the case of its letters; a file to write is only
+// ever the one of exactly the given name.
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
 
-// Creates the file empty, replacing an existing one; leaves it closed.
+// True when OpenFile in mode ReadOnlyExclusive would find a file (not a folder) under
+// `path`, found as OpenFile finds it.
+bool ExistingFileFound(std::string_view path);
+
+// Creates the file empty, replacing an existing one of exactly that name (never another
+// that differs from it only in case); leaves it closed.
 int CreateEmptyFile(std::string_view path);
 
 struct LocalDateTime {

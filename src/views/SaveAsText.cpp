@@ -59,10 +59,15 @@ void SaveAsText(const Context& ctx) {
 
     ctx.window.SetProgramCursor(ProgramCursor::Busy);
     LineFile csv(program.LastError, program.SaveFileName, LineLength, true);
-    // Neither result is looked at: a file that could not be made shows up at the first
-    // line, as "File Not Open", once for every entry.
+    // A file that could not be made empty is not opened either: what was written then
+    // would follow its old content (an append-only file takes that). It shows up at the
+    // first line, as "File Not Open", once for every entry.
     csv.Create();
-    csv.Open(AccessMode::WriteShared);
+    int failure = program.LastError.Code;
+    if (failure == error::None) {
+        csv.Open(AccessMode::WriteShared);
+        failure = program.LastError.Code;
+    }
 
     RecordList<LogEntry>& view = ctx.state.ViewQueue;
     const std::span<char> buf = csv.Record();
@@ -81,6 +86,14 @@ void SaveAsText(const Context& ctx) {
     csv.Close();
     if (count > 0) {
         view.Get(RowNumber(count));  // where reading each entry with Get leaves the list
+    } else {
+        // No line told of a file that was not made or does not take data: say it once,
+        // rather than leave the user believing an empty file was written.
+        failure = failure != error::None ? failure : program.LastError.Code;
+        if (failure != error::None) {
+            program.LastError.Set(failure);
+            ShowStopBox(ctx.window, failure);
+        }
     }
     ctx.window.SetProgramCursor(ProgramCursor::Arrow);
 }

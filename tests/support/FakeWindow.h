@@ -60,6 +60,9 @@ class FakeWindow : public Window {
     // Called at each nested handling, after the scripted event (for tests that change
     // things while a read is under way).
     std::function<void()> DuringNestedHandling;
+    // Called while a StopBox is shown, before it is answered (for tests that change
+    // things before the user chooses).
+    std::function<void()> DuringStopBox;
 
     void SetCaption(std::string_view caption) override { Caption = caption; }
     void SetStatusText(std::string_view text) override {
@@ -96,6 +99,9 @@ class FakeWindow : public Window {
     }
     StopAnswer StopBox(std::string_view message) override {
         StopMessages.emplace_back(message);
+        if (DuringStopBox) {
+            DuringStopBox();
+        }
         if (StopAnswers.empty()) {
             return StopAnswer::Ignore;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
@@ -107,7 +108,19 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
         return FileError(errno);
     }
     if (static_cast<std::size_t>(n) != size) {
-        return ENOSPC;  // only part of it fitted
+        // Only part of it fitted (a full disk, a file size limit). Take that part back, so
+        // that the file holds whole lines only and a later write begins a line of its own.
+        // The write ended where this open's position now is; should another program have
+        // written after it meanwhile, the part stays rather than cut off what came after.
+        const off_t end = ::lseek(Fd(handle_), 0, SEEK_CUR);
+        struct stat info {};
+        if (end >= n && ::fstat(Fd(handle_), &info) == 0 && info.st_size == end) {
+            int rc = -1;
+            do {
+                rc = ::ftruncate(Fd(handle_), end - n);
+            } while (rc < 0 && errno == EINTR);
+        }
+        return ENOSPC;
     }
     return error::None;
 }
@@ -140,7 +153,11 @@ int NativeFile::Close() {
 
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
-    const std::string resolved = posix::ResolveIgnoringCase(path);
+    // Only a log to read is looked for ignoring case: a file to write is the very file
+    // named, so that what is written never lands in another one.
+    const std::string resolved = mode == AccessMode::ReadOnlyExclusive
+                                     ? posix::ResolveIgnoringCase(path)
+                                     : Cp1252ToUtf8(path);
     // Non-blocking only while opening, so that a pipe's name cannot hang the program.
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     flags |= mode == AccessMode::ReadOnlyExclusive ? O_RDONLY : (O_WRONLY | O_APPEND);
@@ -175,8 +192,15 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     return error::None;
 }
 
+bool ExistingFileFound(std::string_view path) {
+    struct stat info {};
+    return ::stat(posix::ResolveIgnoringCase(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
 int CreateEmptyFile(std::string_view path) {
-    const std::string resolved = posix::ResolveIgnoringCase(path);
+    // Exactly the name given: another file whose name differs only in case is not this
+    // one, and must neither be emptied nor written.
+    const std::string resolved = Cp1252ToUtf8(path);
     const int fd = OpenRetrying(resolved.c_str(),
                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {

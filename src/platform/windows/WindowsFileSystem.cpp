@@ -54,6 +54,10 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
     // A WriteShared file is opened for appending only, so every write lands at the end
     // of the file, also after another program has made it longer.
     const char* bytes = static_cast<const char*>(buffer);
+    if (size == 0) {
+        DWORD written = 0;
+        return WriteFile(AsHandle(handle_), bytes, 0, &written, nullptr) ? 0 : LastFileErrorCode();
+    }
     while (size > 0) {
         DWORD written = 0;
         const DWORD piece = static_cast<DWORD>(std::min(size, MaxPiece));
@@ -121,6 +125,12 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     }
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return 0;
+}
+
+bool ExistingFileFound(std::string_view path) {
+    const std::string name(path);
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 int CreateEmptyFile(std::string_view path) {

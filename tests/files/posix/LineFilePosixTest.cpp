@@ -123,35 +123,64 @@ TEST_F(LineFilePosix, AFailedWriteIsDeniedAndTheFileStaysOpen) {
 }
 
 TEST_F(LineFilePosix, TheAppendAfterAFailedOneWritesAtTheEnd) {
-    // A child under a file size limit: the first Append would pass it and fails
-    // without writing; with the limit lifted the next one is added at the end.
-    const std::string path = dir.Write("out.txt", "kept\r\n");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t hard = limit.rlim_max;
-        limit.rlim_cur = 6;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        LastError lastError;
-        const FixedText<128> name(path);
-        LineFile out(lastError, name, 1024, true);
-        out.Open(AccessMode::WriteShared);
-        out.SetRecord("too much");
-        out.Append();
-        const int first = lastError.Code;
-        limit.rlim_cur = hard;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        out.SetRecord("ok");
-        out.Append();
-        const int second = lastError.Code;
-        ::_exit(first == error::AccessDenied && out.IsOpen() && second == 0 ? 0 : 1);
+    // A child under a file size limit: the first Append would pass it and fails, having
+    // written nothing, or having taken back the part that fitted; with the limit lifted
+    // the next one is added at the end, as a line of its own.
+    const rlim_t limits[] = {6, 7, 8, 15};  // room for none, 1, 2 and 9 of the 10 bytes
+    for (const rlim_t room : limits) {
+        SCOPED_TRACE(room);
+        const std::string path = dir.Write("out.txt", "kept\r\n");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t hard = limit.rlim_max;
+            limit.rlim_cur = room;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            LastError lastError;
+            const FixedText<128> name(path);
+            LineFile out(lastError, name, 1024, true);
+            out.Open(AccessMode::WriteShared);
+            out.SetRecord("too much");
+            out.Append();
+            const int first = lastError.Code;
+            const bool asBefore = std::filesystem::file_size(path) == 6;
+            limit.rlim_cur = hard;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            out.SetRecord("ok");
+            out.Append();
+            const int second = lastError.Code;
+            ::_exit(first == error::AccessDenied && asBefore && out.IsOpen() && second == 0 ? 0
+                                                                                            : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(testing::TempDir::Read(path), "kept\r\nok\r\n");
     }
-    int status = -1;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(testing::TempDir::Read(path), "kept\r\nok\r\n");
+}
+
+// Closing a file opened for writing that no Append has tried tells whether it takes data.
+TEST_F(LineFilePosix, CloseWithoutAnAppendTellsOfAFileThatTakesNoData) {
+    struct Case {
+        std::string Path;
+        int Code;
+    };
+    const Case cases[] = {
+        {"/dev/full", error::AccessDenied},
+        {"/dev/null", error::None},
+        {dir.Write("plain.txt", ""), error::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        name.Assign(c.Path);
+        file.Open(AccessMode::WriteShared);
+        ASSERT_EQ(lastError.Code, 0);
+        file.Close();
+        EXPECT_EQ(lastError.Code, c.Code);
+        EXPECT_FALSE(file.IsOpen());
+    }
 }
 
 TEST_F(LineFilePosix, TheSizeIsTakenAtOpen) {

@@ -183,16 +183,35 @@ TEST_F(FileSystemPosix, SeveralCaseMatchesCountAsNoneButAnExactNameWins) {
     EXPECT_TRUE(Find(dir.File("log.txt"), true).empty());
 }
 
-TEST_F(FileSystemPosix, CreateReplacesTheFileOfThatNameInWhateverCaseElseCreatesAsGiven) {
+// A file to write is the very file named: another whose name differs only in case is
+// neither emptied nor opened for writing. A log to read is still found ignoring case.
+TEST_F(FileSystemPosix, CreatingAndWritingUseExactlyTheNameGiven) {
     dir.Write("EXPORT.TXT", "old");
     EXPECT_EQ(CreateEmptyFile(dir.File("export.txt")), 0);
-    EXPECT_EQ(fs::file_size(dir.Path() / "EXPORT.TXT"), 0u);
-    EXPECT_FALSE(fs::exists(dir.Path() / "export.txt"));
+    EXPECT_EQ(testing::TempDir::Read(dir.File("EXPORT.TXT")), "old");
+    EXPECT_EQ(fs::file_size(dir.Path() / "export.txt"), 0u);
 
     EXPECT_EQ(CreateEmptyFile(dir.File("New.Txt")), 0);
     EXPECT_TRUE(fs::exists(dir.Path() / "New.Txt"));
     EXPECT_EQ(Names(Find(dir.File("*"), true)),
-              (std::vector<std::string>{"EXPORT.TXT", "New.Txt"}));
+              (std::vector<std::string>{"EXPORT.TXT", "New.Txt", "export.txt"}));
+
+    dir.Write("Only.txt", "old");
+    EXPECT_EQ(Open(dir.File("ONLY.TXT"), AccessMode::WriteShared), error::FileNotFound);
+    EXPECT_EQ(Open(dir.File("Only.txt"), AccessMode::WriteShared), 0);
+    EXPECT_EQ(Open(dir.File("ONLY.TXT")), 0);
+    EXPECT_EQ(testing::TempDir::Read(dir.File("Only.txt")), "old");
+}
+
+// Whether a name finds a file as a log is opened: ignoring case, never a folder.
+TEST_F(FileSystemPosix, ExistingFileFoundLooksAsOpeningALogDoes) {
+    dir.Write("BOOTLOG.TXT", "log");
+    Folder("Logs");
+    EXPECT_TRUE(ExistingFileFound(dir.File("BOOTLOG.TXT")));
+    EXPECT_TRUE(ExistingFileFound(dir.File("bootlog.txt")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("bootlog.tx")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("logs")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("missing/bootlog.txt")));
 }
 
 TEST_F(FileSystemPosix, FindFilesMatchesWildcardsAndReportsAttributes) {

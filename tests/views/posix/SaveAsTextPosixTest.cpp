@@ -1,15 +1,18 @@
 // Export failures that need a POSIX system to arise for real: a full disk, a file size
-// limit, and a file another program holds open exclusively.
+// limit, a file another program holds open exclusively, files that refuse to be changed,
+// and names that differ only in case.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../ViewsFixture.h"
 #include "support/LockHolder.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "views/SaveAsText.h"
 
@@ -17,7 +20,19 @@ namespace quorvane {
 namespace {
 
 using testing::Entry;
+using testing::FileFlag;
 using testing::TempDir;
+
+// An untimed entry whose event text fills all 200 characters, so its line takes 202 bytes.
+LogEntry LongEntry(int number) {
+    std::string text = "line " + std::to_string(number) + " ";
+    text.resize(200, 'x');
+    return Entry(0, 0, text);
+}
+
+std::string LongLine(int number) {
+    return std::string(LongEntry(number).Event.View()) + "\r\n";
+}
 
 class SaveAsTextPosixTest : public testing::ViewsTest {
   protected:
@@ -71,6 +86,122 @@ TEST_F(SaveAsTextPosixTest, AbortKeepsTheLinesWrittenSoFar) {
     };
     EXPECT_EXIT(exportWithLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(TempDir::Read(path), "first\r\nsecond\r\n");
+}
+
+// A line that only partly fits is taken back: the file ends at its last whole line, and
+// when space has come back before Ignore, the next line starts a line of its own.
+TEST_F(SaveAsTextPosixTest, ALineThatDoesNotFitLeavesNoPartOfItOnAFullDisk) {
+    const testing::SmallTmpfs disk(2 * 4096);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
+    }
+    // One page taken by another file, one left: lines 1 to 20 fit in it (4040 bytes),
+    // line 21 only in part.
+    const std::string filler = disk.Dir().Write("filler", std::string(4096, 'f'));
+    std::vector<LogEntry> entries;
+    for (int number = 1; number <= 22; ++number) {
+        entries.push_back(LongEntry(number));
+    }
+    FillView(entries);
+    window.DuringStopBox = [&filler] { std::filesystem::remove(filler); };
+    const std::string path = disk.Dir().File("export.txt");
+    SaveTo(path);
+
+    EXPECT_EQ(window.StopMessages, std::vector<std::string>{"Access Denied"});
+    std::string expected;
+    for (int number = 1; number <= 22; ++number) {
+        if (number != 21) {
+            expected += LongLine(number);
+        }
+    }
+    EXPECT_EQ(TempDir::Read(path), expected);
+}
+
+// The same under a file size limit, lifted while the box is shown.
+TEST_F(SaveAsTextPosixTest, ALineCutByAFileSizeLimitIsTakenBack) {
+    FillView(
+        {Entry(0, 0, "first"), Entry(0, 0, "second"), Entry(0, 0, "third"), Entry(0, 0, "fourth")});
+    const std::string path = dir.File("limited.txt");
+    window.SaveAnswers.emplace_back(path);
+    const auto exportWithLimit = [this] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_max;
+        limit.rlim_cur = 17;  // "first\r\n" + "second\r\n" + 2 bytes of "third\r\n"
+        setrlimit(RLIMIT_FSIZE, &limit);
+        window.DuringStopBox = [&limit, unlimited] {
+            limit.rlim_cur = unlimited;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        SaveAsText(ctx);
+        std::_Exit(window.StopMessages == std::vector<std::string>{"Access Denied"} ? 0 : 2);
+    };
+    EXPECT_EXIT(exportWithLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TempDir::Read(path), "first\r\nsecond\r\nfourth\r\n");
+}
+
+// An empty list writes no line, so no line can tell that the file was not made: a target
+// that cannot be created and emptied is reported once, and whatever was there stays.
+TEST_F(SaveAsTextPosixTest, AnEmptyListToATargetThatCannotBeMadeEmptySaysSoOnce) {
+    const std::string appendOnly = dir.Write("append-only.txt", "old\r\n");
+    const std::string immutable = dir.Write("immutable.txt", "old\r\n");
+    const FileFlag appendFlag(appendOnly, FS_APPEND_FL);
+    const FileFlag immutableFlag(immutable, FS_IMMUTABLE_FL);
+    if (!appendFlag.Set() || !immutableFlag.Set()) {
+        GTEST_SKIP() << appendFlag.WhyNot() << immutableFlag.WhyNot();
+    }
+    struct Case {
+        std::string Path;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"/dev/full", "Access Denied"},
+        {dir.File("missing/out.txt"), "Path Not Found"},
+        {appendOnly, "Access Denied"},
+        {immutable, "Access Denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        window.StopMessages.clear();
+        SaveTo(c.Path);
+        EXPECT_EQ(window.StopMessages, std::vector<std::string>{c.Message});
+    }
+    EXPECT_EQ(TempDir::Read(appendOnly), "old\r\n");
+    EXPECT_EQ(TempDir::Read(immutable), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+
+    // A target that is made empty says nothing.
+    window.StopMessages.clear();
+    const std::string plain = dir.Write("plain.txt", "old\r\n");
+    SaveTo(plain);
+    EXPECT_TRUE(window.StopMessages.empty());
+    EXPECT_EQ(TempDir::Read(plain), "");
+}
+
+// A file that takes lines only after its old content cannot be emptied: no line goes
+// after the old ones, and every entry shows "File Not Open".
+TEST_F(SaveAsTextPosixTest, AnAppendOnlyFileIsNotWrittenAfterItsOldContent) {
+    const std::string path = dir.Write("append-only.txt", "old\r\n");
+    const FileFlag flag(path, FS_APPEND_FL);
+    if (!flag.Set()) {
+        GTEST_SKIP() << flag.WhyNot();
+    }
+    FillView({Entry(101, 0, "a"), Entry(0, 0, "b")});
+    SaveTo(path);
+    EXPECT_EQ(window.StopMessages, (std::vector<std::string>{"File Not Open", "File Not Open"}));
+    EXPECT_EQ(TempDir::Read(path), "old\r\n");
+}
+
+// The file written is the one of exactly the chosen name: another whose name differs
+// only in case is neither emptied nor written.
+TEST_F(SaveAsTextPosixTest, ANameDifferingOnlyInCaseMakesAFileOfItsOwn) {
+    const std::string other = dir.Write("report.txt", "someone else's\r\n");
+    FillView({Entry(0, 0, "mine")});
+    SaveTo(dir.File("Report.txt"));
+    EXPECT_TRUE(window.StopMessages.empty());
+    EXPECT_EQ(TempDir::Read(other), "someone else's\r\n");
+    EXPECT_EQ(TempDir::Read(dir.File("Report.txt")), "mine\r\n");
 }
 
 }  // namespace
