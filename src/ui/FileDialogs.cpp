@@ -1,11 +1,128 @@
 #include "ui/FileDialogs.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
+#include "platform/FileSystem.h"
 #include "ui/TextCodes.h"
 
 namespace quorvane::ui {
+
+namespace {
+
+// The program keeps names padded with spaces, so a name's trailing spaces are never
+// part of the file it names.
+QString WithoutTrailingSpaces(QString path) {
+    while (path.endsWith(QLatin1Char(' '))) {
+        path.chop(1);
+    }
+    return path;
+}
+
+// Qt's own file dialog, checking the chosen name as the program then uses it: without
+// its trailing spaces, a file to open found as the program finds a log (ignoring case
+// where names have case), and the replace question asked about the very file that is
+// then written. The answers are Qt's own, in its words.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* owner, const FileDialogRequest& request)
+        : QFileDialog(owner, DisplayText(request.Title)),
+          mustExist_(request.MustExist),
+          confirmReplace_(request.ConfirmReplace) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty()) {
+            return;
+        }
+        const QString typed = files.first();
+        if (QFileInfo(typed).isDir()) {
+            QFileDialog::accept();  // goes into the folder
+            return;
+        }
+        const QString path = WithoutTrailingSpaces(typed);
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            return;
+        }
+        if (mustExist_) {
+            const std::optional<std::string> name = ToCp1252(path);
+            if (!name || !platform::ExistingFileFound(*name)) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                     "correct file name was given.")
+                                         .arg(info.fileName()));
+                return;
+            }
+        } else if (confirmReplace_ && (info.exists() || info.isSymLink())) {
+            if (QMessageBox::warning(
+                    this, windowTitle(),
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                        .arg(info.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+                return;
+            }
+        }
+        // The name is checked: Qt's own checks of it as typed would ask about another file.
+        const bool confirm = !testOption(DontConfirmOverwrite);
+        setOption(DontConfirmOverwrite, true);
+        QFileDialog::accept();
+        setOption(DontConfirmOverwrite, !confirm);
+    }
+
+  private:
+    bool mustExist_;
+    bool confirmReplace_;
+};
+
+// The widest a file dialog grows to: nine tenths of the screen it is on.
+QSize LargestSize(const QWidget& dialog) {
+    const QScreen* screen = dialog.screen();
+    return screen != nullptr ? screen->availableGeometry().size() * 9 / 10
+                             : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// Gives the dialog a size at which a file's name, size, type and date are read whole:
+// the detail columns as wide as what they show once a folder is read, and the dialog
+// wide enough for them, as far as the screen allows.
+void MakeReadable(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+    if (view == nullptr || model == nullptr) {
+        return;
+    }
+    // Qt's own name column holds 26 wide letters; as wide as its names, up to twice that.
+    const int nameWidth = view->header()->sectionSize(0);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, nameWidth] {
+        for (int column = 0; column < view->header()->count(); ++column) {
+            view->resizeColumnToContents(column);
+        }
+        view->setColumnWidth(0, std::clamp(view->columnWidth(0), nameWidth, 2 * nameWidth));
+        QWidget* window = view->window();
+        const int missing = view->header()->length() - view->viewport()->width();
+        const int width = std::min(window->width() + missing, LargestSize(*window).width());
+        if (width > window->width()) {
+            window->resize(width, window->height());
+        }
+    });
+    // At first, room for the name column and three more of about 16 characters each.
+    const QFontMetrics metrics(view->font());
+    const QSize start(nameWidth + 64 * metrics.averageCharWidth(), 30 * metrics.height());
+    dialog.resize(start.boundedTo(LargestSize(dialog)).expandedTo(dialog.sizeHint()));
+}
+
+}  // namespace
 
 QStringList NameFilters(const std::vector<FileType>& types) {
     QStringList filters;
@@ -46,14 +163,16 @@ bool IsWellFormedPath(std::string_view path) {
 
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request,
                                        bool save) {
-    QFileDialog dialog(owner, DisplayText(request.Title));
+    FileDialog dialog(owner, request);
     dialog.setObjectName(save ? QStringLiteral("SaveFileDialog")
                               : QStringLiteral("OpenFileDialog"));
     // Qt's own dialog on every platform: the same checks and answers everywhere.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // A file to open is checked when the choice is confirmed, as the program finds it:
+    // Qt's own check of an existing file would refuse names the program opens.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmReplace);
     dialog.setDefaultSuffix(QString());
     const QStringList filters = NameFilters(request.Types);
@@ -66,10 +185,12 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         // it; left relative, Qt would put it in the folder of the last confirmed dialog.
         dialog.selectFile(QDir::current().absoluteFilePath(DisplayText(request.InitialName)));
     }
+    MakeReadable(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<std::string> path = ToCp1252(dialog.selectedFiles().first());
+    const std::optional<std::string> path =
+        ToCp1252(WithoutTrailingSpaces(dialog.selectedFiles().first()));
     if (!path || path->size() > LongestPath) {
         return std::nullopt;
     }

@@ -3,9 +3,14 @@
 // presses, Esc, the close box and the Exit key.
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 #include <sys/time.h>
 
@@ -87,6 +92,46 @@ class MainRoads : public ::testing::Test {
         });
         script_.WaitFor("file dialog closed, no box after it",
                         [] { return QApplication::activeModalWidget() == nullptr; });
+    }
+    // Types `text` into the active file dialog's name box and confirms it.
+    void TypeInFileDialog(const std::string& text) {
+        script_.WaitFor("file dialog for " + text, [text] {
+            QFileDialog* dialog = ActiveFileDialog();
+            if (dialog == nullptr) {
+                return false;
+            }
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            EXPECT_NE(nameBox, nullptr);
+            if (nameBox != nullptr) {
+                // Typing into the name box, which has the focus, unselects the files
+                // selected in the list; without a focus here, that is done first.
+                if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+                    list->clearSelection();
+                }
+                nameBox->setText(QString::fromStdString(text));
+            }
+            // Queued: a box the dialog shows then runs its own loop, outside this step.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+    }
+    // Answers the file dialog's own warning box, which must say `text`, with `button`.
+    void AnswerDialogWarning(const std::string& title, const std::string& text,
+                             QMessageBox::StandardButton button) {
+        script_.WaitFor("warning " + text, [title, text, button] {
+            QMessageBox* box = ActiveBox();
+            if (box == nullptr) {
+                return false;
+            }
+            EXPECT_EQ(box->windowTitle().toStdString(), title);
+            EXPECT_EQ(box->text().toStdString(), text);
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_NE(box->button(button), nullptr);
+            if (box->button(button) != nullptr) {
+                box->button(button)->click();
+            }
+            return true;
+        });
     }
     void CloseWindow() {
         script_.Do([this] { window_->close(); });
@@ -198,7 +243,9 @@ TEST_F(MainRoads, OpenThenCancelReadsNothing) {
             return false;
         }
         EXPECT_EQ(dialog->windowTitle(), "Choose alternative BOOTLOG.TXT");
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        // Any name may be typed; whether its file exists is checked on confirming, as
+        // the program finds a log (OpenChecksTheNameAsTheProgramFindsALog).
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->nameFilters(),
                   QStringList({"Text files (*.TXT *.txt)", "All files (*)"}));
@@ -518,6 +565,131 @@ TEST_F(MainRoads, SaveAsAsksForANameAndWritesTheShownList) {
               " 0:00:14    1.00  A\r\n"
               " 0:00:15    2.00 C (time estimated)\r\n");
     EXPECT_EQ(program_.SaveFileName.Trimmed(), path);
+}
+
+// The replace question is asked about the file that is written: the name without its
+// trailing spaces, and exactly that name, never another differing only in case. No
+// leaves everything as it was and the dialog open.
+TEST_F(MainRoads, SaveAsAsksAboutTheVeryFileItWrites) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::string old = folder_.Dir().Write("out.txt", "old\r\n");
+    const std::string exported =
+        " 0:00:14    1.00  A\r\n"
+        " 0:00:15    0.00  LoadFailed  = B\r\n"
+        " 0:00:15    2.00 C (time estimated)\r\n"
+        " 0:00:17    0.00  D\r\n";
+    const std::string question = "out.txt already exists.\nDo you want to replace it?";
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(old + " ");
+    AnswerDialogWarning("Write to ASCII file...", question, QMessageBox::No);
+    script_.WaitFor("the dialog again", [] { return ActiveFileDialog() != nullptr; });
+    script_.Do([this, &old] {
+        EXPECT_EQ(TempDir::Read(old), "old\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir().Path()),
+                                std::filesystem::directory_iterator()),
+                  2);
+        EXPECT_TRUE(program_.SaveFileName.IsBlank());
+    });
+    // Another name, differing only in case: a file of its own, nothing asked.
+    const std::string other = folder_.Dir().File("Out.txt");
+    TypeInFileDialog(other);
+    script_.WaitFor("file dialog closed, no box after it",
+                    [] { return QApplication::activeModalWidget() == nullptr; });
+    script_.Do([this, &old, &other, &exported] {
+        EXPECT_EQ(TempDir::Read(old), "old\r\n");
+        EXPECT_EQ(TempDir::Read(other), exported);
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), other);
+    });
+    // Yes replaces the file asked about.
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(old + "  ");
+    AnswerDialogWarning("Write to ASCII file...", question, QMessageBox::Yes);
+    script_.WaitFor("file dialog closed",
+                    [] { return QApplication::activeModalWidget() == nullptr; });
+    script_.Do([this, &old, &exported] {
+        EXPECT_EQ(TempDir::Read(old), exported);
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), old);
+    });
+    CloseWindow();
+    Run();
+}
+
+// The open dialog takes every name the program opens a log by: one differing from the
+// file's own only in case, or followed by spaces. A name naming no file is refused with
+// the dialog's own message, and the dialog stays.
+TEST_F(MainRoads, OpenChecksTheNameAsTheProgramFindsALog) {
+    WriteLog("BOOTLOG.TXT", SmallLog);
+    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
+    TypeInFileDialog(folder_.Dir().File("none.txt"));
+    AnswerDialogWarning("Choose alternative BOOTLOG.TXT",
+                        "none.txt\nFile not found.\nPlease verify the correct file name was given.",
+                        QMessageBox::Ok);
+    script_.WaitFor("the Open button, for the name offered", [] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (nameBox == nullptr || buttons == nullptr) {
+            ADD_FAILURE() << "no name box or buttons";
+            return true;
+        }
+        nameBox->setText(QStringLiteral("bootlog.txt"));
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        return true;
+    });
+    TypeInFileDialog(folder_.Dir().File("bootlog.txt") + " ");
+    WaitForRows(SmallLogRows);
+    script_.Do(
+        [this] { EXPECT_EQ(program_.LogFileName.Trimmed(), folder_.Dir().File("bootlog.txt")); });
+    CloseWindow();
+    Run();
+}
+
+// Both file dialogs open at a size where every name, size, type and date is read whole
+// (the test screen is small, so the dialog may be as wide as it grows there).
+TEST_F(MainRoads, TheFileDialogsShowNamesSizesAndDatesWhole) {
+    WriteLog("bootlog.txt", SmallLog);
+    folder_.Dir().Write("a rather longer name of a boot log kept for later.txt",
+                        std::string(1536, 'x'));
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    for (const int item : {ui::control::OpenItem, ui::control::SaveAsItem}) {
+        script_.Do([this, item] { window_->Item(item)->trigger(); });
+        script_.WaitFor("every column read whole", [] {
+            QFileDialog* dialog = ActiveFileDialog();
+            auto* view = dialog == nullptr
+                             ? nullptr
+                             : dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (view == nullptr || !view->isVisible() ||
+                view->model()->rowCount(view->rootIndex()) < 2) {
+                return false;
+            }
+            const QFontMetrics metrics(view->font());
+            const QAbstractItemModel& model = *view->model();
+            for (int row = 0; row < model.rowCount(view->rootIndex()); ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    const QModelIndex index = model.index(row, column, view->rootIndex());
+                    const int icon = column == 0 ? view->iconSize().width() : 0;
+                    const int needed =
+                        icon + metrics.horizontalAdvance(index.data().toString()) + 6;
+                    if (view->header()->isSectionHidden(column) ||
+                        view->header()->sectionSize(column) < needed) {
+                        return false;
+                    }
+                }
+            }
+            // All columns in sight, or as wide as the dialog grows on this screen.
+            return view->header()->length() <= view->viewport()->width() ||
+                   dialog->width() >= dialog->screen()->availableGeometry().width() * 9 / 10;
+        });
+        script_.Do([] { ActiveFileDialog()->reject(); });
+    }
+    CloseWindow();
+    Run();
 }
 
 TEST_F(MainRoads, SaveAsRefusesAPathLongerThan128BytesLikeACancel) {
