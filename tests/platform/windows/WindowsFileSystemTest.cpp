@@ -300,6 +300,17 @@ TEST_F(WindowsFiles, CreateEmptyFileReplacesTheFileAndLeavesItClosed) {
     EXPECT_EQ(CreateEmptyFile(dir.File("no folder\\new.txt")), 3);
 }
 
+// A log is found as the system finds names: in any case, never a folder.
+TEST_F(WindowsFiles, ExistingFileFoundFindsFilesInAnyCaseButNoFolder) {
+    dir.Write("BOOTLOG.TXT", log);
+    ASSERT_TRUE(CreateDirectoryA(dir.File("Logs").c_str(), nullptr));
+    EXPECT_TRUE(ExistingFileFound(dir.File("BOOTLOG.TXT")));
+    EXPECT_TRUE(ExistingFileFound(dir.File("bootlog.txt")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("bootlog.tx")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("logs")));
+    EXPECT_FALSE(ExistingFileFound(dir.File("missing\\bootlog.txt")));
+}
+
 TEST_F(WindowsFiles, WorkingDirectoryIsWhereRelativeNamesAreFound) {
     char saved[MAX_PATH];
     ASSERT_GT(GetCurrentDirectoryA(sizeof saved, saved), 0u);
