@@ -102,13 +102,16 @@ void MakeReadable(QFileDialog& dialog) {
     if (view == nullptr || model == nullptr) {
         return;
     }
-    // Qt's own name column holds 26 wide letters; as wide as its names, up to twice that.
-    const int nameWidth = view->header()->sectionSize(0);
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, nameWidth] {
+    // Widths in characters of the view's font, not taken from the header, whose state
+    // Qt restores from the last dialog of any run.
+    const int character = QFontMetrics(view->font()).averageCharWidth();
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, character] {
         for (int column = 0; column < view->header()->count(); ++column) {
             view->resizeColumnToContents(column);
         }
-        view->setColumnWidth(0, std::clamp(view->columnWidth(0), nameWidth, 2 * nameWidth));
+        // Names as wide as the longest, within bounds, so that one long name does not
+        // push the other columns out of sight.
+        view->setColumnWidth(0, std::clamp(view->columnWidth(0), 24 * character, 64 * character));
         QWidget* window = view->window();
         const int missing = view->header()->length() - view->viewport()->width();
         const int width = std::min(window->width() + missing, LargestSize(*window).width());
@@ -116,9 +119,9 @@ void MakeReadable(QFileDialog& dialog) {
             window->resize(width, window->height());
         }
     });
-    // At first, room for the name column and three more of about 16 characters each.
+    // At first, room for names and three columns more of about 16 characters each.
     const QFontMetrics metrics(view->font());
-    const QSize start(nameWidth + 64 * metrics.averageCharWidth(), 30 * metrics.height());
+    const QSize start(100 * character, 30 * metrics.height());
     dialog.resize(start.boundedTo(LargestSize(dialog)).expandedTo(dialog.sizeHint()));
 }
 
