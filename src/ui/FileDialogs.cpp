@@ -119,7 +119,8 @@ void MakeReadable(QFileDialog& dialog) {
             window->resize(width, window->height());
         }
     });
-    // At first, room for names and three columns more of about 16 characters each.
+    // At first, room for the list of places, the names and three columns of about 16
+    // characters each; the folder's own widths follow once it is read.
     const QFontMetrics metrics(view->font());
     const QSize start(100 * character, 30 * metrics.height());
     dialog.resize(start.boundedTo(LargestSize(dialog)).expandedTo(dialog.sizeHint()));
