@@ -1,0 +1,130 @@
+#include "analyze/Analyze.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analyze/CommandError.h"
+#include "analyze/Commands.h"
+#include "analyze/Version.h"
+
+namespace quorvane::analyze {
+
+namespace {
+
+constexpr std::size_t DefaultBlameCount = 20;
+constexpr std::size_t DefaultChangeCount = 10;
+
+const std::map<std::string, int> HeadingColumns = {{"time", 1}, {"duration", 2}, {"event", 3}};
+
+}  // namespace
+
+int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+               bool errIsTerminal, const TerminalText& text, const RegionalSettings& regional) {
+    CLI::App app{"Analyses Windows 95 boot logs (BOOTLOG.TXT) as the Quorvane viewer reads them.",
+                 std::string(ProgramTitle)};
+    app.set_version_flag("--version", std::string(ProgramTitle) + " " + std::string(Version));
+    app.require_subcommand(1, 1);
+    app.footer(
+        "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "
+        "error.\nRun 'quorvane-analyze COMMAND --help' for a command's options.");
+
+    ExportOptions exportOptions;
+    std::vector<std::string> sorts;
+    CLI::App* exportCommand = app.add_subcommand(
+        "export", "Write the log as the viewer's File > Save As writes it, byte for byte.");
+    exportCommand->add_flag("--delays", exportOptions.Delays,
+                            "Keep the steps of 0.25 s or more (as Show delays)");
+    exportCommand->add_flag("--failures", exportOptions.Failures,
+                            "Keep the failure lines (as Show failures)");
+    exportCommand
+        ->add_option("--sort", sorts,
+                     "One press on that column's heading; repeat to press again (a second "
+                     "press of the same heading reverses the order)")
+        ->check(CLI::IsMember({"time", "duration", "event"}))
+        ->allow_extra_args(false);
+    std::string exportOutput;
+    exportCommand->add_option("-o,--output", exportOutput,
+                              "Write to FILE (replaced as a whole) instead of standard output");
+    exportCommand->add_option("LOG", exportOptions.Log, "The boot log")->required();
+
+    std::size_t blameCount = DefaultBlameCount;
+    bool json = false;
+    std::string log;
+    CLI::App* blameCommand = app.add_subcommand("blame", "List the slowest steps, longest first.");
+    blameCommand->add_option("-n,--count", blameCount, "How many steps (default 20)");
+    blameCommand->add_flag("--json", json, "Write JSON for scripts");
+    blameCommand->add_option("LOG", log, "The boot log")->required();
+
+    CLI::App* summaryCommand = app.add_subcommand(
+        "summary", "The log's file, counts, span, slow steps, failures and slowest steps.");
+    summaryCommand->add_flag("--json", json, "Write JSON for scripts");
+    summaryCommand->add_option("LOG", log, "The boot log")->required();
+
+    std::string oldLog;
+    std::string newLog;
+    std::size_t changeCount = DefaultChangeCount;
+    CLI::App* compareCommand = app.add_subcommand(
+        "compare",
+        "Compare two boots (typically BOOTLOG.PRV BOOTLOG.TXT); exit status 1 when they ran "
+        "different steps or in a different order.");
+    compareCommand->add_option("-n,--count", changeCount,
+                               "How many duration changes to list (default 10)");
+    compareCommand->add_flag("--json", json, "Write JSON for scripts");
+    compareCommand->add_option("OLD", oldLog, "The earlier boot's log")->required();
+    compareCommand->add_option("NEW", newLog, "The later boot's log")->required();
+
+    std::string plotOutput;
+    CLI::App* plotCommand =
+        app.add_subcommand("plot", "Draw a boot chart as one self-contained SVG file.");
+    plotCommand->add_option("-o,--output", plotOutput,
+                            "Write to FILE (replaced as a whole) instead of standard output");
+    plotCommand->add_option("LOG", log, "The boot log")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            return app.exit(e, out, err);  // --help or --version
+        }
+        err << ProgramTitle << ": " << e.what() << "\nRun '" << ProgramTitle
+            << " --help' for more information.\n";
+        return ExitError;
+    }
+
+    const Io io{out, err, errIsTerminal ? &err : nullptr, text, regional};
+    const auto outputOf = [](const CLI::App* command, const std::string& name) {
+        return command->count("--output") > 0 ? std::optional<std::string>(name) : std::nullopt;
+    };
+    try {
+        if (exportCommand->parsed()) {
+            for (const std::string& sort : sorts) {
+                exportOptions.Presses.push_back(HeadingColumns.at(sort));
+            }
+            exportOptions.Output = outputOf(exportCommand, exportOutput);
+            return RunExport(io, exportOptions);
+        }
+        if (blameCommand->parsed()) {
+            return RunBlame(io, log, blameCount, json);
+        }
+        if (summaryCommand->parsed()) {
+            return RunSummary(io, log, json);
+        }
+        if (compareCommand->parsed()) {
+            return RunCompare(io, oldLog, newLog, changeCount, json);
+        }
+        if (plotCommand->parsed()) {
+            return RunPlot(io, log, outputOf(plotCommand, plotOutput));
+        }
+    } catch (const CommandError& e) {
+        err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(e.Subject)) << ": " << e.Message
+            << '\n';
+        return ExitError;
+    }
+    return ExitError;
+}
+
+}  // namespace quorvane::analyze

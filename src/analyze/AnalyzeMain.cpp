@@ -1,0 +1,19 @@
+// The entry point of quorvane-analyze: the terminal's character set, the regional
+// settings (read once), then the command.
+#include <unistd.h>
+
+#include <clocale>
+#include <iostream>
+
+#include "analyze/Analyze.h"
+#include "platform/Regional.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");
+    const quorvane::analyze::TerminalText text(quorvane::analyze::TerminalText::LocaleCodeset());
+    const quorvane::RegionalSettings regional = quorvane::platform::ReadRegionalSettings();
+    const int status = quorvane::analyze::RunAnalyze(argc, argv, std::cout, std::cerr,
+                                                     ::isatty(STDERR_FILENO) == 1, text, regional);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,25 @@
+#include "analyze/Commands.h"
+#include "analyze/Steps.h"
+
+namespace quorvane::analyze {
+
+int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json) {
+    Session session(io.Regional, io.Progress);
+    ReadForCommand(session, log, io);
+    const std::vector<Step> steps = Slowest(session.state.LogQueue, count);
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const Step& step : steps) {
+            list.push_back(StepJson(step));
+        }
+        const nlohmann::ordered_json result = {{"log", log}, {"steps", list}};
+        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        return ExitSame;
+    }
+    for (const Step& step : steps) {
+        io.Out << StepLine(*step.Entry, io.Text) << '\n';
+    }
+    return ExitSame;
+}
+
+}  // namespace quorvane::analyze

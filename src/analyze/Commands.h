@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analyze/LoadLog.h"
+#include "analyze/TerminalText.h"
+#include "model/RegionalSettings.h"
+
+namespace quorvane::analyze {
+
+// Exit statuses, as diff has them.
+inline constexpr int ExitSame = 0;
+inline constexpr int ExitDifferent = 1;
+inline constexpr int ExitError = 2;
+
+inline constexpr std::string_view ProgramTitle = "quorvane-analyze";
+
+// Where a command writes and how it shows texts.
+struct Io {
+    std::ostream& Out;
+    std::ostream& Err;
+    std::ostream* Progress;  // Err when it is a terminal; null otherwise
+    const TerminalText& Text;
+    RegionalSettings Regional;
+};
+
+// Reads a log for a command: a log without a valid tick stamp gives the viewer's
+// "Invalid file?" meaning as a warning, and the command goes on. Failures throw
+// CommandError.
+LogFacts ReadForCommand(Session& session, const std::string& path, const Io& io);
+
+struct ExportOptions {
+    std::string Log;
+    bool Delays = false;
+    bool Failures = false;
+    std::vector<int> Presses;  // heading presses in order: 1 time, 2 duration, 3 event
+    std::optional<std::string> Output;
+};
+// The bytes the window's Save As writes for the same view.
+int RunExport(const Io& io, const ExportOptions& options);
+
+int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
+int RunSummary(const Io& io, const std::string& log, bool json);
+// 0 when the two boots ran the same steps in the same order, 1 when they differ.
+int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
+               std::size_t count, bool json);
+int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output);
+
+}  // namespace quorvane::analyze

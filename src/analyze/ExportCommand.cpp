@@ -1,0 +1,44 @@
+#include "analyze/CommandError.h"
+#include "analyze/Commands.h"
+#include "analyze/OutputFile.h"
+#include "views/ApplyFilters.h"
+#include "views/SaveAsText.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane::analyze {
+
+LogFacts ReadForCommand(Session& session, const std::string& path, const Io& io) {
+    LogFacts facts = LoadLog(session, path);
+    if (facts.Invalid) {
+        io.Err << ProgramTitle << ": " << io.Text.FromUtf8(SafeUtf8(path))
+               << ": warning: Invalid file? This file does not appear to be a valid Boot Log.\n";
+    }
+    return facts;
+}
+
+int RunExport(const Io& io, const ExportOptions& options) {
+    Session session(io.Regional, io.Progress);
+    ReadForCommand(session, options.Log, io);
+
+    // The window's steps: the check boxes, then each heading press in turn.
+    const Context& ctx = session.ctx;
+    session.state.ShowDelays = options.Delays ? 1 : 0;
+    session.state.ShowFailures = options.Failures ? 1 : 0;
+    ApplyFilters(ctx);
+    for (const int column : options.Presses) {
+        session.state.ClickedColumn = static_cast<std::int16_t>(column);
+        SortByColumn(ctx);
+    }
+
+    OutputFile output(options.Output);
+    session.window.SaveAnswer = output.WriteName();
+    try {
+        SaveAsText(ctx);
+    } catch (const StoppedByError& stopped) {
+        throw CommandError(output.Subject(), stopped.Message);
+    }
+    output.Commit(io.Out);
+    return ExitSame;
+}
+
+}  // namespace quorvane::analyze

@@ -1,0 +1,28 @@
+#include "analyze/Chart.h"
+#include "analyze/Commands.h"
+#include "analyze/OutputFile.h"
+#include "analyze/Steps.h"
+#include "model/Cp1252.h"
+
+namespace quorvane::analyze {
+
+int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output) {
+    Session session(io.Regional, io.Progress);
+    const LogFacts facts = ReadForCommand(session, log, io);
+    const RecordList<LogEntry>& entries = session.state.LogQueue;
+
+    std::string title = "Boot chart of " + DisplayUtf8(facts.Name);
+    if (!facts.Date.empty()) {
+        title += ' ' + DisplayUtf8(facts.Date) + ' ' + DisplayUtf8(facts.Time);
+    }
+    title += " (span " + HundredthsText(SpanOf(entries).Hundredths) + " s)";
+
+    OutputFile file(output);
+    FileWriter writer(file.WriteName(), file.Subject());
+    WriteChart(entries, title, [&writer](std::string_view piece) { writer.Write(piece); });
+    writer.Finish();
+    file.Commit(io.Out);
+    return ExitSame;
+}
+
+}  // namespace quorvane::analyze

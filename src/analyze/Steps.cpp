@@ -1,0 +1,148 @@
+#include "analyze/Steps.h"
+
+#include <algorithm>
+
+#include "model/Cp1252.h"
+#include "views/ApplyFilters.h"
+#include "views/ValueFormats.h"
+
+namespace quorvane::analyze {
+
+namespace {
+
+constexpr std::string_view EstimatedMark = "(time estimated)";
+constexpr std::int64_t HundredthsPerDay = TimeValue::PerDay;
+
+RowNumber Row(std::size_t index) {
+    return RowNumber(static_cast<std::int64_t>(index) + 1);
+}
+
+std::string Trimmed(std::string text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+}  // namespace
+
+std::string_view EventText(const LogEntry& entry) {
+    return entry.Event.Trimmed();
+}
+
+bool IsUntimed(const LogEntry& entry) {
+    return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
+}
+
+std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
+    std::vector<Step> steps;
+    steps.reserve(log.Count());
+    for (std::size_t i = 0; i < log.Count(); ++i) {
+        const LogEntry& entry = log.At(Row(i));
+        if (entry.Time != 0) {
+            steps.push_back({static_cast<std::int64_t>(i) + 1, &entry});
+        }
+    }
+    // Longest first, then log order: a total order, so a partial sort gives the same
+    // result as a stable sort of everything.
+    const auto longer = [](const Step& a, const Step& b) {
+        if (a.Entry->Duration != b.Entry->Duration) {
+            return a.Entry->Duration > b.Entry->Duration;
+        }
+        return a.Row < b.Row;
+    };
+    const std::size_t kept = std::min(count, steps.size());
+    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end(),
+                      longer);
+    steps.resize(kept);
+    return steps;
+}
+
+std::vector<Step> Failures(const RecordList<LogEntry>& log) {
+    std::vector<Step> failures;
+    for (std::size_t i = 0; i < log.Count(); ++i) {
+        const LogEntry& entry = log.At(Row(i));
+        if (PassesFailureTest(entry)) {
+            failures.push_back({static_cast<std::int64_t>(i) + 1, &entry});
+        }
+    }
+    return failures;
+}
+
+Span SpanOf(const RecordList<LogEntry>& log) {
+    Span span;
+    for (std::size_t i = 0; i < log.Count(); ++i) {
+        const LogEntry& entry = log.At(Row(i));
+        if (!IsUntimed(entry)) {
+            if (span.First == nullptr) {
+                span.First = &entry;
+            }
+            span.Last = &entry;
+        }
+    }
+    if (span.First != nullptr) {
+        span.Hundredths = span.Last->Time - span.First->Time;
+        if (span.Hundredths < 0) {
+            span.Hundredths += HundredthsPerDay;
+        }
+    }
+    return span;
+}
+
+std::string TenThousandthsText(std::int64_t tenThousandths, int decimals) {
+    std::int64_t unit = 1;
+    for (int i = decimals; i < 4; ++i) {
+        unit *= 10;
+    }
+    const bool negative = tenThousandths < 0;
+    const std::int64_t magnitude = negative ? -tenThousandths : tenThousandths;
+    const std::int64_t rounded = (magnitude + unit / 2) / unit;
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    std::string text = negative && rounded != 0 ? "-" : "";
+    text += std::to_string(rounded / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(rounded % scale);
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
+    }
+    return text;
+}
+
+std::string HundredthsText(std::int64_t hundredths) {
+    return TenThousandthsText(hundredths * 100, 2);
+}
+
+std::string TimeOfDayText(const LogEntry& entry) {
+    return entry.Time == 0 ? std::string() : Trimmed(FormatTimeOfDay(entry.Time, false));
+}
+
+std::string StepLine(const LogEntry& entry, const TerminalText& text) {
+    std::string line = FormatDuration(entry.Duration, 2, false);
+    line += ' ';
+    line += FormatTimeOfDay(entry.Time, entry.Time == 0);
+    line += ' ';
+    line += text.FromLog(EventText(entry));
+    return line;
+}
+
+std::string TimedLine(const LogEntry& entry, const TerminalText& text) {
+    std::string line = FormatTimeOfDay(entry.Time, entry.Time == 0);
+    line += ' ';
+    line += text.FromLog(EventText(entry));
+    return line;
+}
+
+nlohmann::ordered_json StepJson(const Step& step) {
+    const LogEntry& entry = *step.Entry;
+    return {
+        {"row", step.Row},
+        {"time", TimeOfDayText(entry)},
+        {"time_hundredths", entry.Time},
+        {"duration", static_cast<double>(entry.Duration.TenThousandths()) / 10000.0},
+        {"event", Cp1252ToUtf8(EventText(entry))},
+    };
+}
+
+}  // namespace quorvane::analyze

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analyze/TerminalText.h"
+#include "model/LogEntry.h"
+#include "model/RecordList.h"
+
+namespace quorvane::analyze {
+
+// One entry of the log with its line number (1-based, in log order).
+struct Step {
+    std::int64_t Row = 0;
+    const LogEntry* Entry = nullptr;
+};
+
+// The event text without its trailing spaces (code page 1252).
+std::string_view EventText(const LogEntry& entry);
+
+// True for a line without a tick stamp of its own: before the first stamp (no time),
+// or one the reader gave the previous time and marked "(time estimated)".
+bool IsUntimed(const LogEntry& entry);
+
+// The `count` entries with the longest durations among those with a time of day,
+// longest first, entries of equal duration in log order.
+std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count);
+
+// Every entry that passes the viewer's failure test, in log order.
+std::vector<Step> Failures(const RecordList<LogEntry>& log);
+
+// The first and last timed lines and the time between them. A boot that runs past
+// midnight (the tick count starts again at 0) still has a positive span.
+struct Span {
+    const LogEntry* First = nullptr;  // null when no line is timed
+    const LogEntry* Last = nullptr;
+    std::int64_t Hundredths = 0;
+};
+Span SpanOf(const RecordList<LogEntry>& log);
+
+// A count of hundredths or ten-thousandths of a second as seconds with `decimals`
+// decimals, rounded half away from zero: "12.50", "-0.06".
+std::string HundredthsText(std::int64_t hundredths);
+std::string TenThousandthsText(std::int64_t tenThousandths, int decimals);
+
+// The time of day as the export shows it, without its leading space: "9:59:59"; empty
+// for an entry without a time.
+std::string TimeOfDayText(const LogEntry& entry);
+
+// "duration time event", the first two aligned as in the export.
+std::string StepLine(const LogEntry& entry, const TerminalText& text);
+// "time event", the time as in the export, blank for an entry without one.
+std::string TimedLine(const LogEntry& entry, const TerminalText& text);
+
+// {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
+// seconds, the event text exact (UTF-8).
+nlohmann::ordered_json StepJson(const Step& step);
+
+}  // namespace quorvane::analyze

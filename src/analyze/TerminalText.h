@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::analyze {
+
+// Code page 1252 text as UTF-8 for one line of display: every control character (C0,
+// DEL, C1) becomes U+FFFD, so nothing can move the cursor, end the line or be taken as
+// markup. The same rule as the viewer's list.
+std::string DisplayUtf8(std::string_view cp1252);
+
+// UTF-8 text from outside (a path given on the command line) made safe the same way:
+// controls and bytes that are not UTF-8 become U+FFFD.
+std::string SafeUtf8(std::string_view utf8);
+
+// Turns the program's texts into the terminal's character set.
+class TerminalText {
+  public:
+    // `codeset` as nl_langinfo(CODESET) names it; empty or "UTF-8" writes UTF-8.
+    explicit TerminalText(std::string codeset);
+    ~TerminalText();
+    TerminalText(const TerminalText&) = delete;
+    TerminalText& operator=(const TerminalText&) = delete;
+
+    // The character set of the current LC_CTYPE locale.
+    static std::string LocaleCodeset();
+
+    // Code page 1252 text for display (see DisplayUtf8).
+    std::string FromLog(std::string_view cp1252) const { return FromUtf8(DisplayUtf8(cp1252)); }
+    // UTF-8 text; a character the terminal's set lacks becomes its nearest form or "?".
+    std::string FromUtf8(std::string_view utf8) const;
+
+  private:
+    void* converter_ = nullptr;  // an iconv_t, null when the output is UTF-8 already
+};
+
+}  // namespace quorvane::analyze
