@@ -13,7 +13,8 @@ int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json)
             list.push_back(StepJson(step));
         }
         const nlohmann::ordered_json result = {{"log", log}, {"steps", list}};
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+               << '\n';
         return ExitSame;
     }
     for (const Step& step : steps) {

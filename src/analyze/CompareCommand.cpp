@@ -156,7 +156,8 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
               {"new", static_cast<double>(newSpan) / 100.0},
               {"change", static_cast<double>(newSpan - oldSpan) / 100.0}}},
         };
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+               << '\n';
         return same ? ExitSame : ExitDifferent;
     }
 

@@ -168,7 +168,9 @@ void FileWriter::Flush() {
     const int code = file_.WriteAtEnd(buffer_.data(), buffer_.size());
     buffer_.clear();
     if (code != 0) {
-        throw CommandError(subject_, ErrorMessage(code));
+        // As the file routines report a failed write (a full disk, a file that may grow
+        // no more): Access Denied, whatever the system's reason.
+        throw CommandError(subject_, ErrorMessage(error::AccessDenied));
     }
 }
 

@@ -44,7 +44,8 @@ class OutputFile {
 };
 
 // Writes bytes to a file through the core's file layer, buffered; failures throw
-// CommandError(subject, the program's message for the code).
+// CommandError(subject, the program's message for the code), a failed write being
+// Access Denied as for the window's Save As.
 class FileWriter {
   public:
     FileWriter(const std::string& name, std::string subject);

@@ -81,7 +81,8 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
             {"failures", failureList},
             {"slowest", slowestList},
         };
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+               << '\n';
         return ExitSame;
     }
 

@@ -1,0 +1,148 @@
+// export writes what the window's Save As writes for the same view: compared here with
+// the core's own routines run on the same log, never with a copy of expected text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AnalyzeFixture.h"
+#include "bootlog/ReadLog.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindow.h"
+#include "views/ApplyFilters.h"
+#include "views/SaveAsText.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Stamped;
+
+// The window's way: read, tick the boxes, press the headings, Save As.
+std::string WindowExport(const std::string& log, const std::string& target, bool delays,
+                         bool failures, const std::vector<int>& presses) {
+    MainState state;
+    ProgramWide program;
+    testing::FakeWindow window;
+    testing::FakeClock clock;
+    const Context ctx{state, program, window, clock};
+    window.List = &state.ViewQueue;
+    state.ProgressMark = TimeValue(TimeValue::PerDay);
+    program.LogFileName.Assign(log);
+    state.LogFileSize = static_cast<std::int64_t>(testing::TempDir::Read(log).size());
+    ReadLog(ctx);
+    state.ShowDelays = delays ? 1 : 0;
+    state.ShowFailures = failures ? 1 : 0;
+    ApplyFilters(ctx);
+    for (const int column : presses) {
+        state.ClickedColumn = static_cast<std::int16_t>(column);
+        SortByColumn(ctx);
+    }
+    window.SaveAnswers.emplace_back(target);
+    SaveAsText(ctx);
+    return testing::TempDir::Read(target);
+}
+
+class ExportTest : public testing::AnalyzeTest {
+  protected:
+    // Durations that tie, slow steps, failures in several spellings, untimed lines, a
+    // line longer than a record, a tab, control bytes and code page 1252 letters.
+    std::string log = WriteLines(
+        "bootlog.txt", {
+                           "[0006A2F1] Loading Device = C:\\WINDOWS\\HIMEM.SYS",
+                           Stamped(0x6A2F6, "LoadSuccess    = C:\\WINDOWS\\HIMEM.SYS"),
+                           Stamped(0x6A2FB, "Loading Vxd = VMM"),
+                           "Loading Device = C:\\WINDOWS\\SETVER.EXE",
+                           Stamped(0x6A310, "LoadFailed  = EBIOS"),
+                           Stamped(0x6A315, "Dynamic init failed  NETBEUI \x01\x1B[31m red"),
+                           Stamped(0x6A31A, "zeta\tafter a tab"),
+                           Stamped(0x6A31A, "Caf\xE9 \x81 same tick as the line before"),
+                           Stamped(0x6A340, std::string(150, 'L') + " cut"),
+                           Stamped(0x6A345, "alpha fail lower case"),
+                           "trailing spaces   ",
+                           Stamped(0x6A34A, "Terminate = Reset Display"),
+                       });
+};
+
+TEST_F(ExportTest, SameBytesAsSaveAsForEveryFilterPairAndHeadingSequence) {
+    const std::vector<std::vector<std::string>> sequences = {
+        {},
+        {"time"},
+        {"duration"},
+        {"duration", "duration"},
+        {"event", "time", "event"},
+        {"event", "event", "duration", "event"},
+    };
+    const std::map<std::string, int> columns = {{"time", 1}, {"duration", 2}, {"event", 3}};
+    for (const bool delays : {false, true}) {
+        for (const bool failures : {false, true}) {
+            for (const std::vector<std::string>& sequence : sequences) {
+                std::vector<std::string> args{"export"};
+                std::vector<int> presses;
+                if (delays) {
+                    args.push_back("--delays");
+                }
+                if (failures) {
+                    args.push_back("--failures");
+                }
+                for (const std::string& sort : sequence) {
+                    args.push_back("--sort");
+                    args.push_back(sort);
+                    presses.push_back(columns.at(sort));
+                }
+                const std::string expected =
+                    WindowExport(log, dir.File("window.txt"), delays, failures, presses);
+                SCOPED_TRACE(::testing::PrintToString(args));
+
+                std::vector<std::string> toStdout = args;
+                toStdout.push_back(log);
+                const testing::RunResult piped = Run(toStdout);
+                EXPECT_EQ(piped.Status, 0);
+                EXPECT_EQ(piped.Err, "");
+                EXPECT_EQ(piped.Out, expected);
+
+                const std::string target = dir.File("analyze.txt");
+                std::vector<std::string> toFile = args;
+                toFile.insert(toFile.end(), {"-o", target, log});
+                const testing::RunResult written = Run(toFile);
+                EXPECT_EQ(written.Status, 0);
+                EXPECT_EQ(written.Out, "");
+                EXPECT_EQ(testing::TempDir::Read(target), expected);
+            }
+        }
+    }
+}
+
+TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
+    const std::string target = dir.Write("out.txt", std::string(100000, 'x'));
+    const testing::RunResult run = Run({"export", "--failures", "-o", target, log});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(testing::TempDir::Read(target),
+              WindowExport(log, dir.File("window.txt"), false, true, {}));
+    std::filesystem::remove(dir.File("window.txt"));
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bootlog.txt", "out.txt"}));
+}
+
+TEST_F(ExportTest, ANameInAnotherCaseWritesTheExistingFileAsTheWindowDoes) {
+    const std::string existing = dir.Write("Report.TXT", "old");
+    const testing::RunResult run = Run({"export", "-o", dir.File("report.txt"), log});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(testing::TempDir::Read(existing),
+              WindowExport(log, dir.File("w.txt"), false, false, {}));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("report.txt")));
+}
+
+TEST_F(ExportTest, AnUnknownHeadingIsAUsageError) {
+    const testing::RunResult run = Run({"export", "--sort", "size", log});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,120 @@
+// Failures through real conditions: status 2, the program's own message, and nothing
+// half-written left behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../AnalyzeFixture.h"
+#include "support/LockHolder.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Stamped;
+
+class ErrorsTest : public testing::AnalyzeTest {
+  protected:
+    std::string log = WriteLines("bootlog.txt", {Stamped(0x6A2F1, "A"), Stamped(0x6A303, "B")});
+
+    void ExpectError(const std::vector<std::string>& args, const std::string& message) {
+        const testing::RunResult run = Run(args);
+        EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "quorvane-analyze: " + message + "\n");
+    }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
+            names.push_back(item.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ErrorsTest, LogsThatCannotBeRead) {
+    const std::string empty = dir.Write("empty.txt", "");
+    std::filesystem::create_directory(dir.File("folder"));
+    for (const std::string command : {"blame", "summary", "plot", "export"}) {
+        ExpectError({command, dir.File("missing.txt")},
+                    dir.File("missing.txt") + ": File Not Found");
+        ExpectError({command, dir.File("no/such/bootlog.txt")},
+                    dir.File("no/such/bootlog.txt") + ": Path Not Found");
+        ExpectError({command, empty}, empty + ": File is empty");
+        ExpectError({command, dir.File("folder")}, dir.File("folder") + ": Access Denied");
+    }
+}
+
+TEST_F(ErrorsTest, ALogLockedByAnotherProgram) {
+    const testing::LockHolder lock(log);
+    ExpectError({"summary", log}, log + ": Access Denied");
+    ExpectError({"compare", log, log}, log + ": Access Denied");
+}
+
+TEST_F(ErrorsTest, ANameTheProgramCannotHold) {
+    const std::string longName = dir.File(std::string(130, 'n'));
+    ExpectError({"blame", longName}, longName + ": Invalid Filename");
+    ExpectError({"blame", "bad\xFF.txt"}, "bad\xEF\xBF\xBD.txt: Invalid Filename");
+}
+
+TEST_F(ErrorsTest, AnOutputFileInAMissingFolderIsNotCreated) {
+    for (const std::string command : {"export", "plot"}) {
+        ExpectError({command, "-o", dir.File("no/out.txt"), log},
+                    dir.File("no/out.txt") + ": Path Not Found");
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"bootlog.txt"}));
+}
+
+TEST_F(ErrorsTest, AFolderAsOutputStays) {
+    std::filesystem::create_directory(dir.File("out"));
+    ExpectError({"export", "-o", dir.File("out"), log}, dir.File("out") + ": Access Denied");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("out")));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"bootlog.txt", "out"}));
+}
+
+TEST_F(ErrorsTest, AFullDeviceAsOutputIsWrittenInPlaceAndFails) {
+    // A failed write is Access Denied, as the window's Save As reports it.
+    ExpectError({"export", "-o", "/dev/full", log}, "/dev/full: Access Denied");
+    ExpectError({"plot", "-o", "/dev/full", log}, "/dev/full: Access Denied");
+}
+
+// In a child process whose files may not grow past `limit` bytes: the output cannot be
+// written whole, so the old file must stay exactly as it was.
+TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
+    std::vector<std::string> lines;
+    for (unsigned i = 0; i < 2000; ++i) {
+        lines.push_back(Stamped(0x6A2F1 + i, "Loading Vxd = V" + std::to_string(i)));
+    }
+    const std::string big = WriteLines("big.txt", lines);
+    for (const std::string command : {"export", "plot"}) {
+        SCOPED_TRACE(command);
+        const std::string target = dir.Write("out.txt", "the old contents");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{20000, 20000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const testing::RunResult run = Run({command, "-o", target, big});
+            const bool reported = run.Err == "quorvane-analyze: " + target + ": Access Denied\n" ||
+                                  run.Err.find(target + ": ") != std::string::npos;
+            ::_exit(run.Status == 2 && reported ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(Files(), (std::vector<std::string>{"big.txt", "bootlog.txt", "out.txt"}));
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
