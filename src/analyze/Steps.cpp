@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view EstimatedMark = "(time estimated)";
 constexpr std::int64_t HundredthsPerDay = TimeValue::PerDay;
+constexpr std::size_t FewSteps = 256;  // kept by insertion; more by sorting them all
 
 RowNumber Row(std::size_t index) {
     return RowNumber(static_cast<std::int64_t>(index) + 1);
@@ -24,15 +25,43 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-std::string_view EventText(const LogEntry& entry) {
-    return entry.Event.Trimmed();
-}
-
 bool IsUntimed(const LogEntry& entry) {
     return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
 }
 
+namespace {
+
+// Longest first, then log order.
+bool Longer(const Step& a, const Step& b) {
+    if (a.Entry->Duration != b.Entry->Duration) {
+        return a.Entry->Duration > b.Entry->Duration;
+    }
+    return a.Row < b.Row;
+}
+
+}  // namespace
+
+void SlowestSteps::Offer(const Step& step) {
+    if (steps_.size() == count_ && (count_ == 0 || !Longer(step, steps_.back()))) {
+        return;  // the usual case: not among the longest
+    }
+    steps_.insert(std::upper_bound(steps_.begin(), steps_.end(), step, Longer), step);
+    if (steps_.size() > count_) {
+        steps_.pop_back();
+    }
+}
+
 std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
+    if (count <= FewSteps) {
+        SlowestSteps slowest(count);
+        for (std::size_t i = 0; i < log.Count(); ++i) {
+            const LogEntry& entry = log.At(Row(i));
+            if (entry.Time != 0) {
+                slowest.Offer({static_cast<std::int64_t>(i) + 1, &entry});
+            }
+        }
+        return slowest.Steps();
+    }
     std::vector<Step> steps;
     steps.reserve(log.Count());
     for (std::size_t i = 0; i < log.Count(); ++i) {
@@ -41,14 +70,8 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
             steps.push_back({static_cast<std::int64_t>(i) + 1, &entry});
         }
     }
-    // Longest first, then log order: a total order, so a partial sort gives the same
-    // result as a stable sort of everything.
-    const auto longer = [](const Step& a, const Step& b) {
-        if (a.Entry->Duration != b.Entry->Duration) {
-            return a.Entry->Duration > b.Entry->Duration;
-        }
-        return a.Row < b.Row;
-    };
+    // A total order, so a partial sort gives the same result as a stable sort of all.
+    const auto longer = Longer;
     const std::size_t kept = std::min(count, steps.size());
     std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end(),
                       longer);
@@ -71,20 +94,19 @@ Span SpanOf(const RecordList<LogEntry>& log) {
     Span span;
     for (std::size_t i = 0; i < log.Count(); ++i) {
         const LogEntry& entry = log.At(Row(i));
-        if (!IsUntimed(entry)) {
-            if (span.First == nullptr) {
-                span.First = &entry;
-            }
-            span.Last = &entry;
-        }
+        ExtendSpan(span, entry, IsUntimed(entry));
     }
+    FinishSpan(span);
+    return span;
+}
+
+void FinishSpan(Span& span) {
     if (span.First != nullptr) {
         span.Hundredths = span.Last->Time - span.First->Time;
         if (span.Hundredths < 0) {
             span.Hundredths += HundredthsPerDay;
         }
     }
-    return span;
 }
 
 std::string TenThousandthsText(std::int64_t tenThousandths, int decimals) {

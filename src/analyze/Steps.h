@@ -21,7 +21,9 @@ struct Step {
 };
 
 // The event text without its trailing spaces (code page 1252).
-std::string_view EventText(const LogEntry& entry);
+inline std::string_view EventText(const LogEntry& entry) {
+    return entry.Event.Trimmed();
+}
 
 // True for a line without a tick stamp of its own: before the first stamp (no time),
 // or one the reader gave the previous time and marked "(time estimated)".
@@ -34,6 +36,19 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count);
 // Every entry that passes the viewer's failure test, in log order.
 std::vector<Step> Failures(const RecordList<LogEntry>& log);
 
+// Keeps the `count` longest steps seen so far, as Slowest orders them: cheap when
+// `count` is small, for a single walk over a large log.
+class SlowestSteps {
+  public:
+    explicit SlowestSteps(std::size_t count) : count_(count) {}
+    void Offer(const Step& step);
+    const std::vector<Step>& Steps() const { return steps_; }
+
+  private:
+    std::size_t count_;
+    std::vector<Step> steps_;  // longest first
+};
+
 // The first and last timed lines and the time between them. A boot that runs past
 // midnight (the tick count starts again at 0) still has a positive span.
 struct Span {
@@ -42,6 +57,18 @@ struct Span {
     std::int64_t Hundredths = 0;
 };
 Span SpanOf(const RecordList<LogEntry>& log);
+
+// Widens `span` by one entry of a walk in log order (the span's time is worked out by
+// FinishSpan once the walk is over).
+inline void ExtendSpan(Span& span, const LogEntry& entry, bool untimed) {
+    if (!untimed) {
+        if (span.First == nullptr) {
+            span.First = &entry;
+        }
+        span.Last = &entry;
+    }
+}
+void FinishSpan(Span& span);
 
 // A count of hundredths or ten-thousandths of a second as seconds with `decimals`
 // decimals, rounded half away from zero: "12.50", "-0.06".

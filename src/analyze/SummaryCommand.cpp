@@ -16,22 +16,36 @@ struct Counts {
     std::int64_t Untimed = 0;
     std::int64_t SlowSteps = 0;
     std::int64_t SlowTenThousandths = 0;
+    analyze::Span Span;
+    std::vector<Step> Failures;
+    std::vector<Step> Slowest;
 };
 
+// Everything the summary shows, in one walk over the log: a walk per figure would read
+// the whole list from memory again each time.
 Counts CountEntries(const RecordList<LogEntry>& log) {
     Counts counts;
+    SlowestSteps slowest(SlowestShown);
     for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
-        if (IsUntimed(entry)) {
-            ++counts.Untimed;
-        } else {
-            ++counts.Timed;
-        }
+        const Step step{static_cast<std::int64_t>(i),
+                        &log.At(RowNumber(static_cast<std::int64_t>(i)))};
+        const LogEntry& entry = *step.Entry;
+        const bool untimed = IsUntimed(entry);
+        ++(untimed ? counts.Untimed : counts.Timed);
+        ExtendSpan(counts.Span, entry, untimed);
         if (PassesDelayTest(entry)) {
             ++counts.SlowSteps;
             counts.SlowTenThousandths += entry.Duration.TenThousandths();
         }
+        if (PassesFailureTest(entry)) {
+            counts.Failures.push_back(step);
+        }
+        if (entry.Time != 0) {
+            slowest.Offer(step);
+        }
     }
+    FinishSpan(counts.Span);
+    counts.Slowest = slowest.Steps();
     return counts;
 }
 
@@ -48,9 +62,9 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
     const LogFacts facts = ReadForCommand(session, log, io);
     const RecordList<LogEntry>& entries = session.state.LogQueue;
     const Counts counts = CountEntries(entries);
-    const Span span = SpanOf(entries);
-    const std::vector<Step> failures = Failures(entries);
-    const std::vector<Step> slowest = Slowest(entries, SlowestShown);
+    const Span& span = counts.Span;
+    const std::vector<Step>& failures = counts.Failures;
+    const std::vector<Step>& slowest = counts.Slowest;
 
     if (json) {
         nlohmann::ordered_json failureList = nlohmann::ordered_json::array();

@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "model/Cp1252.h"
@@ -29,8 +30,15 @@ iconv_t Converter(void* handle) {
 }  // namespace
 
 std::string DisplayUtf8(std::string_view cp1252) {
+    // Most texts are printable ASCII, which stays as it is.
+    const bool plain = std::all_of(cp1252.begin(), cp1252.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) >= 0x20 && static_cast<unsigned char>(byte) < 0x7F;
+    });
+    if (plain) {
+        return std::string(cp1252);
+    }
     std::string out;
-    out.reserve(cp1252.size());
+    out.reserve(cp1252.size() + 8);
     for (const char byte : cp1252) {
         const char32_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
         if (IsControl(c)) {
