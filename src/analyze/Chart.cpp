@@ -49,8 +49,16 @@ void AppendInteger(std::string& out, std::int64_t value) {
 
 // UTF-8 text with the five characters that XML gives a meaning written as references.
 void AppendEscaped(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) {
-        switch (c) {
+    // Runs without any of the five are copied whole.
+    std::size_t start = 0;
+    while (start < utf8.size()) {
+        const std::size_t special = utf8.find_first_of("&<>\"'", start);
+        out.append(utf8.substr(start, special - start));
+        if (special == std::string_view::npos) {
+            return;
+        }
+        start = special + 1;
+        switch (utf8[special]) {
             case '&':
                 out += "&amp;";
                 break;
@@ -63,11 +71,8 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
             case '"':
                 out += "&quot;";
                 break;
-            case '\'':
-                out += "&apos;";
-                break;
             default:
-                out += c;
+                out += "&apos;";
                 break;
         }
     }

@@ -46,7 +46,8 @@ std::string WindowExport(const std::string& log, const std::string& target, bool
 class ExportTest : public testing::AnalyzeTest {
   protected:
     // Durations that tie, slow steps, failures in several spellings, untimed lines, a
-    // line longer than a record, a tab, control bytes and code page 1252 letters.
+    // line longer than a record, a tab, control bytes, code page 1252 letters, an empty
+    // line, a bare line feed and a Ctrl-Z that ends the file.
     std::string log = WriteLines(
         "bootlog.txt", {
                            "[0006A2F1] Loading Device = C:\\WINDOWS\\HIMEM.SYS",
@@ -60,7 +61,11 @@ class ExportTest : public testing::AnalyzeTest {
                            Stamped(0x6A340, std::string(150, 'L') + " cut"),
                            Stamped(0x6A345, "alpha fail lower case"),
                            "trailing spaces   ",
+                           "",
+                           "a bare\nline feed inside",
                            Stamped(0x6A34A, "Terminate = Reset Display"),
+                           "\x1A the end of the file: nothing from here on is read",
+                           Stamped(0x6A350, "never read"),
                        });
 };
 
