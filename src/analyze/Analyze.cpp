@@ -45,24 +45,28 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
                      "One press on that column's heading; repeat to press again (a second "
                      "press of the same heading reverses the order)")
         ->check(CLI::IsMember({"time", "duration", "event"}))
+        ->type_name("COLUMN")
         ->allow_extra_args(false);
     std::string exportOutput;
-    exportCommand->add_option("-o,--output", exportOutput,
-                              "Write to FILE (replaced as a whole) instead of standard output");
-    exportCommand->add_option("LOG", exportOptions.Log, "The boot log")->required();
+    exportCommand
+        ->add_option("-o,--output", exportOutput,
+                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->type_name("FILE");
+    exportCommand->add_option("LOG", exportOptions.Log, "The boot log")->required()->type_name("");
 
     std::size_t blameCount = DefaultBlameCount;
     bool json = false;
     std::string log;
     CLI::App* blameCommand = app.add_subcommand("blame", "List the slowest steps, longest first.");
-    blameCommand->add_option("-n,--count", blameCount, "How many steps (default 20)");
+    blameCommand->add_option("-n,--count", blameCount, "How many steps (default 20)")
+        ->type_name("N");
     blameCommand->add_flag("--json", json, "Write JSON for scripts");
-    blameCommand->add_option("LOG", log, "The boot log")->required();
+    blameCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
     CLI::App* summaryCommand = app.add_subcommand(
         "summary", "The log's file, counts, span, slow steps, failures and slowest steps.");
     summaryCommand->add_flag("--json", json, "Write JSON for scripts");
-    summaryCommand->add_option("LOG", log, "The boot log")->required();
+    summaryCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
     std::string oldLog;
     std::string newLog;
@@ -71,18 +75,21 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         "compare",
         "Compare two boots (typically BOOTLOG.PRV BOOTLOG.TXT); exit status 1 when they ran "
         "different steps or in a different order.");
-    compareCommand->add_option("-n,--count", changeCount,
-                               "How many duration changes to list (default 10)");
+    compareCommand
+        ->add_option("-n,--count", changeCount, "How many duration changes to list (default 10)")
+        ->type_name("N");
     compareCommand->add_flag("--json", json, "Write JSON for scripts");
-    compareCommand->add_option("OLD", oldLog, "The earlier boot's log")->required();
-    compareCommand->add_option("NEW", newLog, "The later boot's log")->required();
+    compareCommand->add_option("OLD", oldLog, "The earlier boot's log")->required()->type_name("");
+    compareCommand->add_option("NEW", newLog, "The later boot's log")->required()->type_name("");
 
     std::string plotOutput;
     CLI::App* plotCommand =
         app.add_subcommand("plot", "Draw a boot chart as one self-contained SVG file.");
-    plotCommand->add_option("-o,--output", plotOutput,
-                            "Write to FILE (replaced as a whole) instead of standard output");
-    plotCommand->add_option("LOG", log, "The boot log")->required();
+    plotCommand
+        ->add_option("-o,--output", plotOutput,
+                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->type_name("FILE");
+    plotCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
     try {
         app.parse(argc, argv);

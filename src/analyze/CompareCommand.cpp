@@ -104,9 +104,11 @@ nlohmann::ordered_json StepList(const std::vector<Step>& steps) {
 
 void PrintSteps(const Io& io, const std::string& heading, const std::vector<Step>& steps) {
     io.Out << heading << " (" << steps.size() << "):\n";
+    std::string lines;
     for (const Step& step : steps) {
-        io.Out << "  " << TimedLine(*step.Entry, io.Text) << '\n';
+        AppendTimedLine(lines, *step.Entry, io.Text);
     }
+    io.Out << lines;
 }
 
 }  // namespace

@@ -149,11 +149,14 @@ std::string StepLine(const LogEntry& entry, const TerminalText& text) {
     return line;
 }
 
-std::string TimedLine(const LogEntry& entry, const TerminalText& text) {
-    std::string line = FormatTimeOfDay(entry.Time, entry.Time == 0);
-    line += ' ';
-    line += text.FromLog(EventText(entry));
-    return line;
+void AppendTimedLine(std::string& out, const LogEntry& entry, const TerminalText& text) {
+    out += "  ";
+    const std::size_t time = out.size();
+    out.resize(time + TimeOfDayWidth);
+    WriteTimeOfDay(entry.Time, entry.Time == 0, out.data() + time);
+    out += ' ';
+    text.AppendFromLog(out, EventText(entry));
+    out += '\n';
 }
 
 nlohmann::ordered_json StepJson(const Step& step) {

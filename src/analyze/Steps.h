@@ -81,8 +81,9 @@ std::string TimeOfDayText(const LogEntry& entry);
 
 // "duration time event", the first two aligned as in the export.
 std::string StepLine(const LogEntry& entry, const TerminalText& text);
-// "time event", the time as in the export, blank for an entry without one.
-std::string TimedLine(const LogEntry& entry, const TerminalText& text);
+// "  time event" and a line feed, appended to `out`: the time as in the export, blank
+// for an entry without one.
+void AppendTimedLine(std::string& out, const LogEntry& entry, const TerminalText& text);
 
 // {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
 // seconds, the event text exact (UTF-8).

@@ -118,9 +118,11 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
     out << Label("Slow steps:") << counts.SlowSteps << " (0.25 s or more), adding up to "
         << TenThousandthsText(counts.SlowTenThousandths, 2) << " s\n";
     out << Label("Failures:") << failures.size() << '\n';
+    std::string lines;
     for (const Step& step : failures) {
-        out << "  " << TimedLine(*step.Entry, io.Text) << '\n';
+        AppendTimedLine(lines, *step.Entry, io.Text);
     }
+    out << lines;
     out << "Slowest steps:\n";
     for (const Step& step : slowest) {
         out << "  " << StepLine(*step.Entry, io.Text) << '\n';

@@ -27,14 +27,17 @@ iconv_t Converter(void* handle) {
     return static_cast<iconv_t>(handle);
 }
 
+bool IsPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) >= 0x20 && static_cast<unsigned char>(byte) < 0x7F;
+    });
+}
+
 }  // namespace
 
 std::string DisplayUtf8(std::string_view cp1252) {
     // Most texts are printable ASCII, which stays as it is.
-    const bool plain = std::all_of(cp1252.begin(), cp1252.end(), [](char byte) {
-        return static_cast<unsigned char>(byte) >= 0x20 && static_cast<unsigned char>(byte) < 0x7F;
-    });
-    if (plain) {
+    if (IsPlainAscii(cp1252)) {
         return std::string(cp1252);
     }
     std::string out;
@@ -109,6 +112,15 @@ TerminalText::~TerminalText() {
 std::string TerminalText::LocaleCodeset() {
     const char* name = ::nl_langinfo(CODESET);
     return name != nullptr ? name : "";
+}
+
+void TerminalText::AppendFromLog(std::string& out, std::string_view cp1252) const {
+    // Printable ASCII is the same in every character set a terminal uses.
+    if (IsPlainAscii(cp1252)) {
+        out.append(cp1252);
+    } else {
+        out += FromLog(cp1252);
+    }
 }
 
 std::string TerminalText::FromUtf8(std::string_view utf8) const {

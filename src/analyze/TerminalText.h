@@ -28,6 +28,8 @@ class TerminalText {
 
     // Code page 1252 text for display (see DisplayUtf8).
     std::string FromLog(std::string_view cp1252) const { return FromUtf8(DisplayUtf8(cp1252)); }
+    // The same, appended to `out`.
+    void AppendFromLog(std::string& out, std::string_view cp1252) const;
     // UTF-8 text; a character the terminal's set lacks becomes its nearest form or "?".
     std::string FromUtf8(std::string_view utf8) const;
 
