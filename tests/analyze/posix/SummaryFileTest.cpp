@@ -1,0 +1,64 @@
+// The summary's file line is the viewer's caption for the same file and settings.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "../../bootlog/posix/FileTimes.h"
+#include "../AnalyzeFixture.h"
+#include "bootlog/CheckLogFile.h"
+#include "model/FixedText.h"
+#include "support/FakeClock.h"
+#include "support/FakeWindow.h"
+
+namespace quorvane {
+namespace {
+
+class SummaryFileTest : public testing::AnalyzeTest {
+  protected:
+    // The caption the window shows for `path`, without "Quorvane (" and ")".
+    std::string CaptionPart(const std::string& path) const {
+        MainState state;
+        ProgramWide program;
+        program.RegionalSettings = regional;
+        testing::FakeWindow window;
+        testing::FakeClock clock;
+        program.LogFileName.Assign(path);
+        CheckLogFile(Context{state, program, window, clock});
+        const std::string prefix = "Quorvane (";
+        EXPECT_TRUE(window.Caption.starts_with(prefix)) << window.Caption;
+        return window.Caption.substr(prefix.size(), window.Caption.size() - prefix.size() - 1);
+    }
+};
+
+TEST_F(SummaryFileTest, NameDateAndTimeInTheRegionalFormsAsTheCaptionShowsThem) {
+    const std::string path = WriteLines("BootLog.TXT", {testing::Stamped(0x6A2F1, "A")});
+    testing::SetLocalModified(path, 2020, 1, 8, 10, 15, 30);
+    struct Case {
+        const char* Pattern;
+        bool Clock24;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {"MM/dd/yy", false, " 01/08/20 10:15 AM"},
+        {"dd.MM.yyyy", true, " 08.01.2020 10:15"},
+    };
+    for (const Case& c : cases) {
+        regional.ShortDatePattern = c.Pattern;
+        regional.Clock24 = c.Clock24;
+        const testing::RunResult run = Run({"summary", path});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const std::string fileLine = run.Out.substr(0, run.Out.find('\n'));
+        EXPECT_EQ(fileLine, "File:           " + CaptionPart(path));
+        EXPECT_EQ(fileLine, "File:           " + LowerAscii(path) + c.Shown);
+
+        const auto json = nlohmann::json::parse(Run({"summary", "--json", path}).Out);
+        EXPECT_EQ(json["file"]["name"].get<std::string>() + " " +
+                      json["file"]["date"].get<std::string>() + " " +
+                      json["file"]["time"].get<std::string>(),
+                  CaptionPart(path));
+    }
+}
+
+}  // namespace
+}  // namespace quorvane
