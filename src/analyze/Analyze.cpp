@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t DefaultBlameCount = 20;
 constexpr std::size_t DefaultChangeCount = 10;
+constexpr int MostSteps = 1'000'000'000;  // more than any log holds
 
 const std::map<std::string, int> HeadingColumns = {{"time", 1}, {"duration", 2}, {"event", 3}};
 
@@ -59,6 +60,7 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     std::string log;
     CLI::App* blameCommand = app.add_subcommand("blame", "List the slowest steps, longest first.");
     blameCommand->add_option("-n,--count", blameCount, "How many steps (default 20)")
+        ->check(CLI::Range(0, MostSteps))
         ->type_name("N");
     blameCommand->add_flag("--json", json, "Write JSON for scripts");
     blameCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
@@ -77,6 +79,7 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         "different steps or in a different order.");
     compareCommand
         ->add_option("-n,--count", changeCount, "How many duration changes to list (default 10)")
+        ->check(CLI::Range(0, MostSteps))
         ->type_name("N");
     compareCommand->add_flag("--json", json, "Write JSON for scripts");
     compareCommand->add_option("OLD", oldLog, "The earlier boot's log")->required()->type_name("");

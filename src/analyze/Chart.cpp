@@ -20,6 +20,7 @@ constexpr int BarHeight = 12;
 constexpr int TextGap = 4;
 constexpr int CharWidth = 7;  // about the width of a character of the 11 px font
 constexpr double AxisWidth = 1000.0;
+constexpr std::int64_t MinimumWidth = 640;  // room for the title and the legend
 constexpr double MostPixelsPerSecond = 100.0;
 constexpr std::size_t FlushSize = 1 << 20;
 constexpr std::int64_t HundredthsPerDay = 8'640'000;
@@ -130,8 +131,9 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     const double seconds = std::max(1.0, lastEnd);
     const double scale = std::min(MostPixelsPerSecond, AxisWidth / seconds);
     const double axisWidth = seconds * scale;
-    const std::int64_t width = Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
-                               static_cast<std::int64_t>(longestText) * CharWidth + 2 * Margin;
+    const std::int64_t width = std::max<std::int64_t>(
+        MinimumWidth, Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
+                          static_cast<std::int64_t>(longestText) * CharWidth + 2 * Margin);
     const std::int64_t height = Top + bars * RowHeight + 2 * Margin;
 
     std::string out;

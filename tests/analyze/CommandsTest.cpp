@@ -142,9 +142,22 @@ TEST_F(CommandsTest, HelpAndVersion) {
         EXPECT_NE(help.Out.find("Usage: quorvane-analyze " + command), std::string::npos)
             << help.Out;
     }
-    const testing::RunResult none = Run({});
-    EXPECT_EQ(none.Status, 2);
-    EXPECT_TRUE(none.Err.starts_with("quorvane-analyze: ")) << none.Err;
+    // Usage errors: status 2 and a message on standard error, nothing on standard output.
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"frobnicate"},
+        {"blame"},
+        {"blame", "-n", "-1", "x.txt"},
+        {"blame", "-n", "many", "x"},
+        {"compare", "only-one.txt"},
+        {"summary", "a.txt", "b.txt"},
+    };
+    for (const std::vector<std::string>& args : wrong) {
+        const testing::RunResult run = Run(args);
+        EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;
+    }
 }
 
 }  // namespace
