@@ -24,10 +24,15 @@ int RunExport(const Io& io, const ExportOptions& options) {
     const Context& ctx = session.ctx;
     session.state.ShowDelays = options.Delays ? 1 : 0;
     session.state.ShowFailures = options.Failures ? 1 : 0;
-    ApplyFilters(ctx);
-    for (const int column : options.Presses) {
-        session.state.ClickedColumn = static_cast<std::int16_t>(column);
-        SortByColumn(ctx);
+    try {
+        ApplyFilters(ctx);
+        for (const int column : options.Presses) {
+            session.state.ClickedColumn = static_cast<std::int16_t>(column);
+            SortByColumn(ctx);
+        }
+    } catch (const StoppedByError& stopped) {
+        // The rebuild or a sort ran out of memory: the view is not the one asked for.
+        throw CommandError(options.Log, stopped.Message);
     }
 
     OutputFile output(options.Output);

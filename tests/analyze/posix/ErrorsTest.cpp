@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../AnalyzeFixture.h"
+#include "support/AddressSpace.h"
 #include "support/LockHolder.h"
 
 namespace quorvane {
@@ -113,6 +114,38 @@ TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
         EXPECT_EQ(Files(), (std::vector<std::string>{"big.txt", "bootlog.txt", "out.txt"}));
+    }
+}
+
+// In a child process that may map only a little more memory than it has: the log does
+// not fit, and the command ends with the program's message for it, not with part of
+// the results.
+TEST_F(ErrorsTest, ALogThatDoesNotFitInMemory) {
+    if (!testing::AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    std::string bytes;
+    for (unsigned i = 0; i < 500'000; ++i) {
+        bytes += Stamped(0x100 + i, "LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\V" +
+                                        std::to_string(i) + ".VXD") +
+                 "\r\n";
+    }
+    const std::string big = dir.Write("big.txt", bytes);
+    bytes = std::string();
+    for (const std::string command : {"summary", "export"}) {
+        SCOPED_TRACE(command);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            testing::LimitAddressSpace(std::size_t{16} << 20);
+            const testing::RunResult run = Run({command, big});
+            const bool reported = run.Err == "quorvane-analyze: " + big + ": Insufficient Memory\n";
+            ::_exit(run.Status == 2 && reported && run.Out.empty() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }
 
