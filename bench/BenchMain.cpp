@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -35,6 +36,11 @@ std::vector<std::pair<std::string, double>>& Memories() {
     return memories;
 }
 
+std::vector<std::pair<std::string, double>>& DirectRatios() {
+    static std::vector<std::pair<std::string, double>> ratios;
+    return ratios;
+}
+
 // Passes everything to the console and keeps each benchmark's real time per iteration.
 class CollectingReporter : public benchmark::ConsoleReporter {
   public:
@@ -62,6 +68,10 @@ bool DeclareRatio(const std::string& name, const std::string& ours, const std::s
     return true;
 }
 
+void ReportRatio(const std::string& name, double value) {
+    DirectRatios().emplace_back(name, value);
+}
+
 void ReportMemory(const std::string& name, double value) {
     Memories().emplace_back(name, value);
 }
@@ -69,6 +79,9 @@ void ReportMemory(const std::string& name, double value) {
 }  // namespace quorvane::bench
 
 int main(int argc, char** argv) {
+    if (const char* probe = std::getenv(quorvane::bench::MemoryProbeVariable); probe != nullptr) {
+        return quorvane::bench::RunMemoryProbe(probe);
+    }
 #ifdef QUORVANE_BENCH_UI
     // The window benchmarks need a display; offscreen unless the caller chose another.
     qputenv("QT_QPA_PLATFORM",
@@ -89,6 +102,9 @@ int main(int argc, char** argv) {
         if (ours != reporter.Times.end() && floor != reporter.Times.end() && floor->second > 0) {
             std::printf("RATIO %s %.3f\n", ratio.Name.c_str(), ours->second / floor->second);
         }
+    }
+    for (const auto& [name, value] : quorvane::bench::DirectRatios()) {
+        std::printf("RATIO %s %.3f\n", name.c_str(), value);
     }
     for (const auto& [name, value] : quorvane::bench::Memories()) {
         std::printf("MEMORY %s %.1f\n", name.c_str(), value);

@@ -9,7 +9,16 @@ namespace quorvane::bench {
 // each pair whose both halves ran. Returns true, for use in a static initialiser.
 bool DeclareRatio(const std::string& name, const std::string& ours, const std::string& floor);
 
+// Records a line "RATIO <name> <value>" printed after the benchmarks, for a ratio that
+// is not one of two times.
+void ReportRatio(const std::string& name, double value);
+
 // Records a line "MEMORY <name> <value>" printed after the benchmarks.
 void ReportMemory(const std::string& name, double value);
+
+// The environment variable that makes quorvane_bench a memory probe: it reads the log
+// named there, builds its full view, prints what that took and exits.
+inline constexpr const char* MemoryProbeVariable = "QUORVANE_BENCH_MEMORY_PROBE";
+int RunMemoryProbe(const char* logPath);
 
 }  // namespace quorvane::bench

@@ -1,5 +1,6 @@
-// Reading a large boot log with ReadLog, against a floor that only splits the same
-// bytes into lines and copies one fixed record per line.
+// Reading a large boot log with ReadLog, against floors that only cut the same bytes
+// into lines and copy each line's text into an arena; and what the read and its full
+// view take from the system, against the size of the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,15 +9,13 @@
 #include <malloc.h>
 #endif
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
+#include "views/ApplyFilters.h"
 
 namespace quorvane::bench {
 namespace {
@@ -39,47 +39,45 @@ std::size_t HeapInUse() {
 #endif
 }
 
-void BM_ReadLog(benchmark::State& run) {
-    const GeneratedLog& log = SharedLog();
+// The main window's state with everything ReadLog needs to read the shared log.
+struct ReadState {
     MainState state;
     ProgramWide program;
     QuietWindow window;
     platform::SystemClock clock;
-    const Context ctx{state, program, window, clock};
-    program.LogFileName.Assign(log.Path());
-    state.LogFileSize = log.Size();
+    Context ctx{state, program, window, clock};
 
-    // Like the floor's vector, the list has its room before the timed reads: one read
-    // first, whose blocks the timed reads reuse (as pressing Start again does). The
-    // cost of a first read into a new list, page faults included, is shown apart.
-    const auto coldStart = std::chrono::steady_clock::now();
-    ReadLog(ctx);
-    const std::chrono::duration<double, std::milli> cold =
-        std::chrono::steady_clock::now() - coldStart;
-    run.counters["first_read_ms"] = cold.count();
-
-    for (auto _ : run) {
-        ReadLog(ctx);
-        benchmark::DoNotOptimize(state.LogQueue.Count());
+    ReadState() {
+        program.LogFileName.Assign(SharedLog().Path());
+        state.LogFileSize = SharedLog().Size();
     }
-    if (state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
+};
+
+void BM_ReadLog(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    ReadState read;
+    // Like the floor's arena, the list has its room before the timed reads: one read
+    // first, whose memory the timed reads reuse (as pressing Start again does).
+    ReadLog(read.ctx);
+    for (auto _ : run) {
+        ReadLog(read.ctx);
+        benchmark::DoNotOptimize(read.state.LogQueue.Count());
+    }
+    if (read.state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
         run.SkipWithError("the log was not read whole");
         return;
     }
 
     // What the entries take on the heap, references, blocks and allocator slack
     // included: one read into lists that have never held anything.
-    state.LogQueue.Clear();
-    MainState fresh;
-    fresh.LogFileSize = log.Size();
-    const Context freshCtx{fresh, program, window, clock};
+    read.state.LogQueue.Clear();
+    ReadState fresh;
     const std::size_t before = HeapInUse();
-    ReadLog(freshCtx);
+    ReadLog(fresh.ctx);
     const std::size_t after = HeapInUse();
     const double perEntry =
-        static_cast<double>(after - before) / static_cast<double>(fresh.LogQueue.Count());
+        static_cast<double>(after - before) / static_cast<double>(fresh.state.LogQueue.Count());
     run.counters["bytes_per_entry"] = perEntry;
-    run.counters["record_size"] = static_cast<double>(sizeof(LogEntry));
     static bool reported = false;  // the function runs more than once per benchmark
     if (!reported) {
         ReportMemory("readlog", perEntry);
@@ -87,45 +85,72 @@ void BM_ReadLog(benchmark::State& run) {
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
-BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
 
-// The floor: read the file's bytes, cut them at CR LF with memchr and copy one fixed
-// 208-byte record per line into a vector made ready beforehand.
-struct FloorRecord {
-    std::int32_t Time;
-    std::int32_t Duration;
-    char Event[200];
-};
-static_assert(sizeof(FloorRecord) == 208);
-
-void BM_ReadLogFloor(benchmark::State& run) {
+// ReadLog into a list that has never held entries, in a fresh state each time: the
+// first Start of a session, page faults included.
+void BM_FirstRead(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
-    std::vector<char> bytes(static_cast<std::size_t>(log.Size()));
-    std::vector<FloorRecord> records(LineCount + 1);
-    // Touch all of it now, so that no page of it is first handed out in the timed loop
-    // (a zero-filled vector may come straight from fresh, untouched pages).
-    std::memset(bytes.data(), ' ', bytes.size());
-    std::memset(records.data(), ' ', records.size() * sizeof(FloorRecord));
-    std::size_t lines = 0;
-
+    std::unique_ptr<ReadState> read;
     for (auto _ : run) {
-        const int fd = ::open(log.Path().c_str(), O_RDONLY);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
+        run.PauseTiming();
+        read.reset();  // gives the last read's memory back, untimed
+        read = std::make_unique<ReadState>();
+        run.ResumeTiming();
+        ReadLog(read->ctx);
+        benchmark::DoNotOptimize(read->state.LogQueue.Count());
+    }
+    if (read->state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
+        run.SkipWithError("the log was not read whole");
+    }
+    read.reset();
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
+}
 
-        lines = 0;
-        const char* p = bytes.data();
-        const char* const end = p + got;
-        while (p < end && lines < records.size()) {
+// The floors' arena: line texts one after another in chunks of 1 MiB (the size of the
+// list's blocks), each chunk taken when the one before is full.
+class Arena {
+  public:
+    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+
+    void Add(const char* text, std::size_t size) {
+        if (chunks_ == 0 || used_ + size > ChunkBytes) {
+            if (chunks_ == storage_.size()) {
+                storage_.push_back(std::make_unique_for_overwrite<char[]>(ChunkBytes));
+            }
+            ++chunks_;
+            used_ = 0;
+        }
+        std::memcpy(storage_[chunks_ - 1].get() + used_, text, size);
+        used_ += size;
+    }
+    // Forgets the texts but keeps the chunks.
+    void Reuse() {
+        chunks_ = 0;
+        used_ = 0;
+    }
+
+  private:
+    std::vector<std::unique_ptr<char[]>> storage_;
+    std::size_t chunks_ = 0;
+    std::size_t used_ = 0;
+};
+
+// Reads the file in pieces of 64 KiB through `buffer`, cuts the bytes at CR LF with
+// memchr and copies each line's text into the arena. Returns the number of lines.
+std::size_t CutIntoArena(const std::string& path, std::vector<char>& buffer, Arena& arena) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t lines = 0;
+    std::size_t kept = 0;  // bytes of an unfinished line at the start of buffer
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+        if (n <= 0) {
+            break;
+        }
+        const char* p = buffer.data();
+        const char* const end = p + kept + static_cast<std::size_t>(n);
+        for (;;) {
             const char* cr = p;
-            const char* lineEnd = end;
+            const char* lineEnd = nullptr;
             while ((cr = static_cast<const char*>(
                         std::memchr(cr, '\r', static_cast<std::size_t>(end - cr)))) != nullptr) {
                 if (cr + 1 < end && cr[1] == '\n') {
@@ -134,16 +159,29 @@ void BM_ReadLogFloor(benchmark::State& run) {
                 }
                 ++cr;
             }
-            FloorRecord& record = records[lines++];
-            const std::size_t length =
-                std::min<std::size_t>(static_cast<std::size_t>(lineEnd - p), sizeof record.Event);
-            record.Time = 0;
-            record.Duration = 0;
-            std::memcpy(record.Event, p, length);
-            std::memset(record.Event + length, ' ', sizeof record.Event - length);
+            if (lineEnd == nullptr) {
+                break;
+            }
+            arena.Add(p, static_cast<std::size_t>(lineEnd - p));
+            ++lines;
             p = lineEnd + 2;
         }
-        benchmark::DoNotOptimize(records.data());
+        kept = static_cast<std::size_t>(end - p);
+        std::memmove(buffer.data(), p, kept);
+    }
+    ::close(fd);
+    return lines;
+}
+
+// The floor of the repeated read: the arena kept from the read before.
+void BM_ReadLogFloor(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    std::vector<char> buffer(64 * 1024 + 256);
+    Arena arena;
+    std::size_t lines = CutIntoArena(log.Path(), buffer, arena);
+    for (auto _ : run) {
+        arena.Reuse();
+        lines = CutIntoArena(log.Path(), buffer, arena);
         benchmark::ClobberMemory();
     }
     if (lines != static_cast<std::size_t>(LineCount)) {
@@ -152,9 +190,119 @@ void BM_ReadLogFloor(benchmark::State& run) {
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
-BENCHMARK(BM_ReadLogFloor)->Unit(benchmark::kMillisecond);
 
-[[maybe_unused]] const bool declared = DeclareRatio("readlog", "BM_ReadLog", "BM_ReadLogFloor");
+// The floor of the first read: a fresh arena each time.
+void BM_FirstReadFloor(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    std::vector<char> buffer(64 * 1024 + 256);
+    std::unique_ptr<Arena> arena;
+    std::size_t lines = 0;
+    for (auto _ : run) {
+        run.PauseTiming();
+        arena.reset();
+        arena = std::make_unique<Arena>();
+        run.ResumeTiming();
+        lines = CutIntoArena(log.Path(), buffer, *arena);
+        benchmark::ClobberMemory();
+    }
+    arena.reset();
+    if (lines != static_cast<std::size_t>(LineCount)) {
+        run.SkipWithError("the floor did not cut every line");
+        return;
+    }
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
+}
+
+BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLogFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRead)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstReadFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- Memory ----------------------------------------------------------------------
+
+// Resident bytes of this process now and at their peak, from /proc/self/status.
+struct Resident {
+    std::size_t Now = 0;
+    std::size_t Peak = 0;
+};
+Resident ResidentMemory() {
+    Resident resident;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        const auto kilobytes = [&line] {
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+        };
+        if (line.starts_with("VmRSS:")) {
+            resident.Now = kilobytes();
+        } else if (line.starts_with("VmHWM:")) {
+            resident.Peak = kilobytes();
+        }
+    }
+    return resident;
+}
+
+// The growth of the whole process's resident memory, at its peak, for a read of the log
+// plus its full view (no filter ticked), measured in a process of its own that has done
+// nothing else (so no memory freed by an earlier benchmark is reused), with the
+// allocator as the program has it, divided by the log file's size.
+void BM_MemoryVsFile(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::size_t growth = 0;
+    std::size_t lines = 0;
+    for (auto _ : run) {
+        ::setenv(MemoryProbeVariable, log.Path().c_str(), 1);
+        FILE* probe = ::popen(("'" + self + "'").c_str(), "r");
+        ::unsetenv(MemoryProbeVariable);
+        unsigned long long grew = 0;
+        unsigned long long read = 0;
+        if (probe == nullptr || std::fscanf(probe, "%llu %llu", &grew, &read) != 2) {
+            if (probe != nullptr) {
+                ::pclose(probe);
+            }
+            run.SkipWithError("the memory probe did not answer");
+            return;
+        }
+        ::pclose(probe);
+        growth = grew;
+        lines = read;
+    }
+    if (lines != static_cast<std::size_t>(LineCount)) {
+        run.SkipWithError("the probe did not read the log whole");
+        return;
+    }
+    const double ratio = static_cast<double>(growth) / static_cast<double>(log.Size());
+    const double perLine = static_cast<double>(growth) / static_cast<double>(lines);
+    run.counters["bytes_per_line"] = perLine;
+    run.counters["file_bytes_per_line"] =
+        static_cast<double>(log.Size()) / static_cast<double>(lines);
+    ReportRatio("memory_vs_file", ratio);
+    ReportMemory("process_per_line", perLine);
+}
+BENCHMARK(BM_MemoryVsFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+[[maybe_unused]] const bool declared =
+    DeclareRatio("readlog", "BM_ReadLog", "BM_ReadLogFloor") &&
+    DeclareRatio("first_read", "BM_FirstRead/iterations:10", "BM_FirstReadFloor/iterations:10");
 
 }  // namespace
+
+int RunMemoryProbe(const char* logPath) {
+    MainState state;
+    ProgramWide program;
+    QuietWindow window;
+    platform::SystemClock clock;
+    const Context ctx{state, program, window, clock};
+    program.LogFileName.Assign(logPath);
+    std::error_code failed;
+    state.LogFileSize = static_cast<std::int64_t>(std::filesystem::file_size(logPath, failed));
+    const Resident before = ResidentMemory();
+    ReadLog(ctx);
+    ApplyFilters(ctx);
+    const Resident after = ResidentMemory();
+    std::printf("%zu %zu\n", after.Peak - before.Now, state.ViewQueue.Count());
+    return 0;
+}
+
 }  // namespace quorvane::bench

@@ -1,21 +1,19 @@
 // The views on 1,000,000 entries, each beside a floor measured in the same run:
-// rebuilding the shown list against copying the entries, the column sort against
+// rebuilding the shown list against copying the references (and, with both filters,
+// against one plain pass of the same tests), the Time and Duration sorts against
+// std::stable_sort of extracted (key, position) pairs, the Event sort against
 // std::stable_sort of the same references, Find Next over a list without a match
-// against memmem over the same event bytes, and the export against writing the same
-// lines with write(2).
+// against one memchr pass for the needle's first byte over the same event bytes, and
+// the export against writing the same lines with write(2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <string.h>
 #include <unistd.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +21,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -115,8 +114,9 @@ std::vector<LogEntry> GenerateEntries() {
     return entries;
 }
 
-// The generated entries once as a plain array (the floors' source) and once in the
-// main window's state, LogQueue and ViewQueue both holding all of them.
+// The generated entries once as a plain array and once in the main window's state,
+// LogQueue holding all of them and ViewQueue showing all of them. The allocator is
+// left as the program has it.
 struct Views {
     std::vector<LogEntry> Entries = GenerateEntries();
     MainState State;
@@ -127,13 +127,6 @@ struct Views {
     std::filesystem::path Folder;
 
     Views() {
-#if defined(__GLIBC__)
-        // Keep freed memory in the process: whether a rebuild's fresh blocks cost page
-        // faults would otherwise depend on which benchmark ran before and where its
-        // memory lay, not on the code measured. Both arms of each ratio run alike.
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-#endif
         for (const LogEntry& entry : Entries) {
             State.LogQueue.AppendCopy(entry);
         }
@@ -152,6 +145,7 @@ struct Views {
         State.ShowFailures = 0;
         ApplyFilters(Ctx);
     }
+    const EntryStore& Store() const { return State.LogQueue.Entries(); }
 };
 
 Views& Shared() {
@@ -180,61 +174,76 @@ void BM_FilterNone(benchmark::State& run) {
     RunFilter(run, 0, 0);
 }
 
-// The floor: std::copy of every entry into fresh memory taken in the same blocks of
-// 4096 records that the list uses, the previous copy given back first (as the rebuild
-// clears the list first), plus the array of references the list keeps. ViewQueue is
-// emptied before, so the copies take the memory it gave back, as a rebuild's do; the
-// two arms then meet the allocator in the same state.
+// The floor of a rebuild without filters: the log's references copied into an array
+// that keeps its room from the copy before, as the shown list keeps its own.
 void BM_FilterFloorCopy(benchmark::State& run) {
     Views& views = Shared();
-    const std::vector<LogEntry>& source = views.Entries;
-    constexpr std::size_t Block = 4096;
-    std::allocator<LogEntry> allocator;
-    std::vector<LogEntry*> blocks;
-    std::vector<LogEntry*> references;
-    // Given back in the order the list's Clear gives its memory back: the references,
-    // then the blocks.
-    const auto release = [&] {
-        references = std::vector<LogEntry*>();
-        for (LogEntry* block : blocks) {
-            allocator.deallocate(block, Block);
-        }
-        blocks = std::vector<LogEntry*>();
-    };
-    views.State.ViewQueue.Clear();
+    const std::vector<EntryRef>& source = views.State.LogQueue.References();
+    std::vector<EntryRef> copy;
+    copy.reserve(source.size());
     for (auto _ : run) {
-        release();
-        references.reserve(source.size());
-        for (std::size_t first = 0; first < source.size(); first += Block) {
-            const std::size_t n = std::min(Block, source.size() - first);
-            LogEntry* block = allocator.allocate(Block);
-            blocks.push_back(block);
-            // LogEntry is trivially copyable: this is one memmove per block.
-            std::uninitialized_copy_n(source.data() + first, n, block);
-            for (std::size_t i = 0; i < n; ++i) {
-                references.push_back(block + i);
+        copy.assign(source.begin(), source.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+// The floor of a rebuild with both filters: one plain pass over the same stored
+// entries that keeps the references of those with a duration of 0.25 s or more or with
+// "fail" in their event bytes (each F or f found with memchr, the next three letters
+// folded and compared), into an array that keeps its room.
+void BM_FilterFloorBoth(benchmark::State& run) {
+    Views& views = Shared();
+    const std::vector<EntryRef>& source = views.State.LogQueue.References();
+    const EntryStore& store = views.Store();
+    const Duration threshold = Duration::FromRatio(1, 4);
+    const auto hasFail = [](const char* text, std::size_t size, char first) {
+        const char* p = text;
+        const char* const end = text + size;
+        while (end - p >= 4) {
+            p = static_cast<const char*>(
+                std::memchr(p, first, static_cast<std::size_t>(end - p - 3)));
+            if (p == nullptr) {
+                return false;
+            }
+            if ((p[1] | 0x20) == 'a' && (p[2] | 0x20) == 'i' && (p[3] | 0x20) == 'l') {
+                return true;
+            }
+            ++p;
+        }
+        return false;
+    };
+    std::vector<EntryRef> kept;
+    kept.reserve(source.size());
+    for (auto _ : run) {
+        kept.clear();
+        for (const EntryRef ref : source) {
+            const EntryView entry = store.Read(ref);
+            if (entry.Duration >= threshold ||
+                hasFail(entry.Event.data(), entry.Event.size(), 'F') ||
+                hasFail(entry.Event.data(), entry.Event.size(), 'f')) {
+                kept.push_back(ref);
             }
         }
-        benchmark::DoNotOptimize(references.data());
+        benchmark::DoNotOptimize(kept.data());
     }
-    release();
-    views.ShowAll();
+    run.counters["shown"] = static_cast<double>(kept.size());
 }
 
 BENCHMARK(BM_FilterBoth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterNone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterFloorCopy)->Unit(benchmark::kMillisecond);
-const bool filterBoth = DeclareRatio("filter_both", "BM_FilterBoth", "BM_FilterFloorCopy");
+BENCHMARK(BM_FilterFloorBoth)->Unit(benchmark::kMillisecond);
+const bool filterBoth = DeclareRatio("filter_both", "BM_FilterBoth", "BM_FilterFloorBoth");
 const bool filterNone = DeclareRatio("filter_none", "BM_FilterNone", "BM_FilterFloorCopy");
 
 // ---- Sort ------------------------------------------------------------------------
 
 // Every sort starts from the same shuffled order (the order an earlier sort by another
 // column could have left), restored outside the timing.
-const std::vector<LogEntry*>& ShuffledOrder() {
-    static const std::vector<LogEntry*> order = [] {
+const std::vector<EntryRef>& ShuffledOrder() {
+    static const std::vector<EntryRef> order = [] {
         Views& views = Shared();
-        std::vector<LogEntry*> refs = views.State.ViewQueue.References();
+        std::vector<EntryRef> refs = views.State.ViewQueue.References();
         std::shuffle(refs.begin(), refs.end(), std::mt19937(98));
         return refs;
     }();
@@ -244,7 +253,7 @@ const std::vector<LogEntry*>& ShuffledOrder() {
 template <int Column>
 void BM_SortOurs(benchmark::State& run) {
     Views& views = Shared();
-    const std::vector<LogEntry*>& input = ShuffledOrder();
+    const std::vector<EntryRef>& input = ShuffledOrder();
     for (auto _ : run) {
         run.PauseTiming();
         views.State.ViewQueue.References() = input;
@@ -257,38 +266,78 @@ void BM_SortOurs(benchmark::State& run) {
     views.ShowAll();
 }
 
-template <int Column>
-void BM_SortFloor(benchmark::State& run) {
-    const std::vector<LogEntry*>& input = ShuffledOrder();
-    std::vector<LogEntry*> refs;
-    const ColumnOrder<Column, false> less;
+// The floor of the Time and Duration sorts: each entry's key taken once with its
+// position, the pairs sorted with std::stable_sort, then the references rebuilt in
+// that order into an array that keeps its room.
+template <class Key, class KeyOf, class Less>
+void SortPairsFloor(benchmark::State& run, KeyOf keyOf, Less less) {
+    Views& views = Shared();
+    const EntryStore& store = views.Store();
+    const std::vector<EntryRef>& input = ShuffledOrder();
+    std::vector<EntryRef> refs;
+    std::vector<EntryRef> sorted(input.size());
+    std::vector<std::pair<Key, std::uint32_t>> pairs(input.size());
     for (auto _ : run) {
         run.PauseTiming();
         refs = input;
         run.ResumeTiming();
-        std::stable_sort(refs.begin(), refs.end(),
-                         [&less](const LogEntry* a, const LogEntry* b) { return less(*a, *b); });
-        benchmark::DoNotOptimize(refs.data());
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            pairs[i] = {keyOf(store, refs[i]), static_cast<std::uint32_t>(i)};
+        }
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            sorted[i] = refs[pairs[i].second];
+        }
+        benchmark::DoNotOptimize(sorted.data());
     }
 }
+
+struct DurationThenTime {
+    std::int32_t Duration;
+    std::int64_t Time;
+};
 
 void BM_SortTime(benchmark::State& run) {
     BM_SortOurs<1>(run);
 }
 void BM_SortTimeFloor(benchmark::State& run) {
-    BM_SortFloor<1>(run);
+    SortPairsFloor<std::int64_t>(
+        run, [](const EntryStore& store, EntryRef ref) { return store.TimeAt(ref); },
+        [](std::int64_t a, std::int64_t b) { return a < b; });
 }
 void BM_SortDuration(benchmark::State& run) {
     BM_SortOurs<2>(run);
 }
 void BM_SortDurationFloor(benchmark::State& run) {
-    BM_SortFloor<2>(run);
+    SortPairsFloor<DurationThenTime>(
+        run,
+        [](const EntryStore& store, EntryRef ref) {
+            return DurationThenTime{store.DurationAt(ref).TenThousandths(), store.TimeAt(ref)};
+        },
+        [](const DurationThenTime& a, const DurationThenTime& b) {
+            return a.Duration != b.Duration ? a.Duration < b.Duration : a.Time < b.Time;
+        });
 }
 void BM_SortEvent(benchmark::State& run) {
     BM_SortOurs<3>(run);
 }
+// The floor of the Event sort: std::stable_sort of the same references by the same
+// comparison of the stored entries.
 void BM_SortEventFloor(benchmark::State& run) {
-    BM_SortFloor<3>(run);
+    const EntryStore& store = Shared().Store();
+    const std::vector<EntryRef>& input = ShuffledOrder();
+    std::vector<EntryRef> refs;
+    const ColumnOrder<3, false> less;
+    for (auto _ : run) {
+        run.PauseTiming();
+        refs = input;
+        run.ResumeTiming();
+        std::stable_sort(refs.begin(), refs.end(), [&less, &store](EntryRef a, EntryRef b) {
+            return less(store.Read(a), store.Read(b));
+        });
+        benchmark::DoNotOptimize(refs.data());
+    }
 }
 
 BENCHMARK(BM_SortTime)->Unit(benchmark::kMillisecond);
@@ -326,15 +375,17 @@ void BM_FindNoMatchCase(benchmark::State& run) {
     RunFind(run, 1);
 }
 
-// The floor: memmem of the same text over the same 200 event bytes of every row.
-void BM_FindFloorMemmem(benchmark::State& run) {
+// The floor: one memchr pass for the needle's first byte over the event bytes (without
+// padding) of every shown row, in list order.
+void BM_FindFloorMemchr(benchmark::State& run) {
     Views& views = Shared();
-    const std::vector<LogEntry*>& rows = views.State.ViewQueue.References();
+    const EntryStore& store = views.Store();
+    const std::vector<EntryRef>& rows = views.State.ViewQueue.References();
     for (auto _ : run) {
         std::size_t hits = 0;
-        for (const LogEntry* entry : rows) {
-            hits += memmem(entry->Event.data(), FixedText<200>::Length, MissingText.data(),
-                           MissingText.size()) != nullptr;
+        for (const EntryRef ref : rows) {
+            const EventText event = store.Read(ref).Event;
+            hits += std::memchr(event.data(), MissingText[0], event.size()) != nullptr;
         }
         benchmark::DoNotOptimize(hits);
     }
@@ -342,10 +393,10 @@ void BM_FindFloorMemmem(benchmark::State& run) {
 
 BENCHMARK(BM_FindNoMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNoMatchCase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindFloorMemmem)->Unit(benchmark::kMillisecond);
-const bool findNoMatch = DeclareRatio("find_nomatch", "BM_FindNoMatch", "BM_FindFloorMemmem");
+BENCHMARK(BM_FindFloorMemchr)->Unit(benchmark::kMillisecond);
+const bool findNoMatch = DeclareRatio("find_nomatch", "BM_FindNoMatch", "BM_FindFloorMemchr");
 const bool findNoMatchCase =
-    DeclareRatio("find_nomatch_case", "BM_FindNoMatchCase", "BM_FindFloorMemmem");
+    DeclareRatio("find_nomatch_case", "BM_FindNoMatchCase", "BM_FindFloorMemchr");
 
 // ---- Export ----------------------------------------------------------------------
 
@@ -365,10 +416,10 @@ void BM_ExportFloorWrite(benchmark::State& run) {
     const std::string path = (views.Folder / "floor.txt").string();
     std::string bytes;
     std::vector<std::size_t> ends;
-    const std::vector<LogEntry*>& rows = views.State.ViewQueue.References();
+    const std::vector<EntryRef>& rows = views.State.ViewQueue.References();
     ends.reserve(rows.size());
-    for (const LogEntry* entry : rows) {
-        const std::string line = ExportLine(*entry);
+    for (const EntryRef ref : rows) {
+        const std::string line = ExportLine(views.Store().Read(ref));
         const std::size_t last = line.find_last_not_of(' ');
         bytes.append(line, 0, last == std::string::npos ? 0 : last + 1);
         bytes += "\r\n";

@@ -93,7 +93,7 @@ double AxisStep(double seconds) {
     }
 }
 
-const char* ClassOf(const LogEntry& entry) {
+const char* ClassOf(const EntryView& entry) {
     if (PassesFailureTest(entry)) {
         return "f";
     }
@@ -105,8 +105,8 @@ const char* ClassOf(const LogEntry& entry) {
 void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
                 const std::function<void(std::string_view)>& write) {
     const Span span = SpanOf(log);
-    const std::int64_t origin = span.First != nullptr ? span.First->Time : 0;
-    const auto offsetOf = [origin](const LogEntry& entry) {
+    const std::int64_t origin = span.First.has_value() ? span.First->Time : 0;
+    const auto offsetOf = [origin](const EntryView& entry) {
         std::int64_t offset = entry.Time - origin;
         if (offset < 0) {
             offset += HundredthsPerDay;
@@ -119,7 +119,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     double lastEnd = 0.0;
     std::size_t longestText = 0;
     for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
+        const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
         if (entry.Time == 0) {
             continue;
         }
@@ -203,7 +203,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
 
     std::int64_t row = 0;
     for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
+        const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
         if (entry.Time == 0) {
             continue;
         }

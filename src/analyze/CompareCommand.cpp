@@ -19,7 +19,7 @@ struct Change {
     std::int64_t TenThousandths = 0;  // new minus old
 };
 
-const LogEntry& EntryAt(const RecordList<LogEntry>& log, std::int64_t row) {
+EntryView EntryAt(const RecordList<LogEntry>& log, std::int64_t row) {
     return log.At(RowNumber(row));
 }
 
@@ -36,7 +36,7 @@ std::vector<Step> StepsAt(const RecordList<LogEntry>& log, const std::vector<std
     std::vector<Step> steps;
     steps.reserve(rows.size());
     for (const std::int64_t row : rows) {
-        steps.push_back({row, &EntryAt(log, row)});
+        steps.push_back({row, EntryAt(log, row)});
     }
     return steps;
 }
@@ -68,13 +68,13 @@ std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
                                     std::size_t count) {
     std::vector<Change> changes;
     for (const Alignment::Pair& pair : alignment.Matched) {
-        const LogEntry& before = EntryAt(oldLog, pair.OldRow);
-        const LogEntry& after = EntryAt(newLog, pair.NewRow);
+        const EntryView before = EntryAt(oldLog, pair.OldRow);
+        const EntryView after = EntryAt(newLog, pair.NewRow);
         if (before.Time == 0 || after.Time == 0 || before.Duration == after.Duration) {
             continue;
         }
-        changes.push_back({{pair.OldRow, &before},
-                           {pair.NewRow, &after},
+        changes.push_back({{pair.OldRow, before},
+                           {pair.NewRow, after},
                            static_cast<std::int64_t>(after.Duration.TenThousandths()) -
                                before.Duration.TenThousandths()});
     }

@@ -25,7 +25,7 @@ std::string Trimmed(std::string text) {
 
 }  // namespace
 
-bool IsUntimed(const LogEntry& entry) {
+bool IsUntimed(const EntryView& entry) {
     return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
 }
 
@@ -55,9 +55,9 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
         for (std::size_t i = 0; i < log.Count(); ++i) {
-            const LogEntry& entry = log.At(Row(i));
+            const EntryView entry = log.At(Row(i));
             if (entry.Time != 0) {
-                slowest.Offer({static_cast<std::int64_t>(i) + 1, &entry});
+                slowest.Offer({static_cast<std::int64_t>(i) + 1, entry});
             }
         }
         return slowest.Steps();
@@ -65,9 +65,9 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
     std::vector<Step> steps;
     steps.reserve(log.Count());
     for (std::size_t i = 0; i < log.Count(); ++i) {
-        const LogEntry& entry = log.At(Row(i));
+        const EntryView entry = log.At(Row(i));
         if (entry.Time != 0) {
-            steps.push_back({static_cast<std::int64_t>(i) + 1, &entry});
+            steps.push_back({static_cast<std::int64_t>(i) + 1, entry});
         }
     }
     // A total order, so a partial sort gives the same result as a stable sort of all.
@@ -82,9 +82,9 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
 std::vector<Step> Failures(const RecordList<LogEntry>& log) {
     std::vector<Step> failures;
     for (std::size_t i = 0; i < log.Count(); ++i) {
-        const LogEntry& entry = log.At(Row(i));
+        const EntryView entry = log.At(Row(i));
         if (PassesFailureTest(entry)) {
-            failures.push_back({static_cast<std::int64_t>(i) + 1, &entry});
+            failures.push_back({static_cast<std::int64_t>(i) + 1, entry});
         }
     }
     return failures;
@@ -93,7 +93,7 @@ std::vector<Step> Failures(const RecordList<LogEntry>& log) {
 Span SpanOf(const RecordList<LogEntry>& log) {
     Span span;
     for (std::size_t i = 0; i < log.Count(); ++i) {
-        const LogEntry& entry = log.At(Row(i));
+        const EntryView entry = log.At(Row(i));
         ExtendSpan(span, entry, IsUntimed(entry));
     }
     FinishSpan(span);
@@ -101,7 +101,7 @@ Span SpanOf(const RecordList<LogEntry>& log) {
 }
 
 void FinishSpan(Span& span) {
-    if (span.First != nullptr) {
+    if (span.First.has_value()) {
         span.Hundredths = span.Last->Time - span.First->Time;
         if (span.Hundredths < 0) {
             span.Hundredths += HundredthsPerDay;
@@ -136,11 +136,11 @@ std::string HundredthsText(std::int64_t hundredths) {
     return TenThousandthsText(hundredths * 100, 2);
 }
 
-std::string TimeOfDayText(const LogEntry& entry) {
+std::string TimeOfDayText(const EntryView& entry) {
     return entry.Time == 0 ? std::string() : Trimmed(FormatTimeOfDay(entry.Time, false));
 }
 
-std::string StepLine(const LogEntry& entry, const TerminalText& text) {
+std::string StepLine(const EntryView& entry, const TerminalText& text) {
     std::string line = FormatDuration(entry.Duration, 2, false);
     line += ' ';
     line += FormatTimeOfDay(entry.Time, entry.Time == 0);
@@ -149,7 +149,7 @@ std::string StepLine(const LogEntry& entry, const TerminalText& text) {
     return line;
 }
 
-void AppendTimedLine(std::string& out, const LogEntry& entry, const TerminalText& text) {
+void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text) {
     out += "  ";
     const std::size_t time = out.size();
     out.resize(time + TimeOfDayWidth);
@@ -160,7 +160,7 @@ void AppendTimedLine(std::string& out, const LogEntry& entry, const TerminalText
 }
 
 nlohmann::ordered_json StepJson(const Step& step) {
-    const LogEntry& entry = *step.Entry;
+    const EntryView& entry = *step.Entry;
     return {
         {"row", step.Row},
         {"time", TimeOfDayText(entry)},

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analyze/TerminalText.h"
+#include "model/EntryStore.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 
@@ -17,17 +19,17 @@ namespace quorvane::analyze {
 // One entry of the log with its line number (1-based, in log order).
 struct Step {
     std::int64_t Row = 0;
-    const LogEntry* Entry = nullptr;
+    std::optional<EntryView> Entry;
 };
 
 // The event text without its trailing spaces (code page 1252).
-inline std::string_view EventText(const LogEntry& entry) {
+inline std::string_view EventText(const EntryView& entry) {
     return entry.Event.Trimmed();
 }
 
 // True for a line without a tick stamp of its own: before the first stamp (no time),
 // or one the reader gave the previous time and marked "(time estimated)".
-bool IsUntimed(const LogEntry& entry);
+bool IsUntimed(const EntryView& entry);
 
 // The `count` entries with the longest durations among those with a time of day,
 // longest first, entries of equal duration in log order.
@@ -52,20 +54,20 @@ class SlowestSteps {
 // The first and last timed lines and the time between them. A boot that runs past
 // midnight (the tick count starts again at 0) still has a positive span.
 struct Span {
-    const LogEntry* First = nullptr;  // null when no line is timed
-    const LogEntry* Last = nullptr;
+    std::optional<EntryView> First;  // null when no line is timed
+    std::optional<EntryView> Last;
     std::int64_t Hundredths = 0;
 };
 Span SpanOf(const RecordList<LogEntry>& log);
 
 // Widens `span` by one entry of a walk in log order (the span's time is worked out by
 // FinishSpan once the walk is over).
-inline void ExtendSpan(Span& span, const LogEntry& entry, bool untimed) {
+inline void ExtendSpan(Span& span, const EntryView& entry, bool untimed) {
     if (!untimed) {
-        if (span.First == nullptr) {
-            span.First = &entry;
+        if (!span.First) {
+            span.First = entry;
         }
-        span.Last = &entry;
+        span.Last = entry;
     }
 }
 void FinishSpan(Span& span);
@@ -77,13 +79,13 @@ std::string TenThousandthsText(std::int64_t tenThousandths, int decimals);
 
 // The time of day as the export shows it, without its leading space: "9:59:59"; empty
 // for an entry without a time.
-std::string TimeOfDayText(const LogEntry& entry);
+std::string TimeOfDayText(const EntryView& entry);
 
 // "duration time event", the first two aligned as in the export.
-std::string StepLine(const LogEntry& entry, const TerminalText& text);
+std::string StepLine(const EntryView& entry, const TerminalText& text);
 // "  time event" and a line feed, appended to `out`: the time as in the export, blank
 // for an entry without one.
-void AppendTimedLine(std::string& out, const LogEntry& entry, const TerminalText& text);
+void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text);
 
 // {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
 // seconds, the event text exact (UTF-8).

@@ -28,8 +28,8 @@ Counts CountEntries(const RecordList<LogEntry>& log) {
     SlowestSteps slowest(SlowestShown);
     for (std::size_t i = 1; i <= log.Count(); ++i) {
         const Step step{static_cast<std::int64_t>(i),
-                        &log.At(RowNumber(static_cast<std::int64_t>(i)))};
-        const LogEntry& entry = *step.Entry;
+                        log.At(RowNumber(static_cast<std::int64_t>(i)))};
+        const EntryView& entry = *step.Entry;
         const bool untimed = IsUntimed(entry);
         ++(untimed ? counts.Untimed : counts.Timed);
         ExtendSpan(counts.Span, entry, untimed);
@@ -86,8 +86,8 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
             {"entries", entries.Count()},
             {"timed", counts.Timed},
             {"untimed", counts.Untimed},
-            {"first_time", span.First != nullptr ? TimeOfDayText(*span.First) : ""},
-            {"last_time", span.Last != nullptr ? TimeOfDayText(*span.Last) : ""},
+            {"first_time", span.First.has_value() ? TimeOfDayText(*span.First) : ""},
+            {"last_time", span.Last.has_value() ? TimeOfDayText(*span.Last) : ""},
             {"span", static_cast<double>(span.Hundredths) / 100.0},
             {"slow_steps",
              {{"count", counts.SlowSteps},
@@ -110,7 +110,7 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
     out << Label("Entries:") << entries.Count() << '\n';
     out << Label("Timed lines:") << counts.Timed << '\n';
     out << Label("Untimed lines:") << counts.Untimed << '\n';
-    if (span.First != nullptr) {
+    if (span.First.has_value()) {
         out << Label("First timed:") << TimeOfDayText(*span.First) << '\n';
         out << Label("Last timed:") << TimeOfDayText(*span.Last) << '\n';
         out << Label("Span:") << HundredthsText(span.Hundredths) << " s\n";

@@ -109,9 +109,10 @@ void ReadLog(const Context& ctx) {
     std::int32_t prevTicks = 0;
     bool timedLineSeen = false;
 
-    // The log's entries are refilled at once: their blocks are kept for the new ones.
+    // Both lists are refilled soon: they keep their room for the new entries. The
+    // shown list lets go of the log's entries first, so that the log can reuse theirs.
+    state.ViewQueue.ClearKeepingMemory();
     state.LogQueue.ClearKeepingMemory();
-    state.ViewQueue.Clear();
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,14 +10,34 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane {
 
 // Removes the trailing spaces (byte 32 only) of a text.
 constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.size();
     if (!std::is_constant_evaluated()) {
-        // Eight bytes at a time while they are all spaces: a padded record (an export
-        // line of 1024 bytes) often ends in hundreds of them.
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: a padded record (an event of 200 bytes, an export
+        // line of 1024) often ends in hundreds of spaces.
+        const __m128i spaces = _mm_set1_epi8(' ');
+        while (end >= 16) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + end - 16));
+            const auto same =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces)));
+            if (same != 0xFFFF) {
+                // The highest byte that is not a space ends the text.
+                return text.substr(
+                    0, end - 16 + static_cast<std::size_t>(std::bit_width((~same) & 0xFFFFu)));
+            }
+            end -= 16;
+        }
+#endif
+        // Eight bytes at a time while they are all spaces.
         constexpr std::uint64_t Spaces = 0x2020'2020'2020'2020u;
         while (end >= sizeof Spaces) {
             std::uint64_t word = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -60,22 +61,27 @@ void SortInto(T* src, T* dst, std::size_t n, Less& less) {
 
 }  // namespace detail
 
-// A stable top-down merge sort of small values (references to records): entries that
-// compare equal keep their previous relative order. The sort needs a scratch copy of the
-// items; false when there is no memory for it, and the items are then left as they were.
+// A stable top-down merge sort of small values (references to records, or keys with
+// their positions): entries that compare equal keep their previous relative order.
+// Returns false, with the items as they were, when there is no memory for the scratch
+// array it needs.
 template <class T, class Less>
-[[nodiscard]] bool StableMergeSort(std::vector<T>& items, Less less) {
-    if (items.size() < 2) {
+[[nodiscard]] bool StableMergeSort(T* items, std::size_t size, Less less) {
+    if (size < 2) {
         return true;
     }
-    std::vector<T> scratch;
-    try {
-        scratch.assign(items.begin(), items.end());
-    } catch (const std::bad_alloc&) {
+    const std::unique_ptr<T[]> scratch(new (std::nothrow) T[size]);
+    if (scratch == nullptr) {
         return false;
     }
-    detail::SortInto(scratch.data(), items.data(), items.size(), less);
+    std::copy(items, items + size, scratch.get());
+    detail::SortInto(scratch.get(), items, size, less);
     return true;
+}
+
+template <class T, class Less>
+[[nodiscard]] bool StableMergeSort(std::vector<T>& items, Less less) {
+    return StableMergeSort(items.data(), items.size(), less);
 }
 
 }  // namespace quorvane

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "model/EntryStore.h"
 #include "model/ErrorCodes.h"
+#include "model/LogEntry.h"
 #include "model/MergeSort.h"
 #include "model/RowNumber.h"
 
@@ -140,6 +145,128 @@ class RecordList {
     std::vector<std::vector<Record>> blocks_;
     std::size_t filling_ = 0;  // the block that takes the next record
     std::vector<Record*> order_;
+    RowNumber current_;
+};
+
+// The list of log entries: the same operations and codes, with the entries kept
+// compact in an EntryStore (their event texts without padding) and the list order an
+// array of 4-byte references into it. Buffer is the full padded record; At gives a
+// light view of a stored entry, which converts to the padded record on request.
+//
+// A list can refer to the entries of another list instead of copying them (the shown
+// list refers to the log's): both then share one store. A list rewrites a stored entry
+// in place only while no other list shares its store; otherwise Put stores the new
+// values as a new entry for this list alone, so no list ever changes what another one
+// holds.
+template <>
+class RecordList<LogEntry> {
+  public:
+    LogEntry Buffer{};
+
+    RowNumber Current() const { return current_; }
+    std::size_t Count() const { return order_.size(); }
+
+    // Removes all entries and gives their memory back; Buffer keeps its contents.
+    void Clear();
+    // Removes all entries like Clear, but keeps the room of the order array and, when no
+    // other list shares them, the stored entries' blocks: a list refilled at once reuses
+    // memory it already has instead of having the system hand out fresh pages.
+    void ClearKeepingMemory();
+
+    // Adds a copy of Buffer after the last entry and makes it current.
+    int Append() { return AppendCopy(Buffer); }
+    // Adds a copy of record after the last entry and makes it current; Buffer is left
+    // as it is.
+    int AppendCopy(const LogEntry& record);
+
+    // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
+    // unchanged; row 0 also sets Current to 0.
+    int Get(RowNumber row);
+    // Overwrites the current entry with a copy of Buffer.
+    int Put();
+
+    // Read access to the entry at a 1-based row, for the views and the list display
+    // that read many entries without disturbing Buffer or Current.
+    EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
+
+    // Makes room for `count` entries in the order array, so that appending them does
+    // not reallocate it. 8 when there is no memory for it.
+    int Reserve(std::size_t count);
+
+    // Empties this list (keeping its room, as ClearKeepingMemory) and makes it refer to
+    // the entries of `other`, which AppendReference then adds without copying them.
+    void ReferToEntriesOf(const RecordList& other);
+    // Adds the entry `ref` of the list given to ReferToEntriesOf after the last entry
+    // and makes it current.
+    int AppendReference(EntryRef ref) {
+        try {
+            order_.push_back(ref);
+        } catch (const std::bad_alloc&) {
+            return error::InsufficientMemory;
+        }
+        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+        return error::None;
+    }
+    // Adds every entry of `refs` in turn, as AppendReference; all or nothing.
+    int AppendReferences(const std::vector<EntryRef>& refs);
+
+    // Reorders the entries stably by `less`, which compares two entries (EntryView).
+    // 8 when there is no memory for the sort; the order is then as it was.
+    template <class Less>
+    int SortStable(Less less) {
+        const EntryStore* store = store_.get();
+        const bool sorted = StableMergeSort(order_, [&less, store](EntryRef a, EntryRef b) {
+            return less(store->Read(a), store->Read(b));
+        });
+        return sorted ? error::None : error::InsufficientMemory;
+    }
+
+    // Reorders the entries stably by a key taken once from each entry: keyOf(store, ref)
+    // gives it, as a small struct with an EntryRef member `ref`; `less` compares two
+    // keys. The keys are sorted with the references they came from, which then make the
+    // new order. 8 when there is no memory for the sort; the order is then as it was.
+    template <class KeyOf, class Less>
+    int SortByKey(KeyOf keyOf, Less less) {
+        using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
+        const std::size_t count = order_.size();
+        if (count < 2) {
+            return error::None;
+        }
+        const std::unique_ptr<Key[]> keys(new (std::nothrow) Key[count]);
+        if (keys == nullptr) {
+            return error::InsufficientMemory;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            keys[i] = keyOf(*store_, order_[i]);
+            keys[i].ref = order_[i];
+        }
+        if (!StableMergeSort(keys.get(), count, less)) {
+            return error::InsufficientMemory;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            order_[i] = keys[i].ref;
+        }
+        return error::None;
+    }
+
+    // The array of references in list order, and the store they refer to, for callers
+    // that read many entries or compare the sort against another algorithm on the very
+    // same array.
+    std::vector<EntryRef>& References() { return order_; }
+    const std::vector<EntryRef>& References() const { return order_; }
+    const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
+
+  private:
+    bool IsValid(RowNumber row) const {
+        return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= order_.size();
+    }
+    static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
+    static const EntryStore& EmptyStore();
+    // A store this list alone holds, made if there is none; false without memory.
+    bool HaveStore();
+
+    std::shared_ptr<EntryStore> store_;
+    std::vector<EntryRef> order_;
     RowNumber current_;
 };
 

@@ -1,4 +1,5 @@
-// The records and lists are header-only value types; this unit checks their layout.
+// The records and the generic list are header-only value types; this unit checks their
+// layout and holds the list of log entries.
 #include "model/DirEntry.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
@@ -9,7 +10,122 @@ static_assert(sizeof(LogEntry) <= 216, "a log entry stays a small fixed record")
 static_assert(DayNumber::FromDate({1801, 1, 1}).Value() == 4);
 static_assert(DayNumber::FromDate({2000, 1, 1}).Value() == 72687);
 
-template class RecordList<LogEntry>;
 template class RecordList<DirEntry>;
+
+const EntryStore& RecordList<LogEntry>::EmptyStore() {
+    static const EntryStore empty;
+    return empty;
+}
+
+bool RecordList<LogEntry>::HaveStore() {
+    if (!store_) {
+        try {
+            store_ = std::make_shared<EntryStore>();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecordList<LogEntry>::Clear() {
+    std::vector<EntryRef>().swap(order_);  // assigning {} would keep the capacity
+    store_.reset();
+    current_ = RowNumber();
+}
+
+void RecordList<LogEntry>::ClearKeepingMemory() {
+    order_.clear();
+    if (store_ && store_.use_count() == 1) {
+        store_->Reuse();
+    } else {
+        store_.reset();  // another list still reads those entries: they stay its own
+    }
+    current_ = RowNumber();
+}
+
+int RecordList<LogEntry>::AppendCopy(const LogEntry& record) {
+    if (!HaveStore()) {
+        return error::InsufficientMemory;
+    }
+    EntryRef ref = 0;
+    if (!store_->Add(record.Time, record.Duration, record.Event.Trimmed(), ref)) {
+        return error::InsufficientMemory;
+    }
+    try {
+        order_.push_back(ref);
+    } catch (const std::bad_alloc&) {
+        store_->TakeBackLast(ref);
+        return error::InsufficientMemory;
+    }
+    current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+    return error::None;
+}
+
+int RecordList<LogEntry>::Get(RowNumber row) {
+    if (!IsValid(row)) {
+        if (row.IsNone()) {
+            current_ = RowNumber();
+        }
+        return error::EntryNotFound;
+    }
+    const EntryView entry = At(row);
+    Buffer.Time = entry.Time;
+    Buffer.Duration = entry.Duration;
+    Buffer.Event.Assign(entry.Event.Trimmed());
+    current_ = row;
+    return error::None;
+}
+
+int RecordList<LogEntry>::Put() {
+    if (!IsValid(current_)) {
+        return error::EntryNotFound;
+    }
+    EntryRef& ref = order_[Index(current_)];
+    const std::string_view text = Buffer.Event.Trimmed();
+    if (store_.use_count() == 1 &&
+        store_->RewriteInPlace(ref, Buffer.Time, Buffer.Duration, text)) {
+        return error::None;
+    }
+    // The new values do not fit where the entry lies, or another list reads it: this
+    // list gets the entry anew.
+    EntryRef fresh = 0;
+    if (!store_->Add(Buffer.Time, Buffer.Duration, text, fresh)) {
+        return error::InsufficientMemory;
+    }
+    ref = fresh;
+    return error::None;
+}
+
+int RecordList<LogEntry>::Reserve(std::size_t count) {
+    try {
+        order_.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return error::InsufficientMemory;
+    } catch (const std::length_error&) {
+        return error::InsufficientMemory;
+    }
+    return error::None;
+}
+
+void RecordList<LogEntry>::ReferToEntriesOf(const RecordList& other) {
+    order_.clear();
+    current_ = RowNumber();
+    store_ = other.store_;
+}
+
+int RecordList<LogEntry>::AppendReferences(const std::vector<EntryRef>& refs) {
+    try {
+        order_.insert(order_.end(), refs.begin(), refs.end());
+    } catch (const std::bad_alloc&) {
+        return error::InsufficientMemory;
+    } catch (const std::length_error&) {
+        return error::InsufficientMemory;
+    }
+    if (!order_.empty()) {
+        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+    }
+    return error::None;
+}
 
 }  // namespace quorvane

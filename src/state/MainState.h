@@ -13,9 +13,11 @@ namespace quorvane {
 // Everything the main window's procedure owns for the life of the window. The routines
 // (ReadLog, ApplyFilters, ...) are given this one object.
 struct MainState {
-    RecordList<LogEntry> LogQueue;   // every entry read from the log
-    RecordList<LogEntry> ViewQueue;  // the filtered, sortable copy the list shows
-    RecordList<DirEntry> DirQueue;   // used by the log file check only
+    RecordList<LogEntry> LogQueue;  // every entry read from the log
+    // The filtered, sortable list the window shows. It refers to LogQueue's entries
+    // rather than copying them; writing to it never changes LogQueue.
+    RecordList<LogEntry> ViewQueue;
+    RecordList<DirEntry> DirQueue;  // used by the log file check only
 
     std::int32_t ShowDelays = 0;    // bound to the "Show delays" check box
     std::int32_t ShowFailures = 0;  // bound to the "Show failures" check box

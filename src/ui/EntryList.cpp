@@ -79,7 +79,8 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) {
         return {};
     }
-    const LogEntry& entry = entries_.At(RowNumber(index.row() + 1));
+    // Formatted straight from the stored entry; the padded record is never made.
+    const EntryView entry = entries_.At(RowNumber(index.row() + 1));
     switch (index.column()) {
         case TimeColumn: {
             char text[TimeOfDayWidth];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "model/ErrorCodes.h"
 
@@ -20,13 +21,12 @@ constexpr Duration DelayThreshold = Duration::FromRatio(1, 4);  // 0.2500 second
 // equals "fail" exactly when it spells FAIL with only the letters a to z folded.
 constexpr char CaseBit = 0x20;
 constexpr char Mark[4] = {'f', 'a', 'i', 'l'};
-constexpr std::size_t EventLength = FixedText<200>::Length;
-constexpr std::size_t LastStart = EventLength - 4;  // the last offset where "FAIL" fits
+constexpr std::size_t MarkLength = sizeof Mark;
 
 #if !defined(__SSE2__)
-bool HasMarkScalar(const char* text) {
+bool HasMarkScalar(const char* text, std::size_t size) {
     bool found = false;
-    for (std::size_t i = 0; i <= LastStart; ++i) {
+    for (std::size_t i = 0; i + MarkLength <= size; ++i) {
         found |= (text[i] | CaseBit) == Mark[0] && (text[i + 1] | CaseBit) == Mark[1] &&
                  (text[i + 2] | CaseBit) == Mark[2] && (text[i + 3] | CaseBit) == Mark[3];
     }
@@ -34,7 +34,8 @@ bool HasMarkScalar(const char* text) {
 }
 #else
 // Sixteen offsets at once: the four bytes at each offset compared with the mark. Most
-// runs of sixteen hold no F at all, which the first comparison alone shows.
+// runs of sixteen hold no F at all, which the first comparison alone shows. Reads the
+// 19 bytes from p.
 unsigned MarkHits(const char* p) {
     const __m128i bit = _mm_set1_epi8(CaseBit);
     __m128i hits =
@@ -54,27 +55,43 @@ unsigned MarkHits(const char* p) {
 
 }  // namespace
 
+bool HasFailureMark(const char* text, std::size_t size) {
+    if (size < MarkLength) {
+        return false;
+    }
+#if defined(__SSE2__)
+    // Sixteen starting offsets per step; offsets where the mark would run past the text
+    // are masked off, so the bytes read past it (at most 15) decide nothing.
+    constexpr std::size_t Step = 16;
+    const std::size_t starts = size - MarkLength + 1;
+    for (std::size_t i = 0; i < starts; i += Step) {
+        unsigned hits = MarkHits(text + i);
+        if (starts - i < Step) {
+            hits &= (1u << (starts - i)) - 1;
+        }
+        if (hits != 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return HasMarkScalar(text, size);
+#endif
+}
+
 bool PassesDelayTest(const LogEntry& entry) {
     return entry.Duration >= DelayThreshold;
 }
 
 bool PassesFailureTest(const LogEntry& entry) {
-    const char* text = entry.Event.data();
-#if defined(__SSE2__)
-    // Offsets 0 to 191 in twelve steps of sixteen (the loads stay inside the text: the
-    // last reads bytes 176 to 194), then offsets 181 to 196 once more, overlapping.
-    constexpr std::size_t Step = 16;
-    constexpr std::size_t Full = (LastStart + 1) / Step * Step;  // 192
-    unsigned hits = 0;
-    for (std::size_t i = 0; i < Full; i += Step) {
-        hits |= MarkHits(text + i);
-    }
-    hits |= MarkHits(text + LastStart + 1 - Step);
-    static_assert(LastStart + 1 - Step + Step - 1 + 3 < EventLength);
-    return hits != 0;
-#else
-    return HasMarkScalar(text);
-#endif
+    // The padded field followed by the zeros HasFailureMark may read past it.
+    char text[EventText::Length + FailureMarkOverRead] = {};
+    std::memcpy(text, entry.Event.data(), EventText::Length);
+    return HasFailureMark(text, EventText::Length);
+}
+
+bool PassesFailureTest(const EntryView& entry) {
+    return HasFailureMark(entry.Event.data(), entry.Event.size());
 }
 
 void ApplyFilters(const Context& ctx) {
@@ -82,30 +99,40 @@ void ApplyFilters(const Context& ctx) {
     RecordList<LogEntry>& log = state.LogQueue;
     RecordList<LogEntry>& view = state.ViewQueue;
 
-    view.Clear();
+    // The shown list refers to the log's entries: a rebuild copies 4-byte references
+    // into room kept from the rebuild before.
+    view.ReferToEntriesOf(log);
     const std::int64_t count = static_cast<std::int64_t>(log.Count());
     // Room for every entry at once, so the order array is not grown step by step. Without
     // that room a filtered list may still fit: the appends report what does not.
-    (void)view.Reserve(static_cast<std::size_t>(count));
+    const bool reserved = view.Reserve(static_cast<std::size_t>(count)) == error::None;
 
     const bool delays = state.ShowDelays != 0;
     const bool failures = state.ShowFailures != 0;
     const bool takeAll = !delays && !failures;
+    const std::vector<EntryRef>& refs = log.References();
+    const EntryStore& entries = log.Entries();
 
-    // Entries are read and copied in place rather than through the two lists' Buffers;
-    // the Buffers and LogQueue's Current are brought afterwards to where a walk with Get
-    // and Append would leave them.
+    // Entries are tested in place rather than read through the two lists' Buffers; the
+    // Buffers and LogQueue's Current are brought afterwards to where a walk with Get and
+    // Append would leave them.
     int code = error::None;
-    std::int64_t row = 1;
-    for (; row <= count; ++row) {
-        const LogEntry& entry = log.At(RowNumber(row));
-        if (takeAll || (delays && PassesDelayTest(entry)) ||
-            (failures && PassesFailureTest(entry))) {
-            code = view.AppendCopy(entry);
-            if (code != error::None) {
-                // No memory for this entry: the list ends with the entries before it, in
-                // log order, rather than going on with gaps wherever memory came free.
-                break;
+    std::int64_t row = count + 1;
+    if (takeAll && reserved) {
+        code = view.AppendReferences(refs);  // into the room just made: cannot fail
+    } else {
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            const EntryRef ref = refs[i];
+            if (takeAll || (delays && entries.DurationAt(ref) >= DelayThreshold) ||
+                (failures && PassesFailureTest(entries.Read(ref)))) {
+                code = view.AppendReference(ref);
+                if (code != error::None) {
+                    // No memory for this entry: the list ends with the entries before it,
+                    // in log order, rather than going on with gaps wherever memory came
+                    // free.
+                    row = static_cast<std::int64_t>(i) + 1;
+                    break;
+                }
             }
         }
     }

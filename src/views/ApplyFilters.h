@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "model/EntryStore.h"
 #include "model/LogEntry.h"
 #include "state/Context.h"
 
@@ -7,8 +10,16 @@ namespace quorvane {
 
 // True when the entry's duration is 0.25 seconds or more (exactly, as a decimal).
 bool PassesDelayTest(const LogEntry& entry);
-// True when "FAIL" occurs in the upper-cased 200-character event text.
+// True when "FAIL" occurs in the upper-cased 200-character event text; for a stored
+// entry the text without its padding is searched, which gives the same answer.
 bool PassesFailureTest(const LogEntry& entry);
+bool PassesFailureTest(const EntryView& entry);
+
+// True when "FAIL" occurs, a to z folded, in text[0, size). May read up to
+// FailureMarkOverRead bytes past the end, as a stored entry allows.
+inline constexpr std::size_t FailureMarkOverRead = 16;
+static_assert(FailureMarkOverRead <= EntryStore::OverRead);
+bool HasFailureMark(const char* text, std::size_t size);
 
 // Rebuilds ViewQueue from LogQueue with the ticked filters, in log order, then selects
 // row 1 of the list. An entry that cannot be stored for lack of memory ends the rebuild:

@@ -8,11 +8,16 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/EntryStore.h"
 #include "model/FixedText.h"
 
 namespace quorvane {
 
 namespace {
+
+// What EventSearch::Matches may read past a text: a 16-byte load at the last offset.
+constexpr std::size_t SearchOverRead = 15;
+static_assert(SearchOverRead <= EntryStore::OverRead);
 
 #if !defined(__SSE2__)
 // A plain search for a contiguous run of bytes; the needle is not empty.
@@ -57,6 +62,8 @@ class EventSearch {
         }
     }
 
+    // True when the needle occurs in text[0, size). Reads up to SearchOverRead bytes
+    // past the end, as a stored entry allows.
     bool Matches(const char* text, std::size_t size) const {
         const std::size_t n = needle_.size();
         if (n == 0 || n > size) {
@@ -66,57 +73,42 @@ class EventSearch {
 #if defined(__SSE2__)
         // Sixteen starting offsets at a time, kept only where both the first and the
         // last byte of the needle match; the bytes between are checked for those alone.
-        // Text bytes are mostly padding, so almost every step ends at the first test.
+        // Offsets past lastStart are masked off, so the bytes read beyond the text
+        // decide nothing.
         constexpr std::size_t Step = 16;
-        if (lastStart + 1 >= Step) {
-            const __m128i firstBits = _mm_set1_epi8(bits_.front());
-            const __m128i firstValue = _mm_set1_epi8(values_.front());
-            const __m128i lastBits = _mm_set1_epi8(bits_.back());
-            const __m128i lastValue = _mm_set1_epi8(values_.back());
-            const auto candidates = [&](std::size_t start) {
-                const __m128i first =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
-                const __m128i last =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + n - 1));
-                const __m128i hits =
-                    _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, firstBits), firstValue),
-                                  _mm_cmpeq_epi8(_mm_or_si128(last, lastBits), lastValue));
-                return static_cast<unsigned>(_mm_movemask_epi8(hits));
-            };
-            const auto anyMatch = [&](std::size_t start, unsigned mask) {
-                for (; mask != 0; mask &= mask - 1) {
-                    if (MatchesAt(text + start +
-                                  static_cast<std::size_t>(std::countr_zero(mask)))) {
-                        return true;
-                    }
-                }
-                return false;
-            };
-            std::size_t start = 0;
-            for (; start + Step <= lastStart + 1; start += Step) {
-                if (const unsigned mask = candidates(start); mask != 0 && anyMatch(start, mask)) {
+        const __m128i firstBits = _mm_set1_epi8(bits_.front());
+        const __m128i firstValue = _mm_set1_epi8(values_.front());
+        const __m128i lastBits = _mm_set1_epi8(bits_.back());
+        const __m128i lastValue = _mm_set1_epi8(values_.back());
+        for (std::size_t start = 0; start <= lastStart; start += Step) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start));
+            const __m128i last =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + n - 1));
+            const __m128i hits =
+                _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, firstBits), firstValue),
+                              _mm_cmpeq_epi8(_mm_or_si128(last, lastBits), lastValue));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (lastStart - start < Step - 1) {
+                mask &= (2u << (lastStart - start)) - 1;
+            }
+            for (; mask != 0; mask &= mask - 1) {
+                if (MatchesAt(text + start + static_cast<std::size_t>(std::countr_zero(mask)))) {
                     return true;
                 }
             }
-            if (start <= lastStart) {
-                // The remaining offsets, within a last step that overlaps the one before.
-                const std::size_t tail = lastStart + 1 - Step;
-                const unsigned mask = candidates(tail);
-                return mask != 0 && anyMatch(tail, mask);
-            }
-            return false;
         }
+        return false;
 #else
         if (matchCase_) {
             return Occurs(text, size, needle_);
         }
-#endif
         for (std::size_t start = 0; start <= lastStart; ++start) {
             if (MatchesAt(text + start)) {
                 return true;
             }
         }
         return false;
+#endif
     }
 
   private:
@@ -141,7 +133,10 @@ class EventSearch {
 
 bool ContainsText(std::string_view haystack, std::string_view needle, bool matchCase) {
     EventSearch search(needle, matchCase);
-    return search.Matches(haystack.data(), haystack.size());
+    // The text followed by the bytes the search may read past it.
+    std::string text(haystack);
+    text.append(SearchOverRead, '\0');
+    return search.Matches(text.data(), haystack.size());
 }
 
 void FindNext(const Context& ctx) {
@@ -181,8 +176,10 @@ void FindNext(const Context& ctx) {
             }
         }
         examined = row;
-        const LogEntry& entry = view.At(RowNumber(row));
-        if (search.Matches(entry.Event.data(), FixedText<200>::Length)) {
+        // The stored text without its padding: the needle has no trailing spaces, so
+        // wherever it occurs in the padded field it lies within these bytes.
+        const EventText event = view.At(RowNumber(row)).Event;
+        if (search.Matches(event.data(), event.size())) {
             found = true;
             break;
         }

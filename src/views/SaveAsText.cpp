@@ -17,26 +17,28 @@ constexpr std::size_t EventLength = FixedText<200>::Length;
 // Time, space, duration, space, event.
 constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + EventLength;
 
-// Writes the export line of `entry` into out[0, TimedLength): a line without a time is
+// Writes the export line of an entry into out[0, TimedLength): a line without a time is
 // the event text alone, followed here by spaces so the whole width is always written.
-void WriteExportLine(const LogEntry& entry, char* out) {
-    if (entry.Time == 0) {
-        std::memcpy(out, entry.Event.data(), EventLength);
-        std::memset(out + EventLength, ' ', TimedLength - EventLength);
-        return;
+// `event` is the event text without its padding, which is written here.
+void WriteExportLine(std::int64_t time, Duration duration, std::string_view event, char* out) {
+    char* text = out;
+    if (time != 0) {
+        WriteTimeOfDay(time, false, out);
+        out[TimeOfDayWidth] = ' ';
+        WriteDuration(duration, 2, false, out + TimeOfDayWidth + 1);
+        out[TimeOfDayWidth + 1 + DurationWidth] = ' ';
+        text = out + TimeOfDayWidth + 1 + DurationWidth + 1;
     }
-    WriteTimeOfDay(entry.Time, false, out);
-    out[TimeOfDayWidth] = ' ';
-    WriteDuration(entry.Duration, 2, false, out + TimeOfDayWidth + 1);
-    out[TimeOfDayWidth + 1 + DurationWidth] = ' ';
-    std::memcpy(out + TimeOfDayWidth + 1 + DurationWidth + 1, entry.Event.data(), EventLength);
+    std::memcpy(text, event.data(), event.size());
+    std::memset(text + event.size(), ' ',
+                static_cast<std::size_t>(out + TimedLength - text) - event.size());
 }
 
 }  // namespace
 
 std::string ExportLine(const LogEntry& entry) {
     std::string line(TimedLength, ' ');
-    WriteExportLine(entry, line.data());
+    WriteExportLine(entry.Time, entry.Duration, entry.Event.View(), line.data());
     if (entry.Time == 0) {
         line.resize(EventLength);
     }
@@ -76,7 +78,8 @@ void SaveAsText(const Context& ctx) {
     for (std::int64_t row = 1; row <= count; ++row) {
         ctx.state.RowIndex = RowNumber(row);
         // Read in place; the list's Buffer is not needed to build the line.
-        WriteExportLine(view.At(RowNumber(row)), buf.data());
+        const EntryView entry = view.At(RowNumber(row));
+        WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), buf.data());
         csv.Append();
         if (program.LastError.IsSet()) {
             // Abort ends the program here; Ignore goes on with the next entry.

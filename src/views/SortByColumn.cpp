@@ -1,27 +1,67 @@
 #include "views/SortByColumn.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/ErrorCodes.h"
 
 namespace quorvane {
 
-namespace {
-
-template <int Column>
-int SortView(RecordList<LogEntry>& view, bool descending) {
-    if (descending) {
-        return view.SortStable(ColumnOrder<Column, true>{});
+int CompareEventTexts(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    if (common > 0) {
+        if (const int c = std::memcmp(a.data(), b.data(), common); c != 0) {
+            return c;
+        }
     }
-    return view.SortStable(ColumnOrder<Column, false>{});
+    // The longer text goes on where the other has its padding spaces.
+    const bool aLonger = a.size() > b.size();
+    for (const char c : (aLonger ? a : b).substr(common)) {
+        if (c != ' ') {
+            const bool below = static_cast<unsigned char>(c) < static_cast<unsigned char>(' ');
+            return below == aLonger ? -1 : 1;
+        }
+    }
+    return 0;
 }
 
-int SortByKeys(RecordList<LogEntry>& view, int column, bool descending) {
+namespace {
+
+template <bool Descending>
+int SortByTime(RecordList<LogEntry>& view) {
+    return view.SortByKey(
+        [](const EntryStore& store, EntryRef ref) {
+            return TimeKey{store.TimeAt(ref), 0};
+        },
+        [](const TimeKey& a, const TimeKey& b) {
+            return Descending ? b.Time < a.Time : a.Time < b.Time;
+        });
+}
+
+template <bool Descending>
+int SortByDuration(RecordList<LogEntry>& view) {
+    return view.SortByKey(
+        [](const EntryStore& store, EntryRef ref) {
+            const EntryView entry = store.Read(ref);
+            return DurationKey{entry.Time, entry.Duration.TenThousandths(), 0};
+        },
+        [](const DurationKey& a, const DurationKey& b) {
+            if (a.Duration != b.Duration) {
+                return Descending ? b.Duration < a.Duration : a.Duration < b.Duration;
+            }
+            return Descending ? b.Time < a.Time : a.Time < b.Time;
+        });
+}
+
+template <bool Descending>
+int SortView(RecordList<LogEntry>& view, int column) {
     switch (column) {
         case 1:
-            return SortView<1>(view, descending);
+            return SortByTime<Descending>(view);
         case 2:
-            return SortView<2>(view, descending);
+            return SortByDuration<Descending>(view);
         case 3:
-            return SortView<3>(view, descending);
+            return view.SortStable(ColumnOrder<3, Descending>{});
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }
@@ -38,7 +78,9 @@ void SortByColumn(const Context& ctx) {
     const std::int32_t previousDescending = state.SortDescending;
     state.SortDescending =
         state.ClickedColumn == state.LastSortColumn ? 1 - state.SortDescending : 0;
-    const int code = SortByKeys(state.ViewQueue, state.ClickedColumn, state.SortDescending != 0);
+    const int code = state.SortDescending != 0
+                         ? SortView<true>(state.ViewQueue, state.ClickedColumn)
+                         : SortView<false>(state.ViewQueue, state.ClickedColumn);
     if (code != error::None) {
         // No memory for the sort: the list keeps its order, and the direction stays as if
         // the heading had not been pressed, so that pressing it again sorts the same way.

@@ -53,9 +53,9 @@ TEST_F(SortByColumnTest, EqualKeysKeepTheirPreviousOrderInBothDirections) {
         Entry(201, 2000, "other#1"),
         Entry(101, 1000, "same#1"),
     });
-    // Equal entries are told apart by their addresses: a sort moves references, so each
-    // row's record is the same object before and after.
-    const std::vector<LogEntry*> before = state.ViewQueue.References();
+    // Equal entries are told apart by their references: a sort moves references, so each
+    // row's record is the same stored entry before and after.
+    const std::vector<EntryRef> before = state.ViewQueue.References();
     struct Case {
         std::int16_t Column;
         std::vector<int> Ascending;  // positions of the original rows, 0-based
@@ -75,7 +75,7 @@ TEST_F(SortByColumnTest, EqualKeysKeepTheirPreviousOrderInBothDirections) {
             ASSERT_EQ(state.SortDescending, descending ? 1 : 0);
             const std::vector<int>& expected = descending ? c.Descending : c.Ascending;
             for (std::size_t i = 0; i < expected.size(); ++i) {
-                EXPECT_EQ(&state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(i + 1))),
+                EXPECT_EQ(state.ViewQueue.References()[i],
                           before[static_cast<std::size_t>(expected[i])])
                     << "column " << c.Column << (descending ? " descending" : " ascending")
                     << " row " << i + 1;

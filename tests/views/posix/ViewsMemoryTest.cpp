@@ -18,9 +18,9 @@ using testing::Entry;
 
 constexpr int EntryCount = 600'000;
 constexpr int FailureEvery = 10'000;
-// Less than the references of all the entries alone (8 bytes each), and more than a few
+// Less than the references of all the entries alone (4 bytes each), and more than a few
 // hundred entries need.
-constexpr std::size_t Headroom = std::size_t{3} << 20;
+constexpr std::size_t Headroom = std::size_t{3} << 19;
 
 class ViewsMemoryTest : public testing::ViewsTest {
   protected:

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "model/Duration.h"
+#include "model/FixedText.h"
+#include "model/LogEntry.h"
+
+namespace quorvane {
+
+// Where a stored log entry lies in its EntryStore: 4 bytes, the same for the entry's
+// whole life, so that lists hold these and a sort or a rebuild moves nothing else.
+using EntryRef = std::uint32_t;
+
+// A stored event text: the bytes of the 200-character field without its trailing
+// spaces. Padding back to 200 characters gives the field exactly again.
+class EventText {
+  public:
+    static constexpr std::size_t Length = FixedText<200>::Length;
+
+    constexpr EventText() = default;
+    constexpr EventText(const char* data, std::size_t size) : data_(data), size_(size) {}
+
+    // The text without its trailing spaces.
+    constexpr std::string_view Trimmed() const { return {data_, size_}; }
+    constexpr bool IsBlank() const { return size_ == 0; }
+    constexpr const char* data() const { return data_; }
+    constexpr std::size_t size() const { return size_; }
+    // The 200-character padded form.
+    FixedText<200> Padded() const { return FixedText<200>(Trimmed()); }
+
+  private:
+    const char* data_ = "";
+    std::size_t size_ = 0;
+};
+
+// A stored log entry as read from its store, valid until the store is emptied. Reads
+// like a LogEntry; converting it to one gives the padded record.
+struct EntryView {
+    std::int64_t Time = 0;
+    quorvane::Duration Duration;
+    EventText Event;
+
+    LogEntry Padded() const {
+        LogEntry entry;
+        entry.Time = Time;
+        entry.Duration = Duration;
+        entry.Event.Assign(Event.Trimmed());
+        return entry;
+    }
+    operator LogEntry() const { return Padded(); }  // NOLINT: the padded copy on request
+};
+
+// Log entries packed one after another in blocks of 1 MiB that never move. An entry is
+// one byte of text length, then either five bytes holding a duration of -0.8192 to
+// 0.8191 s and a time of 0 to 33,554,431 (93 hours), or, for values outside those, a
+// wide form of a two-byte marker, four bytes of duration and eight of time; then the
+// event bytes without their padding. Nothing here throws: a failed allocation is reported as a
+// false result.
+//
+// At least OverRead bytes after the end of every entry's text can be read (they are
+// the next entry's bytes or zeros), so that a search may load 16 bytes at a time
+// without checking for the end of its block.
+class EntryStore {
+  public:
+    static constexpr std::size_t OverRead = 32;
+
+    EntryStore() = default;
+    EntryStore(const EntryStore&) = delete;
+    EntryStore& operator=(const EntryStore&) = delete;
+
+    // Stores an entry whose event text is `text` (at most 200 bytes, no trailing
+    // spaces). False when there is no memory left or the 4 GiB that references reach
+    // are full; nothing is stored then.
+    bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept;
+    // Takes back the entry `ref` if it is the last one added (an append that failed
+    // after storing it).
+    void TakeBackLast(EntryRef ref) noexcept;
+    // Overwrites entry `ref` where it lies if the new values fit its room (a text no
+    // longer than the stored one, a time of the same width); false otherwise, and
+    // nothing is changed.
+    bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
+                        std::string_view text) noexcept;
+
+    EntryView Read(EntryRef ref) const noexcept {
+        const unsigned char* p = Place(ref);
+        const std::uint16_t field = Field(p);
+        EntryView view;
+        if ((field & Wide) != 0) {
+            view.Duration = WideDuration(p);
+            view.Time = WideTime(p);
+            view.Event = EventText(reinterpret_cast<const char*>(p + WideText), p[0]);
+        } else {
+            view.Duration = NarrowDuration(field);
+            view.Time = NarrowTime(p);
+            view.Event = EventText(reinterpret_cast<const char*>(p + NarrowText), p[0]);
+        }
+        return view;
+    }
+    Duration DurationAt(EntryRef ref) const noexcept {
+        const unsigned char* p = Place(ref);
+        const std::uint16_t field = Field(p);
+        return (field & Wide) != 0 ? WideDuration(p) : NarrowDuration(field);
+    }
+    std::int64_t TimeAt(EntryRef ref) const noexcept {
+        const unsigned char* p = Place(ref);
+        return (Field(p) & Wide) != 0 ? WideTime(p) : NarrowTime(p);
+    }
+
+    // Forgets every entry but keeps the blocks for the entries added next.
+    void Reuse() noexcept {
+        inUse_ = 0;
+        used_ = 0;
+    }
+    // Bytes held in blocks.
+    std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
+
+  private:
+    static constexpr unsigned BlockShift = 20;
+    static constexpr std::size_t BlockBytes = std::size_t{1} << BlockShift;
+    static constexpr std::size_t MaxBlocks = std::size_t{1} << (32 - BlockShift);
+    static constexpr std::uint16_t Wide = 0x8000;
+    static constexpr std::size_t NarrowText = 6;  // length, duration 2, time 3
+    static constexpr std::size_t WideText = 15;   // length, marker 2, duration 4, time 8
+
+    const unsigned char* Place(EntryRef ref) const {
+        return blocks_[ref >> BlockShift].get() + (ref & (BlockBytes - 1));
+    }
+    unsigned char* Place(EntryRef ref) {
+        return blocks_[ref >> BlockShift].get() + (ref & (BlockBytes - 1));
+    }
+    // The narrow form: bit 15 of the two-byte field clear, bit 14 the highest bit of
+    // the time, bits 0 to 13 the duration in two's complement; then the time's low 24
+    // bits.
+    static bool FitsNarrow(std::int64_t time, Duration duration) {
+        const std::int32_t d = duration.TenThousandths();
+        return time >= 0 && time < (std::int64_t{1} << 25) && d >= -8192 && d <= 8191;
+    }
+    static std::uint16_t Field(const unsigned char* p) {
+        return static_cast<std::uint16_t>(p[1] | p[2] << 8);
+    }
+    static Duration NarrowDuration(std::uint16_t field) {
+        const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(field << 2)) >> 2;
+        return Duration::FromTenThousandths(value);
+    }
+    static std::int64_t NarrowTime(const unsigned char* p) {
+        return std::int64_t{p[3]} | std::int64_t{p[4]} << 8 | std::int64_t{p[5]} << 16 |
+               std::int64_t{p[2] & 0x40} << 18;
+    }
+    static Duration WideDuration(const unsigned char* p) {
+        std::int32_t value = 0;
+        std::memcpy(&value, p + 3, sizeof value);
+        return Duration::FromTenThousandths(value);
+    }
+    static std::int64_t WideTime(const unsigned char* p) {
+        std::int64_t value = 0;
+        std::memcpy(&value, p + 7, sizeof value);
+        return value;
+    }
+    static void Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
+                      std::string_view text) noexcept;
+
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    std::size_t inUse_ = 0;  // blocks holding entries; the last of them takes the next
+    std::size_t used_ = 0;   // bytes taken in that block
+};
+
+}  // namespace quorvane
