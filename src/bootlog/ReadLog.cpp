@@ -69,20 +69,25 @@ Duration DurationOfTicks(std::int32_t delta) {
 
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
-// straight into the entry's 200-character field, padded with spaces.
-void FillEvent(FixedText<200>& event, std::string_view line, bool bracketed) {
+// straight into the entry's 200-character field, padded with spaces. Returns the length
+// of the text without its trailing spaces; `textLength` is that of the line.
+std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t textLength,
+                      bool bracketed) {
     char* out = event.data();
     std::size_t used = 0;
+    std::size_t text = 0;
     if (bracketed) {
         used = line.size() - EventStart;
         std::memcpy(out, line.data() + EventStart, used);
+        text = textLength > EventStart ? textLength - EventStart : 0;
     } else {
-        const std::size_t length = TrimTrailingSpaces(line).size();
-        std::memcpy(out, line.data(), length);
-        std::memcpy(out + length, TimeEstimated.data(), TimeEstimated.size());
-        used = length + TimeEstimated.size();
+        std::memcpy(out, line.data(), textLength);
+        std::memcpy(out + textLength, TimeEstimated.data(), TimeEstimated.size());
+        used = textLength + TimeEstimated.size();
+        text = used;
     }
     std::memset(out + used, ' ', FixedText<200>::Length - used);
+    return text;
 }
 
 // True when a list operation stored its entry. Otherwise (no memory) the StopBox shows
@@ -192,7 +197,7 @@ void ReadLog(const Context& ctx) {
             // difference changes nothing and needs no rewrite.
             if (bytesRead != 0 && tickDelta != 0) {
                 queue.Buffer.Duration = DurationOfTicks(tickDelta);
-                if (!Stored(window, queue.Put())) {
+                if (!Stored(window, queue.PutDuration())) {
                     break;
                 }
             }
@@ -202,8 +207,10 @@ void ReadLog(const Context& ctx) {
             LogEntry& entry = queue.Buffer;
             entry.Time = static_cast<std::int64_t>(lineTicks) * 5556 / 1000;
             entry.Duration = Duration();
-            FillEvent(entry.Event, line, bracketed);
-            if (!Stored(window, queue.Append())) {
+            // The list is told where the text ends, which it would otherwise look for.
+            const std::size_t eventLength =
+                FillEvent(entry.Event, line, TrimTrailingSpaces(line).size(), bracketed);
+            if (!Stored(window, queue.AppendKnownLength(eventLength))) {
                 break;
             }
         }

@@ -87,6 +87,26 @@ class EntryStore {
     bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
                         std::string_view text) noexcept;
 
+    // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
+    // false otherwise, and nothing is changed.
+    bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
+        unsigned char* p = Place(ref);
+        const std::uint16_t field = Field(p);
+        const std::int32_t d = duration.TenThousandths();
+        if ((field & Wide) != 0) {
+            std::memcpy(p + 3, &d, sizeof d);
+            return true;
+        }
+        if (d < -8192 || d > 8191) {
+            return false;
+        }
+        const auto rewritten =
+            static_cast<std::uint16_t>((field & 0xC000) | (static_cast<std::uint32_t>(d) & 0x3FFF));
+        p[1] = static_cast<unsigned char>(rewritten);
+        p[2] = static_cast<unsigned char>(rewritten >> 8);
+        return true;
+    }
+
     EntryView Read(EntryRef ref) const noexcept {
         const unsigned char* p = Place(ref);
         const std::uint16_t field = Field(p);

@@ -185,6 +185,14 @@ class RecordList<LogEntry> {
     // Overwrites the current entry with a copy of Buffer.
     int Put();
 
+    // Append and Put for a caller that knows what the list would otherwise look for in
+    // Buffer: that Buffer.Event is `eventLength` bytes of text followed by spaces only
+    // (AppendKnownLength), or that only Buffer.Duration has changed since the current
+    // entry was appended, read or written (PutDuration). The results are those of Append
+    // and Put; the reader uses these for every line of the log.
+    int AppendKnownLength(std::size_t eventLength);
+    int PutDuration();
+
     // Read access to the entry at a 1-based row, for the views and the list display
     // that read many entries without disturbing Buffer or Current.
     EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
@@ -262,8 +270,9 @@ class RecordList<LogEntry> {
     }
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
-    // A store this list alone holds, made if there is none; false without memory.
+    // Makes the store if there is none; false without memory.
     bool HaveStore();
+    int AppendEntry(std::int64_t time, Duration duration, std::string_view text);
 
     std::shared_ptr<EntryStore> store_;
     std::vector<EntryRef> order_;

@@ -4,6 +4,8 @@
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 static_assert(sizeof(LogEntry) <= 216, "a log entry stays a small fixed record");
@@ -45,11 +47,29 @@ void RecordList<LogEntry>::ClearKeepingMemory() {
 }
 
 int RecordList<LogEntry>::AppendCopy(const LogEntry& record) {
+    return AppendEntry(record.Time, record.Duration, record.Event.Trimmed());
+}
+
+int RecordList<LogEntry>::AppendKnownLength(std::size_t eventLength) {
+    return AppendEntry(
+        Buffer.Time, Buffer.Duration,
+        std::string_view(Buffer.Event.data(), std::min(eventLength, EventText::Length)));
+}
+
+int RecordList<LogEntry>::PutDuration() {
+    if (IsValid(current_) && store_.use_count() == 1 &&
+        store_->RewriteDurationInPlace(order_[Index(current_)], Buffer.Duration)) {
+        return error::None;
+    }
+    return Put();
+}
+
+int RecordList<LogEntry>::AppendEntry(std::int64_t time, Duration duration, std::string_view text) {
     if (!HaveStore()) {
         return error::InsufficientMemory;
     }
     EntryRef ref = 0;
-    if (!store_->Add(record.Time, record.Duration, record.Event.Trimmed(), ref)) {
+    if (!store_->Add(time, duration, text, ref)) {
         return error::InsufficientMemory;
     }
     try {
