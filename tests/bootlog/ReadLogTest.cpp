@@ -411,6 +411,30 @@ TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
     }
 }
 
+TEST_F(ReadLogTest, AReadAgainReusesTheMemoryTheShownListSharedWithTheLog) {
+    std::string bytes;
+    for (int i = 1; i <= 9000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "[%08X] line %d\r\n", i, i);
+        bytes += line;
+    }
+    ReadBytes(bytes);
+    // The shown list refers to every entry of the log, as after a rebuild.
+    state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+    ASSERT_EQ(state.ViewQueue.AppendReferences(state.LogQueue.References()), error::None);
+    const std::size_t blocks = state.LogQueue.Entries().Capacity();
+    const EntryRef* order = state.LogQueue.References().data();
+    const char* firstText = state.LogQueue.At(RowNumber(1)).Event.data();
+
+    ReadBytes(bytes);
+    EXPECT_EQ(state.ViewQueue.Count(), 0u);
+    EXPECT_EQ(state.LogQueue.Count(), 9000u);
+    EXPECT_EQ(state.LogQueue.Entries().Capacity(), blocks);
+    EXPECT_EQ(state.LogQueue.References().data(), order);
+    EXPECT_EQ(state.LogQueue.At(RowNumber(1)).Event.data(), firstText);  // the same blocks
+    EXPECT_EQ(state.LogQueue.At(RowNumber(9000)).Event.Trimmed(), " line 9000");
+}
+
 // ---------------------------------------------------------------------------------------
 // A file that cannot be opened at read time.
 

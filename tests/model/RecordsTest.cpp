@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/DayNumber.h"
 #include "model/Duration.h"
 #include "model/ErrorCodes.h"
@@ -24,6 +26,27 @@ TEST(FixedText, PadsCutsAndTrims) {
 
     EXPECT_TRUE(FixedText<3>().IsBlank());
     EXPECT_EQ(FixedText<4>(" x").Trimmed(), " x");  // leading spaces stay
+}
+
+TEST(FixedText, TrimsTrailingSpacesWhereverTheTextEnds) {
+    // Texts of many lengths, each with its last other byte at every position, against a
+    // plain loop.
+    for (const std::size_t length : {0u, 7u, 8u, 15u, 16u, 63u, 64u, 65u, 128u, 200u, 1024u}) {
+        for (std::size_t last = 0; last <= length; ++last) {
+            std::string text(length, ' ');
+            for (std::size_t i = 0; i < last; ++i) {
+                text[i] = i % 3 == 0 ? ' ' : static_cast<char>(0x20 + 0x80 * (i % 2) + 1);
+            }
+            if (last > 0) {
+                text[last - 1] = '\xA0';  // a byte that is a space only in bit 7's absence
+            }
+            std::size_t expected = text.size();
+            while (expected > 0 && text[expected - 1] == ' ') {
+                --expected;
+            }
+            ASSERT_EQ(TrimTrailingSpaces(text).size(), expected) << length << " " << last;
+        }
+    }
 }
 
 TEST(FixedText, UpperCasesOnlyAsciiLetters) {

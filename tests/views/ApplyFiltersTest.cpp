@@ -194,5 +194,44 @@ TEST_F(ApplyFiltersTest, HandlesMoreEntriesThanASixteenBitCounter) {
     EXPECT_EQ(state.ViewQueue.At(RowNumber(23'334)).Time, 70'000);
 }
 
+// Stored texts end without padding, and the bytes after one are the next entry's: its
+// length byte 76 is an "L". A mark cut at the end of a text is no mark, and one that
+// ends the text is found.
+TEST_F(ApplyFiltersTest, FailureMarkAtTheEndOfAStoredTextWithoutItsPadding) {
+    const std::string next(76, 'x');
+    std::vector<LogEntry> log;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string filler(length, '.');
+        log.push_back(Entry(1, 0, filler + "fai"));
+        log.push_back(Entry(2, 0, next));
+        log.push_back(Entry(3, 0, filler + "FaiL"));
+        log.push_back(Entry(4, 0, next));
+    }
+    FillLog(log);
+    state.ShowFailures = 1;
+    ApplyFilters(ctx);
+    std::string expected;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        expected += std::string(length, '.') + "FaiL\n";
+    }
+    EXPECT_EQ(Events(), expected);
+}
+
+TEST_F(ApplyFiltersTest, RebuildsKeepTheRoomOfTheShownList) {
+    std::vector<LogEntry> log;
+    for (int i = 0; i < 20'000; ++i) {
+        log.push_back(Entry(i + 1, i % 2 == 0 ? 5000 : 0, "entry"));
+    }
+    FillLog(log);
+    ApplyFilters(ctx);
+    const EntryRef* room = state.ViewQueue.References().data();
+    for (const std::int32_t delays : {1, 0, 1, 0}) {
+        state.ShowDelays = delays;
+        ApplyFilters(ctx);
+        EXPECT_EQ(state.ViewQueue.Count(), delays != 0 ? 10'000u : 20'000u);
+        EXPECT_EQ(state.ViewQueue.References().data(), room);
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -167,6 +167,27 @@ TEST_F(FindNextTest, SearchFollowsTheSortedOrder) {
     EXPECT_EQ(state.ViewQueue.At(RowNumber(2)).Event.Trimmed(), "b hit");
 }
 
+// Stored texts end without padding; the bytes after one are the next entry's (its length
+// byte 76 is an "L"). A needle cut at the end of a text is not found there, one that
+// ends the text is.
+TEST_F(FindNextTest, NeedleAtTheEndOfAStoredTextWithoutItsPadding) {
+    std::vector<LogEntry> rows;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        rows.push_back(Entry(1, 0, std::string(length, '.') + "needl"));
+        rows.push_back(Entry(2, 0, std::string(76, 'x')));
+    }
+    rows.push_back(Entry(3, 0, std::string(33, '.') + "NeedL"));
+    FillView(rows);
+    Search("needl", 'D');
+    EXPECT_EQ(window.Selected, RowNumber(1));
+    window.SelectRow(RowNumber());
+    state.SearchRow = RowNumber();
+    Search("needlx", 'D');  // not found across the end of a text, nor in the padding
+    EXPECT_EQ(state.SearchRow, RowNumber());
+    Search("NeedL", 'D', 1);
+    EXPECT_EQ(window.Selected, RowNumber(83));
+}
+
 TEST(ContainsText, PlainSearchWithOptionalFolding) {
     struct Case {
         std::string Haystack;
