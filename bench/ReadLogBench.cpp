@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "BenchSupport.h"
 #include "Ratios.h"
 #include "bootlog/ReadLog.h"
+#include "model/EntryStore.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
 #include "views/ApplyFilters.h"
@@ -106,16 +108,18 @@ void BM_FirstRead(benchmark::State& run) {
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 
-// The floors' arena: line texts one after another in chunks of 1 MiB (the size of the
-// list's blocks), each chunk taken when the one before is full.
+// The floors' arena: line texts one after another in chunks of the size and alignment
+// of the list's blocks (so as likely to get large pages), each chunk taken when the one
+// before is full.
 class Arena {
   public:
-    static constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t ChunkBytes = EntryStore::BlockBytes;
 
     void Add(const char* text, std::size_t size) {
         if (chunks_ == 0 || used_ + size > ChunkBytes) {
             if (chunks_ == storage_.size()) {
-                storage_.push_back(std::make_unique_for_overwrite<char[]>(ChunkBytes));
+                storage_.emplace_back(
+                    static_cast<char*>(::operator new (ChunkBytes, std::align_val_t{ChunkBytes})));
             }
             ++chunks_;
             used_ = 0;
@@ -130,7 +134,12 @@ class Arena {
     }
 
   private:
-    std::vector<std::unique_ptr<char[]>> storage_;
+    struct FreeChunk {
+        void operator()(char* chunk) const {
+            ::operator delete (chunk, std::align_val_t{ChunkBytes});
+        }
+    };
+    std::vector<std::unique_ptr<char, FreeChunk>> storage_;
     std::size_t chunks_ = 0;
     std::size_t used_ = 0;
 };

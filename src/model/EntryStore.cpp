@@ -31,7 +31,8 @@ bool EntryStore::Add(std::int64_t time, Duration duration, std::string_view text
                      EntryRef& ref) noexcept {
     const bool wide = !FitsNarrow(time, duration);
     const std::size_t size = (wide ? WideText : NarrowText) + text.size();
-    if (inUse_ == 0 || used_ + size > BlockBytes) {
+    // The last OverRead bytes of a block stay free, for reading past its last entry.
+    if (inUse_ == 0 || used_ + size + OverRead > BlockBytes) {
         if (inUse_ == blocks_.size()) {
             if (blocks_.size() == MaxBlocks) {
                 return false;
@@ -41,8 +42,8 @@ bool EntryStore::Add(std::int64_t time, Duration duration, std::string_view text
             } catch (const std::bad_alloc&) {
                 return false;
             }
-            // Room to read OverRead bytes past the last entry of a full block.
-            unsigned char* block = new (std::nothrow) unsigned char[BlockBytes + OverRead];
+            auto* block = static_cast<unsigned char*>(
+                ::operator new (BlockBytes, std::align_val_t{BlockBytes}, std::nothrow));
             if (block == nullptr) {
                 return false;
             }

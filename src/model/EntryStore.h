@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -56,7 +57,9 @@ struct EntryView {
     operator LogEntry() const { return Padded(); }  // NOLINT: the padded copy on request
 };
 
-// Log entries packed one after another in blocks of 1 MiB that never move. An entry is
+// Log entries packed one after another in blocks of 2 MiB that never move, each aligned
+// to its size so that the system can back it with one large page where it offers them
+// (one page fault instead of 512). An entry is
 // one byte of text length, then either five bytes holding a duration of -0.8192 to
 // 0.8191 s and a time of 0 to 33,554,431 (93 hours), or, for values outside those, a
 // wide form of a two-byte marker, four bytes of duration and eight of time; then the
@@ -69,6 +72,8 @@ struct EntryView {
 class EntryStore {
   public:
     static constexpr std::size_t OverRead = 32;
+    static constexpr unsigned BlockShift = 21;
+    static constexpr std::size_t BlockBytes = std::size_t{1} << BlockShift;
 
     EntryStore() = default;
     EntryStore(const EntryStore&) = delete;
@@ -141,8 +146,6 @@ class EntryStore {
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
 
   private:
-    static constexpr unsigned BlockShift = 20;
-    static constexpr std::size_t BlockBytes = std::size_t{1} << BlockShift;
     static constexpr std::size_t MaxBlocks = std::size_t{1} << (32 - BlockShift);
     static constexpr std::uint16_t Wide = 0x8000;
     static constexpr std::size_t NarrowText = 6;  // length, duration 2, time 3
@@ -185,7 +188,12 @@ class EntryStore {
     static void Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
                       std::string_view text) noexcept;
 
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    struct FreeBlock {
+        void operator()(unsigned char* block) const {
+            ::operator delete (block, std::align_val_t{BlockBytes});
+        }
+    };
+    std::vector<std::unique_ptr<unsigned char, FreeBlock>> blocks_;
     std::size_t inUse_ = 0;  // blocks holding entries; the last of them takes the next
     std::size_t used_ = 0;   // bytes taken in that block
 };

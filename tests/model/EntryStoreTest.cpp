@@ -37,8 +37,8 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
     };
     EntryStore store;
     std::vector<Stored> stored;
-    // Enough rounds of every combination to fill more than one 1 MiB block.
-    for (int round = 0; round < 30; ++round) {
+    // Enough rounds of every combination to fill more than one block.
+    for (int round = 0; round < 80; ++round) {
         for (const std::int64_t time : times) {
             for (const std::int64_t d : durations) {
                 for (const std::size_t length : lengths) {
@@ -50,7 +50,7 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
             }
         }
     }
-    ASSERT_GT(store.Capacity(), std::size_t{1} << 20);
+    ASSERT_GT(store.Capacity(), EntryStore::BlockBytes);
     for (const Stored& s : stored) {
         const EntryView view = store.Read(s.Ref);
         ASSERT_EQ(view.Time, s.Time);
