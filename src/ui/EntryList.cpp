@@ -301,8 +301,28 @@ void EntryList::TakePlaceOfPress() {
 }
 
 void EntryList::mousePressEvent(QMouseEvent* event) {
-    QTableView::mousePressEvent(event);
+    // A press in the empty area below the last entry does nothing: the view would clear
+    // the selection, and dragging on from there would select what the pointer reaches.
+    pressInEmptyArea_ = !indexAt(event->position().toPoint()).isValid();
+    if (!pressInEmptyArea_) {
+        QTableView::mousePressEvent(event);
+    }
     TakePlaceOfPress();
+}
+
+void EntryList::mouseMoveEvent(QMouseEvent* event) {
+    if (pressInEmptyArea_ && event->buttons() != Qt::NoButton) {
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void EntryList::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressInEmptyArea_) {
+        pressInEmptyArea_ = event->buttons() != Qt::NoButton;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 ListPlace EntryList::PlaceAt(bool onHeading, QPoint pos) const {
@@ -389,11 +409,29 @@ void EntryList::scrollContentsBy(int dx, int dy) {
         ShowColumnsFrom(horizontalScrollBar()->value());
     }
     QTableView::scrollContentsBy(0, dy);
+    KeepWholeRowOnTop();
 }
 
 void EntryList::updateGeometries() {
     QTableView::updateGeometries();
     KeepColumnScrollRange();
+    KeepWholeRowOnTop();
+}
+
+void EntryList::KeepWholeRowOnTop() {
+    // At the end of the list the view would align the last row with the bottom edge,
+    // leaving a sliver of a row under the headings; the list shows the row of the scroll
+    // position whole at the top instead, and any room left over below the last row.
+    QHeaderView* rows = verticalHeader();
+    if (rows->count() == 0) {
+        return;
+    }
+    const int first = std::clamp(verticalScrollBar()->value(), 0, rows->count() - 1);
+    const int offset = rows->sectionPosition(first);
+    if (rows->offset() != offset) {
+        rows->setOffset(offset);
+        viewport()->update();
+    }
 }
 
 void EntryList::scrollTo(const QModelIndex& index, ScrollHint hint) {

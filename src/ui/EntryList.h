@@ -125,9 +125,12 @@ class EntryList : public QTableView {
     void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void KeepColumnScrollRange();
+    void KeepWholeRowOnTop();
     void TakePlaceOfPress();
     void ShowColumnsFrom(int first);
     bool ShowToolTip(QEvent* event, QWidget* over);
@@ -138,6 +141,7 @@ class EntryList : public QTableView {
     QPoint lastPress_;
     bool pressPending_ = false;
     ListPlace lastPlace_;
+    bool pressInEmptyArea_ = false;  // the buttons went down below the last entry
     int hidden_ = 0;
 };
 

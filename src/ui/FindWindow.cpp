@@ -72,6 +72,18 @@ class FindTextEntry : public QLineEdit {
     std::function<void()> onFocusLost;
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Alt with a key is a mnemonic, never text: one that presses nothing (a letter no
+        // control has, or Find Next while it is disabled) reaches the entry and types
+        // nothing. Ctrl+Alt is AltGr on Windows, which does type.
+        const Qt::KeyboardModifiers held = event->modifiers();
+        if ((held & Qt::AltModifier) != 0 && (held & Qt::ControlModifier) == 0 &&
+            !event->text().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         if (onFocusLost) {

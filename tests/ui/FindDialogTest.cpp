@@ -243,6 +243,25 @@ TEST_F(GetFindStrTest, MnemonicsMoveTheFocusAndPressTheControls) {
     EXPECT_EQ(program.MatchCase, 1);
 }
 
+// Alt with a letter is never text, also when it presses nothing: Find Next while it is
+// disabled, a letter no control has.
+TEST_F(GetFindStrTest, AltWithALetterThatPressesNothingTypesNothing) {
+    const int result = RunFind([](FindWindow&, Controls& c) {
+        EXPECT_FALSE(c.findNext->isEnabled());
+        PressKey(Qt::Key_F, Qt::AltModifier);
+        PressKey(Qt::Key_Q, Qt::AltModifier);
+        PressKey(Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(c.entry->text(), QString());
+        EXPECT_FALSE(c.findNext->isEnabled());
+        TypeText(QStringLiteral("ab"));
+        PressKey(Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(c.entry->text(), QStringLiteral("ab"));
+        PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(program.FindText.View(), Padded("ab"));
+}
+
 TEST_F(GetFindStrTest, ReopeningShowsThePreviousSearch) {
     ASSERT_EQ(RunFind([](FindWindow&, Controls& c) {
                   TypeText(QStringLiteral("vxd"));

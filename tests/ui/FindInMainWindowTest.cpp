@@ -92,6 +92,33 @@ class FindInMainWindow : public ::testing::Test {
     ui::MainWin* window_ = nullptr;
 };
 
+// A press in the empty area below the last entry does nothing: the selection stays, so
+// Find Next goes on from it instead of from the top.
+TEST_F(FindInMainWindow, APressBelowTheLastEntryKeepsTheSelectionForFindNext) {
+    program_.FindText.Assign("needle");
+    StartAndWaitForTheLog();
+    script_.Do([this] { window_->SelectRow(RowNumber(5)); });
+    script_.Do([this] {
+        ui::EntryList& list = window_->List();
+        const QRect last = list.visualRect(list.Model().index(9, 2));
+        const QPoint below(last.center().x(), last.bottom() + 4);
+        ASSERT_LT(below.y(), list.viewport()->height());
+        ASSERT_FALSE(list.indexAt(below).isValid());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
+        EXPECT_EQ(window_->SelectedRow(), RowNumber(5));
+        // Pressed there and dragged onto an entry, the button selects nothing either.
+        const QPoint onFirst = list.visualRect(list.Model().index(0, 2)).center();
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseMove(list.viewport(), onFirst);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, onFirst);
+        EXPECT_EQ(window_->SelectedRow(), RowNumber(5));
+    });
+    Key(Qt::Key_F3);
+    WaitForSelection(8);
+    CloseMainWindow();
+    Run();
+}
+
 TEST_F(FindInMainWindow, CtrlFFindsDownwardsF3MovesOnAndUpwardsSearchesBack) {
     StartAndWaitForTheLog();
     script_.Do([this] { window_->SelectRow(RowNumber(5)); });

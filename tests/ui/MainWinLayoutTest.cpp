@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ExpectedUnits.h"
 #include "UiTestSupport.h"
@@ -192,6 +193,54 @@ TEST_F(MainWinLayout, SidewaysScrollingHidesWholeColumns) {
                   list.viewport()->width());
         EXPECT_EQ(bar->maximum(), 2);
     }
+}
+
+// At the end of a long list the rows under the headings are whole: the first shown row
+// starts right below the heading strip and the last row shows whole, whatever the height.
+TEST_F(MainWinLayout, TheEndOfALongListShowsWholeRows) {
+    for (int i = 0; i < 300; ++i) {
+        state_.ViewQueue.Buffer.Time = 100 * (i + 1);
+        state_.ViewQueue.Buffer.Event.Assign("entry");
+        state_.ViewQueue.Append();
+    }
+    window_->ViewQueueChanged();
+    QCoreApplication::processEvents();
+    ui::EntryList& list = window_->List();
+    QScrollBar* bar = list.verticalScrollBar();
+    const int last = list.Model().rowCount() - 1;
+    const QSize start = window_->size();
+    const int rowHeight = list.rowHeight(0);
+    ASSERT_GT(rowHeight, 1);
+    int cutHeights = 0;  // heights that do not hold a whole number of rows
+    bar->setValue(bar->maximum());
+    for (int extra = 0; extra < rowHeight; ++extra) {
+        SCOPED_TRACE(extra);
+        window_->resize(start + QSize(0, extra));
+        QCoreApplication::processEvents();
+        const int height = list.viewport()->height();
+        cutHeights += height % rowHeight != 0 ? 1 : 0;
+        // The window was resized while the list was at its end; then the ways to the end.
+        const std::function<void()> ways[] = {
+            [] {},
+            [&] { bar->setValue(bar->maximum()); },
+            [&] { window_->SelectRow(RowNumber(last + 1)); },
+            [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); },
+        };
+        for (std::size_t way = 0; way < std::size(ways); ++way) {
+            SCOPED_TRACE(way);
+            if (way != 0) {
+                bar->setValue(0);
+            }
+            ways[way]();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bar->value(), bar->maximum());
+            const int top = list.rowAt(0);
+            EXPECT_EQ(list.rowViewportPosition(top), 0) << "height " << height;
+            EXPECT_LE(list.rowViewportPosition(last) + rowHeight, height);
+            EXPECT_GE(list.rowViewportPosition(last), 0);
+        }
+    }
+    EXPECT_GT(cutHeights, 0);
 }
 
 TEST_F(MainWinLayout, MenusHoldTheirItemsWithTextsAndKeys) {
