@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimerEvent>
 
+#include "ui/Centring.h"
 #include "ui/TextCodes.h"
 
 // The resources live in the static ui library, so they are registered by hand.
@@ -189,31 +188,17 @@ AboutWindow::AboutWindow()
     okButton_->setGeometry(QRect(QPoint(units.X(153), units.Y(100)),
                                  units.PushButtonSize(okButton_->text(), buttonFont)));
     connect(okButton_, &QPushButton::clicked, this, [this] { Report(onCommand, OkButton); });
+    centring_ = new ScreenCentring(this);
 }
 
 void AboutWindow::Open() {
     previouslyActive_ = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
-    PlaceCentred();
+    centring_->Centre();
     show();
-    // The frame is known once the window exists; centre the whole window, frame included.
-    PlaceCentred();
+    centring_->Centre();
     okButton_->setFocus(Qt::OtherFocusReason);
     activateWindow();
-}
-
-void AboutWindow::PlaceCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect whole = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    const QPoint place(whole.left() + std::max(0, (whole.width() - outer.width()) / 2),
-                       whole.top() + std::max(0, (whole.height() - outer.height()) / 2));
-    if (place != pos()) {
-        move(place);
-    }
 }
 
 void AboutWindow::CloseWindow() {

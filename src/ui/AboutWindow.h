@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace quorvane::ui {
 
+class ScreenCentring;
+
 // HELPABOUT$WIN: the program's name and version, a line of terms and the maker's details.
 // The window only shows and reports; what happens on a report is up to HelpAbout, which
 // owns the window for the length of one call.
@@ -75,8 +77,6 @@ class AboutWindow : public QDialog {
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    void PlaceCentred();
-
     QWidget* frames_[3] = {};
     QLabel* shadowText_ = nullptr;
     QLabel* faceText_ = nullptr;
@@ -88,6 +88,7 @@ class AboutWindow : public QDialog {
     QLabel* webLine_ = nullptr;
     QLabel* emailLine_ = nullptr;
     QPushButton* okButton_ = nullptr;
+    ScreenCentring* centring_ = nullptr;
     QBasicTimer timer_;
     QPointer<QWidget> previouslyActive_;
     bool closing_ = false;

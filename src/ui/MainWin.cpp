@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "ui/Centring.h"
 #include "ui/EntryList.h"
 #include "ui/FileDialogs.h"
 #include "ui/Look.h"
@@ -111,6 +112,7 @@ MainWin::MainWin(MainState& state, ProgramWide& program)
         }
     });
 
+    centring_ = new ScreenCentring(this);
     FitClientArea();
 }
 
@@ -225,24 +227,13 @@ void MainWin::FitClientArea() {
     }
 }
 
-void MainWin::Centre() {
-    const QScreen* screen = this->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-         area.top() + std::max(0, (area.height() - outer.height()) / 2));
-}
-
 void MainWin::Open() {
     FitClientArea();
-    Centre();
+    centring_->Centre();
     show();
-    // The frame is known only once the window is on the screen.
+    // The menu bar and the status bar take their real sizes once the window is shown.
     FitClientArea();
-    Centre();
+    centring_->Centre();
     SetTimerPeriod(1);
     PostReport({Report::Kind::Opening, 0, program_.KeyCode});
 }

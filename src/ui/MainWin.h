@@ -24,6 +24,7 @@ class QPushButton;
 namespace quorvane::ui {
 
 class EntryList;
+class ScreenCentring;
 
 // The fixed numbers of the main window's controls.
 namespace control {
@@ -132,7 +133,6 @@ class MainWin : public QMainWindow, public Window {
     void ShowHelpOf(QAction* action);
     void ShowStatusText();
     void FitClientArea();
-    void Centre();
     // The rows the list may come to show: as many as the log holds.
     std::size_t RowsToHoldFor() const;
 
@@ -152,6 +152,7 @@ class MainWin : public QMainWindow, public Window {
     QCheckBox* failures_ = nullptr;
     EntryList* list_ = nullptr;
     QLabel* zone_ = nullptr;
+    ScreenCentring* centring_ = nullptr;
     std::map<int, QAction*> items_;
     std::map<int, QMenu*> menus_;
 
