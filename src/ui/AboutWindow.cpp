@@ -42,9 +42,6 @@ class EdgeFrame : public QWidget {
         setFocusPolicy(Qt::NoFocus);
     }
 
-    Edge Outer() const { return outer_; }
-    Edge Inner() const { return inner_; }
-
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);

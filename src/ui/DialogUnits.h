@@ -18,8 +18,7 @@ class DialogUnits {
   public:
     explicit DialogUnits(const QFont& windowFont);
 
-    int AverageCharWidth() const { return w_; }  // W
-    int CharHeight() const { return h_; }        // H
+    int CharHeight() const { return h_; }  // H
 
     // Units to pixels, rounded to the nearest pixel.
     int X(int units) const;

@@ -94,7 +94,6 @@ class EntryList : public QTableView {
     EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent);
 
     EntryModel& Model() { return model_; }
-    EntryHeader& Header() { return *header_; }
     // The heading strip.
     QHeaderView* header() const { return header_; }
 

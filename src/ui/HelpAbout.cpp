@@ -7,7 +7,7 @@
 
 namespace quorvane::ui {
 
-void HelpAbout(bool fromMenu, ProgramWide& /*program: the About window uses none of it*/) {
+void HelpAbout(bool fromMenu) {
     FixedText<30> aboutTitle;  // 30 spaces until the window is open
     AboutWindow window;
     window.ShowTitle(aboutTitle);

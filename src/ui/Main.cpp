@@ -43,7 +43,7 @@ bool Command(const Context& ctx, MainWin& window, int number) {
             FindNext(ctx);
             break;
         case control::AboutItem:
-            HelpAbout(true, ctx.program);
+            HelpAbout(true);
             break;
         case control::StartButton:
             Start(ctx, window);
@@ -128,7 +128,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
 
     // 5. The About window as a splash; start-up goes on once it has closed.
     if (options.ShowSplash) {
-        HelpAbout(false, program);
+        HelpAbout(false);
     }
     // 6. Where the logs' home system keeps the boot log; elsewhere this fails, silently,
     // and the current directory stays.

@@ -11,7 +11,6 @@
 
 #include "AboutAndFindDriver.h"
 #include "ExpectedUnits.h"
-#include "state/ProgramWide.h"
 #include "ui/AboutWindow.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpAbout.h"
@@ -89,14 +88,12 @@ class HelpAboutTest : public ::testing::Test {
         clock.start();
         run.milliseconds = RunDriven(
             [&] {
-                HelpAbout(fromMenu, program);
+                HelpAbout(fromMenu);
                 return clock.elapsed();
             },
             drive, &run.forcedClose);
         return run;
     }
-
-    ProgramWide program;
 };
 
 TEST_F(HelpAboutTest, SplashShowsCaptionAndTitleCentredAndClosesItselfAfterOneSecond) {
