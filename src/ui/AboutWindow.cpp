@@ -1,7 +1,6 @@
 #include "ui/AboutWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -94,13 +93,6 @@ void SetTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(colours);
 }
 
-template <typename Handler, typename... Args>
-void Report(const Handler& handler, Args... args) {
-    if (handler) {
-        handler(args...);
-    }
-}
-
 }  // namespace
 
 QFont AboutWindow::WindowFont() {
@@ -110,7 +102,7 @@ QFont AboutWindow::WindowFont() {
 AboutWindow::AboutWindow()
     // A dialog frame with a caption and nothing else: no system menu, so no close box.
     // (The Find dialog asks for the thin border of a fixed-size dialog instead.)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : ProcedureDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     InitAboutResources();
     setObjectName(QStringLiteral("HELPABOUT$WIN"));
     setFont(WindowFont());
@@ -124,8 +116,8 @@ AboutWindow::AboutWindow()
     const QFont buttonFont = MakeFont(QStringLiteral("MS Sans Serif"), 8);
 
     // Children are created in the order of the table, so a later one lies on top.
-    frames_[0] = new EdgeFrame(this, Edge::Lowered, Edge::Lowered);
-    frames_[0]->setGeometry(units.Rect(2, 2, 185, 36));
+    auto* titleFrame = new EdgeFrame(this, Edge::Lowered, Edge::Lowered);
+    titleFrame->setGeometry(units.Rect(2, 2, 185, 36));
 
     shadowText_ = MakeText(this, QString(), titleFont);
     shadowText_->setAlignment(Qt::AlignCenter);
@@ -147,29 +139,29 @@ AboutWindow::AboutWindow()
     makerLine_ = MakeText(this, QString::fromLatin1(kMakerLine), arial8);
     placeNatural(makerLine_, 58, 19);
 
-    termsLine_ = MakeText(this, QString(), arial7);
-    placeNatural(termsLine_, 22, 28);
+    QLabel* termsLine = MakeText(this, QString(), arial7);
+    placeNatural(termsLine, 22, 28);
 
-    frames_[1] = new EdgeFrame(this, Edge::Lowered, Edge::Raised);
-    frames_[1]->setGeometry(units.Rect(2, 39, 185, 76));
+    auto* lowerFrame = new EdgeFrame(this, Edge::Lowered, Edge::Raised);
+    lowerFrame->setGeometry(units.Rect(2, 39, 185, 76));
 
-    frames_[2] = new EdgeFrame(this, Edge::Raised, Edge::Raised);
-    frames_[2]->setGeometry(units.Rect(7, 43, 60, 70));
+    auto* pictureFrame = new EdgeFrame(this, Edge::Raised, Edge::Raised);
+    pictureFrame->setGeometry(units.Rect(7, 43, 60, 70));
 
-    makerParagraph_ = MakeText(this, QString::fromLatin1(kMakerParagraph), arial9);
-    makerParagraph_->setWordWrap(true);
-    makerParagraph_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetTextColour(makerParagraph_, kMaroon);
-    makerParagraph_->setGeometry(units.Rect(73, 43, 105, 27));
+    QLabel* makerParagraph = MakeText(this, QString::fromLatin1(kMakerParagraph), arial9);
+    makerParagraph->setWordWrap(true);
+    makerParagraph->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(makerParagraph, kMaroon);
+    makerParagraph->setGeometry(units.Rect(73, 43, 105, 27));
 
-    logo_ = new QLabel(this);
+    auto* logo = new QLabel(this);
     const QPixmap picture(QStringLiteral(":/about-logo.gif"));
-    logo_->setPixmap(picture);
-    logo_->setGeometry(QRect(QPoint(units.X(8), units.Y(44)),
-                             picture.isNull() ? QSize(101, 127) : picture.size()));
+    logo->setPixmap(picture);
+    logo->setGeometry(QRect(QPoint(units.X(8), units.Y(44)),
+                            picture.isNull() ? QSize(101, 127) : picture.size()));
 
-    contactHeading_ = MakeText(this, QStringLiteral("More information from:"), arial8);
-    placeNatural(contactHeading_, 73, 72);
+    QLabel* contactHeading = MakeText(this, QStringLiteral("More information from:"), arial8);
+    placeNatural(contactHeading, 73, 72);
 
     webLine_ = MakeText(this, QString::fromLatin1(kWebLine), arial9);
     SetTextColour(webLine_, kNavy);
@@ -184,12 +176,27 @@ AboutWindow::AboutWindow()
     okButton_->setDefault(true);
     okButton_->setGeometry(QRect(QPoint(units.X(153), units.Y(100)),
                                  units.PushButtonSize(okButton_->text(), buttonFont)));
-    connect(okButton_, &QPushButton::clicked, this, [this] { Report(onCommand, OkButton); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { CallIfSet(onCommand, OkButton); });
+
+    controls_.Add({
+        {TitleFrame, titleFrame},
+        {ShadowText, shadowText_},
+        {FaceText, faceText_},
+        {TermsLine, termsLine},
+        {LowerFrame, lowerFrame},
+        {PictureFrame, pictureFrame},
+        {MakerParagraph, makerParagraph},
+        {Logo, logo},
+        {ContactHeading, contactHeading},
+        {OkButton, okButton_},
+    });
     centring_ = new ScreenCentring(this);
 }
 
 void AboutWindow::Open() {
-    previouslyActive_ = QApplication::activeWindow();
+    // The window that was active before (the main window, from the menu) takes input
+    // again once this one has closed.
+    GiveInputBackTo(QApplication::activeWindow());
     setWindowModality(Qt::ApplicationModal);
     centring_->Centre();
     show();
@@ -199,13 +206,8 @@ void AboutWindow::Open() {
 }
 
 void AboutWindow::CloseWindow() {
-    closing_ = true;
     timer_.stop();
-    hide();
-    // The window that was active before (the main window, from the menu) takes input again.
-    if (previouslyActive_ != nullptr && previouslyActive_->isVisible()) {
-        previouslyActive_->activateWindow();
-    }
+    ProcedureDialog::CloseWindow();
 }
 
 void AboutWindow::ShowTitle(const FixedText<30>& title) {
@@ -228,51 +230,9 @@ void AboutWindow::PostPress(int control) {
     }
 }
 
-QWidget* AboutWindow::ControlWidget(int control) const {
-    switch (control) {
-        case TitleFrame:
-            return frames_[0];
-        case ShadowText:
-            return shadowText_;
-        case FaceText:
-            return faceText_;
-        case TermsLine:
-            return termsLine_;
-        case LowerFrame:
-            return frames_[1];
-        case PictureFrame:
-            return frames_[2];
-        case MakerParagraph:
-            return makerParagraph_;
-        case Logo:
-            return logo_;
-        case ContactHeading:
-            return contactHeading_;
-        case OkButton:
-            return okButton_;
-        default:
-            return nullptr;
-    }
-}
-
-void AboutWindow::reject() {
-    Report(onCloseRequest);
-}
-
-void AboutWindow::closeEvent(QCloseEvent* event) {
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    // A close from outside (Alt+F4, the window manager) is a close request like Esc;
-    // the procedure decides and closes the window itself.
-    event->ignore();
-    Report(onCloseRequest);
-}
-
 void AboutWindow::timerEvent(QTimerEvent* event) {
     if (event->timerId() == timer_.timerId()) {
-        Report(onTimer);
+        CallIfSet(onTimer);
         return;
     }
     QDialog::timerEvent(event);

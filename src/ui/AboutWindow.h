@@ -3,11 +3,11 @@
 #include <functional>
 
 #include <QBasicTimer>
-#include <QDialog>
-#include <QPointer>
 
 #include "model/FixedText.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
+#include "ui/ProcedureDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +19,7 @@ class ScreenCentring;
 // HELPABOUT$WIN: the program's name and version, a line of terms and the maker's details.
 // The window only shows and reports; what happens on a report is up to HelpAbout, which
 // owns the window for the length of one call.
-class AboutWindow : public QDialog {
+class AboutWindow : public ProcedureDialog {
   public:
     // Control numbers.
     enum Control {
@@ -45,9 +45,9 @@ class AboutWindow : public QDialog {
 
     // Shows the window centred on the screen; the other windows take no input while it
     // is open.
-    void Open();
+    void Open() override;
     // Removes the window without a close request.
-    void CloseWindow();
+    void CloseWindow() override;
 
     // Both title texts show `title`, the blue one over its grey shadow.
     void ShowTitle(const FixedText<30>& title);
@@ -58,7 +58,7 @@ class AboutWindow : public QDialog {
     void PostPress(int control);
 
     // The widget of a numbered control; the maker, web and e-mail lines have no number.
-    QWidget* ControlWidget(int control) const;
+    QWidget* ControlWidget(int control) const { return controls_.Find(control); }
     QLabel* MakerLineLabel() const { return makerLine_; }
     QLabel* WebLineLabel() const { return webLine_; }
     QLabel* EmailLineLabel() const { return emailLine_; }
@@ -68,30 +68,21 @@ class AboutWindow : public QDialog {
 
     // The window's reports to its procedure.
     std::function<void(int control)> onCommand;  // a button pressed
-    std::function<void()> onCloseRequest;        // Esc, or a close from outside
     std::function<void()> onTimer;               // a timer tick
 
   protected:
-    void reject() override;  // Esc
-    void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    QWidget* frames_[3] = {};
+    ControlTable<QWidget> controls_;
     QLabel* shadowText_ = nullptr;
     QLabel* faceText_ = nullptr;
     QLabel* makerLine_ = nullptr;
-    QLabel* termsLine_ = nullptr;
-    QLabel* makerParagraph_ = nullptr;
-    QLabel* logo_ = nullptr;
-    QLabel* contactHeading_ = nullptr;
     QLabel* webLine_ = nullptr;
     QLabel* emailLine_ = nullptr;
     QPushButton* okButton_ = nullptr;
     ScreenCentring* centring_ = nullptr;
     QBasicTimer timer_;
-    QPointer<QWidget> previouslyActive_;
-    bool closing_ = false;
 };
 
 }  // namespace quorvane::ui

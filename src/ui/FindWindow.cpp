@@ -7,19 +7,17 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QValidator>
 
+#include "ui/Centring.h"
 #include "ui/TextCodes.h"
 
 namespace quorvane::ui {
@@ -52,13 +50,6 @@ QString EntryTextOf(std::string_view bytes) {
         text.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(byte))));
     }
     return text;
-}
-
-template <typename Handler, typename... Args>
-void Report(const Handler& handler, Args... args) {
-    if (handler) {
-        handler(args...);
-    }
 }
 
 }  // namespace
@@ -133,9 +124,9 @@ int FindWindow::RadioShowing(std::string_view direction) {
 
 FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
                        std::int32_t& matchCase, QWidget* mainWindow)
-    : QDialog(mainWindow != nullptr ? mainWindow->window() : nullptr,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::MSWindowsFixedSizeDialogHint),
+    : ProcedureDialog(mainWindow != nullptr ? mainWindow->window() : nullptr,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       findText_(findText),
       findDirection_(findDirection),
       matchCase_(matchCase),
@@ -149,21 +140,21 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
 
     const auto at = [&units](int x, int y) { return QPoint(units.X(x), units.Y(y)); };
 
-    prompt_ = new QLabel(this);
-    prompt_->setTextFormat(Qt::PlainText);
-    prompt_->setText(QStringLiteral("Fi&nd what"));
-    prompt_->setGeometry(QRect(at(7, 12), units.TextSize(prompt_->text(), font)));
+    auto* prompt = new QLabel(this);
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setText(QStringLiteral("Fi&nd what"));
+    prompt->setGeometry(QRect(at(7, 12), units.TextSize(prompt->text(), font)));
 
     entry_ = new FindTextEntry(this);
     entry_->setMaxLength(kEntryLength);
     entry_->setValidator(new AnsiTextValidator(entry_));
     entry_->setText(EntryTextOf(findText_.Trimmed()));
     entry_->setGeometry(units.Rect(44, 8, 131, 12));
-    prompt_->setBuddy(entry_);
+    prompt->setBuddy(entry_);
 
-    directionBox_ = new QGroupBox(QStringLiteral("Direction"), this);
-    directionBox_->setFocusPolicy(Qt::NoFocus);
-    directionBox_->setGeometry(units.Rect(108, 28, 67, 28));
+    auto* directionBox = new QGroupBox(QStringLiteral("Direction"), this);
+    directionBox->setFocusPolicy(Qt::NoFocus);
+    directionBox->setGeometry(units.Rect(108, 28, 67, 28));
 
     upRadio_ = new QRadioButton(QStringLiteral("&Up"), this);
     upRadio_->setGeometry(QRect(at(114, 40), units.CheckBoxSize(upRadio_->text(), font)));
@@ -173,40 +164,56 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
     radios_->addButton(upRadio_, 0);
     radios_->addButton(downRadio_, 1);
 
-    matchCaseCheck_ = new QCheckBox(QStringLiteral("Match &case"), this);
-    matchCaseCheck_->setGeometry(
-        QRect(at(7, 47), units.CheckBoxSize(matchCaseCheck_->text(), font)));
-    matchCaseCheck_->setChecked(matchCase_ != 0);
+    auto* matchCaseCheck = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCaseCheck->setGeometry(QRect(at(7, 47), units.CheckBoxSize(matchCaseCheck->text(), font)));
+    matchCaseCheck->setChecked(matchCase_ != 0);
 
     findNextButton_ = new QPushButton(QStringLiteral("&Find Next"), this);
     findNextButton_->setGeometry(units.Rect(182, 7, 51, 14));
     findNextButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton_->setGeometry(units.Rect(181, 25, 51, 14));
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(units.Rect(181, 25, 51, 14));
 
     setTabOrder(entry_, upRadio_);
     setTabOrder(upRadio_, downRadio_);
-    setTabOrder(downRadio_, matchCaseCheck_);
-    setTabOrder(matchCaseCheck_, findNextButton_);
-    setTabOrder(findNextButton_, cancelButton_);
+    setTabOrder(downRadio_, matchCaseCheck);
+    setTabOrder(matchCaseCheck, findNextButton_);
+    setTabOrder(findNextButton_, cancelButton);
+
+    controls_.Add({
+        {FindPrompt, prompt},
+        {FindTextEntryControl, entry_},
+        {DirectionOption, directionBox},
+        {UpRadio, upRadio_},
+        {DownRadio, downRadio_},
+        {MatchCaseCheck, matchCaseCheck},
+        {FindNextButton, findNextButton_},
+        {CancelButton, cancelButton},
+    });
+    // The main window takes the input again once the dialog has closed; without one, the
+    // dialog opens centred on the screen.
+    GiveInputBackTo(mainWindow_);
+    if (mainWindow_ == nullptr) {
+        centring_ = new ScreenCentring(this);
+    }
 
     ShowDirection();
 
     // Bound values first, reports afterwards, so building the dialog reports nothing.
     entry_->onFocusLost = [this] { StoreEntryText(); };
     connect(entry_, &QLineEdit::textChanged, this,
-            [this] { Report(onChange, FindTextEntryControl); });
+            [this] { CallIfSet(onChange, FindTextEntryControl); });
     connect(radios_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             findDirection_.Assign(kRadioValues[static_cast<std::size_t>(id)]);
         }
     });
-    connect(matchCaseCheck_, &QCheckBox::toggled, this,
+    connect(matchCaseCheck, &QCheckBox::toggled, this,
             [this](bool checked) { matchCase_ = checked ? 1 : 0; });
     connect(findNextButton_, &QPushButton::clicked, this,
-            [this] { Report(onCommand, FindNextButton); });
-    connect(cancelButton_, &QPushButton::clicked, this,
-            [this] { Report(onCommand, CancelButton); });
+            [this] { CallIfSet(onCommand, FindNextButton); });
+    connect(cancelButton, &QPushButton::clicked, this,
+            [this] { CallIfSet(onCommand, CancelButton); });
 }
 
 void FindWindow::ShowDirection() {
@@ -218,7 +225,7 @@ void FindWindow::ShowDirection() {
 }
 
 void FindWindow::StoreEntryText() {
-    if (closing_) {
+    if (IsClosing()) {
         return;
     }
     findText_.Assign(EntryText());
@@ -234,22 +241,13 @@ void FindWindow::Open() {
     if (mainWindow_ != nullptr) {
         const int offset = OffsetFromMainWindow(mainWindow_);
         move(mainWindow_->pos() + QPoint(offset, offset));
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        move(screen->geometry().center() - rect().center());
+    } else {
+        centring_->Centre();
     }
     show();
     entry_->setFocus(Qt::OtherFocusReason);
     entry_->selectAll();
     activateWindow();
-}
-
-void FindWindow::CloseWindow() {
-    closing_ = true;
-    hide();
-    // The main window takes input again, as the active window.
-    if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
-        mainWindow_->activateWindow();
-    }
 }
 
 void FindWindow::EnableControl(int control, bool enabled) {
@@ -258,34 +256,11 @@ void FindWindow::EnableControl(int control, bool enabled) {
     }
 }
 
-QWidget* FindWindow::ControlWidget(int control) const {
-    switch (control) {
-        case FindPrompt:
-            return prompt_;
-        case FindTextEntryControl:
-            return entry_;
-        case DirectionOption:
-            return directionBox_;
-        case UpRadio:
-            return upRadio_;
-        case DownRadio:
-            return downRadio_;
-        case MatchCaseCheck:
-            return matchCaseCheck_;
-        case FindNextButton:
-            return findNextButton_;
-        case CancelButton:
-            return cancelButton_;
-        default:
-            return nullptr;
-    }
-}
-
 void FindWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!opened_) {
         opened_ = true;
-        Report(onOpened);
+        CallIfSet(onOpened);
     }
 }
 
@@ -322,20 +297,6 @@ bool FindWindow::focusNextPrevChild(bool next) {
         radios_->checkedButton()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return moved;
-}
-
-void FindWindow::reject() {
-    Report(onCloseRequest);
-}
-
-void FindWindow::closeEvent(QCloseEvent* event) {
-    if (closing_) {
-        event->accept();
-        return;
-    }
-    // A close from outside (Alt+F4, the window manager) is a close request like Esc.
-    event->ignore();
-    Report(onCloseRequest);
 }
 
 }  // namespace quorvane::ui

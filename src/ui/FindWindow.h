@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include <QDialog>
-
 #include "model/FixedText.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
+#include "ui/ProcedureDialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,11 +19,12 @@ class QRadioButton;
 namespace quorvane::ui {
 
 class FindTextEntry;
+class ScreenCentring;
 
 // GETFINDSTR$WINDOW: asks for the search text, the direction and the case rule. The
 // controls are bound to the program-wide search settings; what happens on a report is
 // up to GetFindStr, which owns the dialog for the length of one call.
-class FindWindow : public QDialog {
+class FindWindow : public ProcedureDialog {
   public:
     // Control numbers.
     enum Control {
@@ -41,15 +42,15 @@ class FindWindow : public QDialog {
                QWidget* mainWindow);
 
     // Shows the dialog modally at its place over the main window.
-    void Open();
-    // Removes the dialog without a close request; the entry does not store its text.
-    void CloseWindow();
+    void Open() override;
+    // CloseWindow removes the dialog without a close request; the entry then does not
+    // store its text.
 
     void EnableControl(int control, bool enabled);
     // The entry's current text in the Windows ANSI code page, before it is stored.
     std::string EntryText() const;
 
-    QWidget* ControlWidget(int control) const;
+    QWidget* ControlWidget(int control) const { return controls_.Find(control); }
 
     static QFont WindowFont();
     DialogUnits Units() const { return DialogUnits(WindowFont()); }
@@ -66,14 +67,11 @@ class FindWindow : public QDialog {
     std::function<void()> onOpened;              // the first report after opening
     std::function<void(int control)> onChange;   // the entry's text changed
     std::function<void(int control)> onCommand;  // a button pressed
-    std::function<void()> onCloseRequest;        // Esc, or a close from outside
 
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
-    void reject() override;  // Esc
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void ShowDirection();
@@ -84,17 +82,14 @@ class FindWindow : public QDialog {
     std::int32_t& matchCase_;
     QWidget* mainWindow_;
 
-    QLabel* prompt_ = nullptr;
+    ControlTable<QWidget> controls_;
     FindTextEntry* entry_ = nullptr;
-    QGroupBox* directionBox_ = nullptr;
     QRadioButton* upRadio_ = nullptr;
     QRadioButton* downRadio_ = nullptr;
     QButtonGroup* radios_ = nullptr;
-    QCheckBox* matchCaseCheck_ = nullptr;
     QPushButton* findNextButton_ = nullptr;
-    QPushButton* cancelButton_ = nullptr;
+    ScreenCentring* centring_ = nullptr;  // only without a main window
     bool opened_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace quorvane::ui

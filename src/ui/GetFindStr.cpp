@@ -1,7 +1,5 @@
 #include "ui/GetFindStr.h"
 
-#include <QEventLoop>
-
 #include "model/FixedText.h"
 #include "ui/FindWindow.h"
 
@@ -12,12 +10,6 @@ int GetFindStr(ProgramWide& program, QWidget* mainWindow) {
     FixedText<20> savedFindText;  // 20 spaces until the dialog has opened
     int result = 0;
 
-    QEventLoop loop;
-    bool ended = false;
-    const auto endLoop = [&] {
-        ended = true;
-        loop.quit();
-    };
     dialog.onOpened = [&] {
         savedFindText = program.FindText;
         if (savedFindText.IsBlank()) {
@@ -34,20 +26,16 @@ int GetFindStr(ProgramWide& program, QWidget* mainWindow) {
         if (control == FindWindow::FindNextButton) {
             // The button took the focus before the press, so FindText holds the entry's text.
             result = 1;
-            endLoop();
+            dialog.EndLoop();
         } else if (control == FindWindow::CancelButton) {
             program.FindText = savedFindText;
-            endLoop();
+            dialog.EndLoop();
         }
     };
     // A close request (Esc) restores nothing; the result stays 0.
-    dialog.onCloseRequest = endLoop;
+    dialog.onCloseRequest = [&dialog] { dialog.EndLoop(); };
 
-    dialog.Open();
-    if (!ended) {
-        loop.exec();
-    }
-    dialog.CloseWindow();
+    dialog.RunModal();
     return result;
 }
 

@@ -1,7 +1,5 @@
 #include "ui/HelpAbout.h"
 
-#include <QEventLoop>
-
 #include "model/FixedText.h"
 #include "ui/AboutWindow.h"
 
@@ -12,33 +10,23 @@ void HelpAbout(bool fromMenu) {
     AboutWindow window;
     window.ShowTitle(aboutTitle);
 
-    QEventLoop loop;
-    bool ended = false;
-    const auto endLoop = [&] {
-        ended = true;
-        loop.quit();
-    };
     // The posted press arrives after the tick has been handled.
     window.onTimer = [&window] { window.PostPress(AboutWindow::OkButton); };
-    window.onCommand = [&](int control) {
+    window.onCommand = [&window](int control) {
         if (control == AboutWindow::OkButton) {
-            endLoop();
+            window.EndLoop();
         }
     };
-    window.onCloseRequest = endLoop;
+    window.onCloseRequest = [&window] { window.EndLoop(); };
 
-    window.Open();
-    if (!fromMenu) {
-        window.SetTimerPeriod(100);
-    }
-    window.setWindowTitle(QStringLiteral("About Quorvane"));
-    aboutTitle.Assign("Quorvane V1.23");
-    window.ShowTitle(aboutTitle);
-
-    if (!ended) {
-        loop.exec();
-    }
-    window.CloseWindow();
+    window.RunModal([&] {
+        if (!fromMenu) {
+            window.SetTimerPeriod(100);
+        }
+        window.setWindowTitle(QStringLiteral("About Quorvane"));
+        aboutTitle.Assign("Quorvane V1.23");
+        window.ShowTitle(aboutTitle);
+    });
 }
 
 }  // namespace quorvane::ui

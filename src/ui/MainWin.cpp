@@ -90,6 +90,7 @@ MainWin::MainWin(MainState& state, ProgramWide& program)
     list_ = new EntryList(state_.ViewQueue, units_, client);
     list_->setFont(windowFont_);
     client->SetList(list_);
+    controls_.Add(control::EntryList, list_);
     connect(list_, &EntryList::PlainLeftPress, this, [this]() {
         // Like the commands, a press during a read is not acted on.
         if (!IsReading()) {
@@ -125,22 +126,24 @@ void MainWin::BuildToolbar(QWidget* client) {
     toolbar_->setGeometry(0, 0, width, units_.Y(ToolbarHeightUnits));
 
     // Created first, so that it lies behind the other controls of the strip.
-    panel_ = new QFrame(toolbar_);
-    panel_->setObjectName(QStringLiteral("ToolbarPanel"));
-    panel_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    panel_->setGeometry(units_.X(1), units_.Y(1), width - units_.X(1), units_.Y(15));
+    auto* panel = new QFrame(toolbar_);
+    panel->setObjectName(QStringLiteral("ToolbarPanel"));
+    panel->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    panel->setGeometry(units_.X(1), units_.Y(1), width - units_.X(1), units_.Y(15));
+    controls_.Add(control::ToolbarPanel, panel);
 
     const auto place = [this](QWidget* widget, int x, int y, QSize size) {
         widget->setFont(controlFont_);
         widget->setGeometry(QRect(QPoint(units_.X(x), units_.Y(y)), size));
     };
 
-    start_ = new QPushButton(QStringLiteral("&Start"), toolbar_);
-    start_->setObjectName(QStringLiteral("StartButton"));
-    start_->setAutoDefault(false);
-    start_->setDefault(false);
-    place(start_, 2, 2, units_.PushButtonSize(start_->text(), controlFont_));
-    connect(start_, &QPushButton::clicked, this, [this]() { PostCommand(control::StartButton); });
+    auto* start = new QPushButton(QStringLiteral("&Start"), toolbar_);
+    start->setObjectName(QStringLiteral("StartButton"));
+    start->setAutoDefault(false);
+    start->setDefault(false);
+    place(start, 2, 2, units_.PushButtonSize(start->text(), controlFont_));
+    connect(start, &QPushButton::clicked, this, [this]() { PostCommand(control::StartButton); });
+    controls_.Add(control::StartButton, start);
 
     delays_ = new QCheckBox(QStringLiteral("Show &delays"), toolbar_);
     delays_->setObjectName(QStringLiteral("ShowDelaysCheck"));
@@ -150,6 +153,7 @@ void MainWin::BuildToolbar(QWidget* client) {
         state_.ShowDelays = checked ? 1 : 0;
         PostCommand(control::ShowDelaysCheck);
     });
+    controls_.Add(control::ShowDelaysCheck, delays_);
 
     failures_ = new QCheckBox(QStringLiteral("Show fai&lures"), toolbar_);
     failures_->setObjectName(QStringLiteral("ShowFailuresCheck"));
@@ -159,6 +163,7 @@ void MainWin::BuildToolbar(QWidget* client) {
         state_.ShowFailures = checked ? 1 : 0;
         PostCommand(control::ShowFailuresCheck);
     });
+    controls_.Add(control::ShowFailuresCheck, failures_);
 }
 
 QAction* MainWin::AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
@@ -172,7 +177,7 @@ QAction* MainWin::AddItem(QMenu* menu, int number, const QString& text, const QK
     }
     action->setProperty("helpText", help);
     connect(action, &QAction::triggered, this, [this, number]() { PostCommand(number); });
-    items_[number] = action;
+    items_.Add(number, action);
     return action;
 }
 
@@ -181,7 +186,7 @@ void MainWin::BuildMenus() {
     const auto addMenu = [this, bar](int number, const QString& title) {
         QMenu* menu = bar->addMenu(title);
         menu->setObjectName(QStringLiteral("Menu%1").arg(number));
-        menus_[number] = menu;
+        menus_.Add(number, menu);
         connect(menu, &QMenu::hovered, this, [this](QAction* action) { ShowHelpOf(action); });
         connect(menu, &QMenu::aboutToHide, this, [this]() { ShowStatusText(); });
         return menu;
@@ -307,33 +312,6 @@ bool MainWin::IsControlEnabled(int number) const {
         return widget->isEnabled();
     }
     return false;
-}
-
-QAction* MainWin::Item(int number) const {
-    const auto found = items_.find(number);
-    return found != items_.end() ? found->second : nullptr;
-}
-
-QMenu* MainWin::Menu(int number) const {
-    const auto found = menus_.find(number);
-    return found != menus_.end() ? found->second : nullptr;
-}
-
-QWidget* MainWin::Control(int number) const {
-    switch (number) {
-        case control::StartButton:
-            return start_;
-        case control::ShowDelaysCheck:
-            return delays_;
-        case control::ShowFailuresCheck:
-            return failures_;
-        case control::ToolbarPanel:
-            return panel_;
-        case control::EntryList:
-            return list_;
-        default:
-            return nullptr;
-    }
 }
 
 QString MainWin::StatusZoneText() const {

@@ -5,21 +5,19 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 
 #include "state/MainState.h"
 #include "state/ProgramWide.h"
 #include "state/Window.h"
+#include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/MemoryReserve.h"
 
 class QAction;
 class QCheckBox;
 class QEventLoop;
-class QFrame;
 class QLabel;
 class QMenu;
-class QPushButton;
 
 namespace quorvane::ui {
 
@@ -86,9 +84,9 @@ class MainWin : public QMainWindow, public Window {
     bool IsControlEnabled(int control) const;
 
     // The parts of the window by number, for the procedures and for tests.
-    QAction* Item(int control) const;
-    QWidget* Control(int control) const;
-    QMenu* Menu(int control) const;
+    QAction* Item(int control) const { return items_.Find(control); }
+    QWidget* Control(int control) const { return controls_.Find(control); }
+    QMenu* Menu(int control) const { return menus_.Find(control); }
     EntryList& List() const { return *list_; }
     QWidget* Toolbar() const { return toolbar_; }
     const DialogUnits& Units() const { return units_; }
@@ -146,15 +144,14 @@ class MainWin : public QMainWindow, public Window {
     DialogUnits units_;
 
     QWidget* toolbar_ = nullptr;
-    QFrame* panel_ = nullptr;
-    QPushButton* start_ = nullptr;
     QCheckBox* delays_ = nullptr;
     QCheckBox* failures_ = nullptr;
     EntryList* list_ = nullptr;
     QLabel* zone_ = nullptr;
     ScreenCentring* centring_ = nullptr;
-    std::map<int, QAction*> items_;
-    std::map<int, QMenu*> menus_;
+    ControlTable<QAction> items_;
+    ControlTable<QMenu> menus_;
+    ControlTable<QWidget> controls_;
 
     QString statusText_;
     bool helpShown_ = false;
