@@ -2,208 +2,23 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionHeader>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "ui/DialogUnits.h"
-#include "ui/TextCodes.h"
-#include "views/ValueFormats.h"
+#include "ui/EntryDelegate.h"
 
 namespace quorvane::ui {
 
+using namespace entry_columns;
+
 namespace {
-
-constexpr int TimeColumn = 0;
-constexpr int DurationColumn = 1;
-constexpr int EventColumn = 2;
-constexpr int ColumnCount = 3;
-
-// "Time" and "Event" are aligned left, "Duration" right, data and heading alike.
-Qt::Alignment AlignmentOf(int column) {
-    return (column == DurationColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-}
-
-bool HasBorder(int column) {
-    return column == TimeColumn || column == DurationColumn;
-}
-
-// The rectangle a cell's text is drawn in: the cell without its border line, narrowed by
-// the indent on the side it is aligned to.
-QRect TextRect(const QRect& cell, int column, int indent) {
-    QRect area = cell;
-    if (HasBorder(column)) {
-        area.setRight(area.right() - EntryList::BorderWidth);
-    }
-    if (column == DurationColumn) {
-        area.setRight(area.right() - indent);
-    } else {
-        area.setLeft(area.left() + indent);
-    }
-    return area;
-}
-
-QRect ClipRect(const QRect& cell, int column) {
-    QRect area = cell;
-    if (HasBorder(column)) {
-        area.setRight(area.right() - EntryList::BorderWidth);
-    }
-    return area;
-}
 
 const QString ListToolTip = QStringLiteral("Click headings to sort on column");
 
 }  // namespace
-
-// ---- EntryModel
-
-EntryModel::EntryModel(const RecordList<LogEntry>& entries, QObject* parent)
-    : QAbstractTableModel(parent), entries_(entries) {}
-
-int EntryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.Count());
-}
-
-int EntryModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant EntryModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(AlignmentOf(index.column()));
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    // Formatted straight from the stored entry; the padded record is never made.
-    const EntryView entry = entries_.At(RowNumber(index.row() + 1));
-    switch (index.column()) {
-        case TimeColumn: {
-            char text[TimeOfDayWidth];
-            WriteTimeOfDay(entry.Time, true, text);
-            return QString::fromLatin1(text, TimeOfDayWidth);
-        }
-        case DurationColumn: {
-            char text[DurationWidth];
-            WriteDuration(entry.Duration, 3, true, text);
-            return QString::fromLatin1(text, DurationWidth);
-        }
-        default:
-            return DisplayText(entry.Event.Trimmed());
-    }
-}
-
-QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(AlignmentOf(section));
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    static const QString headings[ColumnCount] = {
-        QStringLiteral("Time"), QStringLiteral("Duration"), QStringLiteral("Event")};
-    return headings[section];
-}
-
-void EntryModel::Reload() {
-    beginResetModel();
-    endResetModel();
-}
-
-// ---- EntryHeader
-
-EntryHeader::EntryHeader(const std::array<int, 3>& indents, QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent), indents_(indents) {}
-
-void EntryHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    if (!rect.isValid()) {
-        return;
-    }
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    option.rect = rect;
-    option.section = logicalIndex;
-    option.state |= QStyle::State_Enabled;
-    option.state |= logicalIndex == pressed_ ? QStyle::State_Sunken : QStyle::State_Raised;
-    option.textAlignment = AlignmentOf(logicalIndex);
-    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
-
-    const QString text = model()->headerData(logicalIndex, Qt::Horizontal).toString();
-    painter->save();
-    painter->setClipRect(ClipRect(rect, logicalIndex) & rect.adjusted(1, 1, -1, -1));
-    painter->setPen(palette().color(QPalette::ButtonText));
-    QRect textRect = TextRect(rect, logicalIndex, indents_[static_cast<std::size_t>(logicalIndex)]);
-    if (logicalIndex == pressed_) {
-        textRect.translate(1, 1);
-    }
-    painter->drawText(textRect, static_cast<int>(AlignmentOf(logicalIndex) | Qt::TextSingleLine),
-                      text);
-    painter->restore();
-}
-
-void EntryHeader::mousePressEvent(QMouseEvent* event) {
-    QHeaderView::mousePressEvent(event);
-    if (AfterPress) {
-        AfterPress();
-    }
-    // A press that starts a resize shows no heading pushed in.
-    if (event->button() == Qt::LeftButton && cursor().shape() != Qt::SplitHCursor) {
-        pressed_ = logicalIndexAt(event->position().toPoint());
-        viewport()->update();
-    }
-}
-
-void EntryHeader::mouseReleaseEvent(QMouseEvent* event) {
-    QHeaderView::mouseReleaseEvent(event);
-    if (pressed_ != -1) {
-        pressed_ = -1;
-        viewport()->update();
-    }
-}
-
-// ---- EntryDelegate
-
-EntryDelegate::EntryDelegate(const std::array<int, 3>& indents, int rowHeight, QObject* parent)
-    : QStyledItemDelegate(parent), indents_(indents), rowHeight_(rowHeight) {}
-
-void EntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const {
-    const int column = index.column();
-    const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QPalette& palette = option.palette;
-    const QRect clip = ClipRect(option.rect, column);
-
-    painter->save();
-    painter->fillRect(clip, palette.color(selected ? QPalette::Highlight : QPalette::Base));
-    painter->setClipRect(clip);
-    painter->setFont(option.font);
-    painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(TextRect(option.rect, column, indents_[static_cast<std::size_t>(column)]),
-                      static_cast<int>(AlignmentOf(column) | Qt::TextSingleLine),
-                      index.data().toString());
-    painter->restore();
-
-    if (HasBorder(column)) {
-        painter->save();
-        painter->setPen(palette.color(QPalette::Dark));
-        const int x = option.rect.right();
-        painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
-        painter->restore();
-    }
-}
-
-QSize EntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), rowHeight_};
-}
-
-// ---- EntryList
 
 EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent)
     : QTableView(parent), model_(entries, this) {

@@ -1,40 +1,18 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QPoint>
-#include <QStyledItemDelegate>
 #include <QTableView>
-
-#include <array>
-#include <functional>
 
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 #include "model/RowNumber.h"
+#include "ui/EntryColumns.h"
+#include "ui/EntryHeader.h"
+#include "ui/EntryModel.h"
 
 namespace quorvane::ui {
 
 class DialogUnits;
-
-// Shows a list of entries as rows of three columns in the forms of the list: the time
-// of day (empty at 0:00:00), the duration with three decimals (empty when exactly zero)
-// and the event text. Reads the entries in place; no object per row.
-class EntryModel : public QAbstractTableModel {
-  public:
-    explicit EntryModel(const RecordList<LogEntry>& entries, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    // The entries changed in any way: the list shows their current contents and order.
-    void Reload();
-
-  private:
-    const RecordList<LogEntry>& entries_;
-};
 
 // Where a press on the list landed. zone Inside: in a column's heading or cells; Border:
 // within three border widths of the right edge of "Time" or "Duration", where the list
@@ -47,39 +25,6 @@ struct ListPlace {
     int row = -1;    // 0 the heading strip, 1-based entry, -1 below the last entry
 };
 
-// The heading strip: each heading drawn with its column's alignment and indent.
-class EntryHeader : public QHeaderView {
-  public:
-    EntryHeader(const std::array<int, 3>& indents, QWidget* parent);
-
-    // Called after the header has handled a left press.
-    std::function<void()> AfterPress;
-
-  protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    std::array<int, 3> indents_;
-    int pressed_ = -1;  // the heading shown pushed in
-};
-
-// Draws a cell: its column's alignment and indent, cut at the cell's edges, and the
-// right border line of "Time" and "Duration".
-class EntryDelegate : public QStyledItemDelegate {
-  public:
-    EntryDelegate(const std::array<int, 3>& indents, int rowHeight, QObject* parent);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-  private:
-    std::array<int, 3> indents_;
-    int rowHeight_;
-};
-
 // EntryList: the three-column list of the main window over a list of entries. Columns
 // "Time" 39 and "Duration" 35 units wide plus their border line, both resizable by
 // dragging; "Event" reaches the right edge. The horizontal scroll bar moves by whole
@@ -88,7 +33,7 @@ class EntryList : public QTableView {
     Q_OBJECT
 
   public:
-    static constexpr int BorderWidth = 1;  // one window-border width
+    static constexpr int BorderWidth = entry_columns::BorderWidth;  // one window-border width
     static constexpr int BorderReach = 3 * BorderWidth;
 
     EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent);
