@@ -24,7 +24,7 @@
 #include "ui/EntryList.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
-#include "ui/MainWin.h"
+#include "ui/MainWindow.h"
 #include "views/ApplyFilters.h"
 
 namespace quorvane::bench {
@@ -35,7 +35,7 @@ struct ShownWindow {
     ShownWindow() {
         ui::ApplyProgramLook();
         program.LogFileName.Assign(SharedLog().Path());
-        window = std::make_unique<ui::MainWin>(state, program);
+        window = std::make_unique<ui::MainWindow>(state, program);
         window->Open();
         QCoreApplication::processEvents();
     }
@@ -49,7 +49,7 @@ struct ShownWindow {
     MainState state;
     ProgramWide program;
     platform::SystemClock clock;
-    std::unique_ptr<ui::MainWin> window;
+    std::unique_ptr<ui::MainWindow> window;
 };
 
 ShownWindow& Loaded() {

@@ -7,7 +7,7 @@
 # A quoted include names its folder first ("model/LogEntry.h"), and that folder must be
 # the library's own or one of a library it links. An angle-bracket include may not
 # reach a folder of src/ that is not allowed either, nor Qt unless the library links
-# Qt. Relative includes ("../ui/MainWin.h") would slip past the layers and are refused.
+# Qt. Relative includes ("../ui/MainWindow.h") would slip past the layers and are refused.
 # On success the stamp file is touched; otherwise the check fails with every offence.
 cmake_minimum_required(VERSION 3.25)
 

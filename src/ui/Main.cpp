@@ -13,7 +13,7 @@
 #include "ui/HelpAbout.h"
 #include "ui/KeyCodes.h"
 #include "ui/Look.h"
-#include "ui/MainWin.h"
+#include "ui/MainWindow.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
 #include "views/SaveAsText.h"
@@ -24,7 +24,7 @@ namespace quorvane::ui {
 namespace {
 
 // Carries out one command report; false when it ends the event loop.
-bool Command(const Context& ctx, MainWin& window, int number) {
+bool Command(const Context& ctx, MainWindow& window, int number) {
     switch (number) {
         case control::OpenItem:
             Open(ctx, window);
@@ -61,7 +61,7 @@ bool Command(const Context& ctx, MainWin& window, int number) {
 
 }  // namespace
 
-void Start(const Context& ctx, MainWin& window) {
+void Start(const Context& ctx, MainWindow& window) {
     CheckLogFile(ctx);
     if (ctx.state.LogFileSize != 0) {
         ReadLog(ctx);
@@ -79,7 +79,7 @@ void Start(const Context& ctx, MainWin& window) {
     ctx.window.SetStatusText("");
 }
 
-void Open(const Context& ctx, MainWin& window) {
+void Open(const Context& ctx, MainWindow& window) {
     FileDialogRequest request;
     request.Title = "Choose alternative BOOTLOG.TXT";
     request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
@@ -94,7 +94,7 @@ void Open(const Context& ctx, MainWin& window) {
     window.Post(control::StartButton);
 }
 
-void HeadingPress(const Context& ctx, MainWin& window) {
+void HeadingPress(const Context& ctx, MainWindow& window) {
     const ListPlace place = window.List().PlaceOfLastPress();
     if (place.zone != ListPlace::Zone::Inside) {
         return;  // a resize border only resizes; outside every column nothing happens
@@ -120,7 +120,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
 
     // 1. The lists, and the window built from its layout, not shown yet.
     auto state = std::make_unique<MainState>();
-    auto window = std::make_unique<MainWin>(*state, program);
+    auto window = std::make_unique<MainWindow>(*state, program);
     // 2.-4. The working values start at 0 and spaces; the names are cleared once per run.
     program.LogFileName = FixedText<128>();
     program.SaveFileName = FixedText<128>();

@@ -7,14 +7,14 @@
 
 namespace quorvane::ui {
 
-class MainWin;
+class MainWindow;
 
 // What a run of Main may be given besides the program-wide values; the program uses
 // the defaults, tests leave out the splash or bring their own clock.
 struct MainOptions {
     bool ShowSplash = true;
-    platform::Clock* Clock = nullptr;      // the system clock when null
-    std::function<void(MainWin&)> Opened;  // called once the window is open
+    platform::Clock* Clock = nullptr;         // the system clock when null
+    std::function<void(MainWindow&)> Opened;  // called once the window is open
 };
 
 // The procedure of the main window: creates the main-window state, shows the About
@@ -23,10 +23,10 @@ void Main(ProgramWide& program);
 void Main(ProgramWide& program, const MainOptions& options);
 
 // The commands of the main window, as Main carries them out.
-void Start(const Context& ctx, MainWin& window);
-void Open(const Context& ctx, MainWin& window);
+void Start(const Context& ctx, MainWindow& window);
+void Open(const Context& ctx, MainWindow& window);
 
 // The heading-press rule, for a plain left press on the list.
-void HeadingPress(const Context& ctx, MainWin& window);
+void HeadingPress(const Context& ctx, MainWindow& window);
 
 }  // namespace quorvane::ui

@@ -30,7 +30,7 @@ class AboutInMainWindow : public ::testing::Test {
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const bool splash = VisibleWindow<ui::AboutWindow>(kAboutName) != nullptr;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (splash && widget->isVisible() && dynamic_cast<ui::MainWin*>(widget)) {
+                if (splash && widget->isVisible() && dynamic_cast<ui::MainWindow*>(widget)) {
                     mainWhileSplash_ = true;
                 }
             }
@@ -42,7 +42,7 @@ class AboutInMainWindow : public ::testing::Test {
         watch.start();
         ui::MainOptions options;
         options.ShowSplash = true;
-        options.Opened = [this](ui::MainWin& window) {
+        options.Opened = [this](ui::MainWindow& window) {
             openedAfterMs_ = clock_.elapsed();
             splashOpenAtOpening_ = VisibleWindow<QWidget>(kAboutName) != nullptr;
             window_ = &window;
@@ -60,7 +60,7 @@ class AboutInMainWindow : public ::testing::Test {
     InTempFolder folder_;
     ProgramWide program_;
     UiScript script_;
-    ui::MainWin* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     QElapsedTimer clock_;
     bool splashSeen_ = false;
     bool mainWhileSplash_ = false;
@@ -111,7 +111,7 @@ TEST_F(AboutInMainWindow, HelpAboutHoldsTheMainWindowStillUntilItIsClosed) {
     });
     ui::MainOptions options;
     options.ShowSplash = false;
-    options.Opened = [this](ui::MainWin& window) {
+    options.Opened = [this](ui::MainWindow& window) {
         window_ = &window;
         script_.Start(&window, &program_);
     };

@@ -81,7 +81,7 @@ TEST(StopBox, IgnoreReturnsToTheCallerWhichGoesOn) {
     ui::ApplyProgramLook();
     MainState state;
     ProgramWide program;
-    ui::MainWin window(state, program);
+    ui::MainWindow window(state, program);
     window.Open();
     QString caption;
     QString text;
@@ -137,7 +137,7 @@ TEST(StopBoxChild, AbortEndsTheProcessAtOnce) {
         file.Append();
     }
     MainState state;
-    ui::MainWin window(state, program);
+    ui::MainWindow window(state, program);
     window.Open();
     AnswerNextBox("&Abort");
     ShowStopBox(window, 5);

@@ -77,7 +77,7 @@ class FindInMainWindow : public ::testing::Test {
     void Run() {
         ui::MainOptions options;
         options.ShowSplash = false;
-        options.Opened = [this](ui::MainWin& window) {
+        options.Opened = [this](ui::MainWindow& window) {
             window_ = &window;
             script_.Start(&window, &program_);
         };
@@ -89,7 +89,7 @@ class FindInMainWindow : public ::testing::Test {
     InTempFolder folder_;
     ProgramWide program_;
     UiScript script_;
-    ui::MainWin* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
 };
 
 // A press in the empty area below the last entry does nothing: the selection stays, so

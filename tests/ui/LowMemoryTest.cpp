@@ -44,7 +44,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     WriteLargeLog(folder.Dir());
     ProgramWide program;
     UiScript script;
-    ui::MainWin* window = nullptr;
+    ui::MainWindow* window = nullptr;
     std::vector<std::string> boxes;
     bool firstBoxDuringTheRead = false;
     // Answers Ignore to a Stop box that is open.
@@ -71,7 +71,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     };
 
     script.Do([&] {
-        window = &dynamic_cast<ui::MainWin&>(*QApplication::activeWindow());
+        window = &dynamic_cast<ui::MainWindow&>(*QApplication::activeWindow());
         LimitAddressSpace(Headroom);
         QTest::mouseClick(window->Control(ui::control::StartButton), Qt::LeftButton);
     });
@@ -97,7 +97,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
 
     ui::MainOptions options;
     options.ShowSplash = false;
-    options.Opened = [&](ui::MainWin& opened) {
+    options.Opened = [&](ui::MainWindow& opened) {
         opened.activateWindow();
         script.Start(&opened, &program, 60000);
     };

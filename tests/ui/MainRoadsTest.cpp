@@ -139,7 +139,7 @@ class MainRoads : public ::testing::Test {
     void Run() {
         ui::MainOptions options;
         options.ShowSplash = false;
-        options.Opened = [this](ui::MainWin& window) {
+        options.Opened = [this](ui::MainWindow& window) {
             window_ = &window;
             tester_ = std::make_unique<QAbstractItemModelTester>(
                 &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -153,7 +153,7 @@ class MainRoads : public ::testing::Test {
     InTempFolder folder_;
     ProgramWide program_;
     UiScript script_;
-    ui::MainWin* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester_;
 };
 

@@ -63,7 +63,7 @@ TEST(Reading, EscStopsTheReadWithTheLinesReadSoFar) {
     program.LogFileName.Assign("bootlog.txt");
     ui::KeyCodeFilter keyCodes(program);
     qApp->installEventFilter(&keyCodes);
-    ui::MainWin window(state, program);
+    ui::MainWindow window(state, program);
     window.Open();
     SteppingClock clock;
     const Context ctx{state, program, window, clock};
@@ -118,7 +118,7 @@ class ReadingThroughMain : public ::testing::Test {
         ui::MainOptions options;
         options.ShowSplash = false;
         options.Clock = &clock_;
-        options.Opened = [this](ui::MainWin& window) {
+        options.Opened = [this](ui::MainWindow& window) {
             window_ = &window;
             tester_ = std::make_unique<QAbstractItemModelTester>(
                 &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -146,7 +146,7 @@ class ReadingThroughMain : public ::testing::Test {
     ProgramWide program_;
     SteppingClock clock_;
     UiScript script_;
-    ui::MainWin* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester_;
     int rowsShownMost_ = 0;  // the most rows the list showed after a rebuild
 };

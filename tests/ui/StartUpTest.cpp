@@ -34,7 +34,7 @@ TEST(StartUp, SplashFirstThenTheMainWindowInItsOpeningState) {
     watch.start();
 
     UiScript script;
-    ui::MainWin* window = nullptr;
+    ui::MainWindow* window = nullptr;
     script.Do([&] {
         EXPECT_TRUE(splashSeen);
         EXPECT_FALSE(mainShownWithSplash);
@@ -52,7 +52,7 @@ TEST(StartUp, SplashFirstThenTheMainWindowInItsOpeningState) {
         window->Item(ui::control::ExitItem)->trigger();
     });
     ui::MainOptions options;
-    options.Opened = [&](ui::MainWin& opened) {
+    options.Opened = [&](ui::MainWindow& opened) {
         window = &opened;
         script.Start(&opened, &program);
     };

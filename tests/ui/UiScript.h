@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "state/ProgramWide.h"
-#include "ui/MainWin.h"
+#include "ui/MainWindow.h"
 
 namespace quorvane::testing {
 
@@ -32,7 +32,7 @@ class UiScript {
     }
 
     // Starts ticking; `window` and `program` are those of the procedure under test.
-    void Start(ui::MainWin* window, ProgramWide* program, int timeoutMs = 20000) {
+    void Start(ui::MainWindow* window, ProgramWide* program, int timeoutMs = 20000) {
         window_ = window;
         program_ = program;
         timeoutMs_ = timeoutMs;
@@ -103,7 +103,7 @@ class UiScript {
     std::size_t next_ = 0;
     bool busy_ = false;
     bool failed_ = false;
-    ui::MainWin* window_ = nullptr;
+    ui::MainWindow* window_ = nullptr;
     ProgramWide* program_ = nullptr;
     int timeoutMs_ = 20000;
     QElapsedTimer clock_;

@@ -18,7 +18,7 @@
 #include "ui/EntryList.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
-#include "ui/MainWin.h"
+#include "ui/MainWindow.h"
 
 namespace quorvane::testing {
 
@@ -39,7 +39,7 @@ class InTempFolder {
 
 // The list as a person reads it: one "Time | Duration | Event" line per row, the cells
 // exactly as shown.
-inline std::vector<std::string> ShownRows(const ui::MainWin& window) {
+inline std::vector<std::string> ShownRows(const ui::MainWindow& window) {
     const QAbstractItemModel& model = window.List().Model();
     std::vector<std::string> rows;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -62,17 +62,17 @@ inline QFileDialog* ActiveFileDialog() {
 
 // The middle of a heading, or a point `fromRightEdge` pixels right of the right edge of a
 // column (0-based), on the heading strip.
-inline QPoint HeadingPoint(const ui::MainWin& window, int column) {
+inline QPoint HeadingPoint(const ui::MainWindow& window, int column) {
     QHeaderView* header = window.List().header();
     return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
             header->height() / 2};
 }
-inline QPoint NearRightEdge(const ui::MainWin& window, int column, int fromRightEdge) {
+inline QPoint NearRightEdge(const ui::MainWindow& window, int column, int fromRightEdge) {
     QHeaderView* header = window.List().header();
     return {header->sectionViewportPosition(column) + header->sectionSize(column) + fromRightEdge,
             header->height() / 2};
 }
-inline QWidget* HeadingStrip(const ui::MainWin& window) {
+inline QWidget* HeadingStrip(const ui::MainWindow& window) {
     return window.List().header()->viewport();
 }
 
@@ -81,7 +81,7 @@ inline void RunMain(ProgramWide& program, UiScript& script, platform::Clock* clo
     ui::MainOptions options;
     options.ShowSplash = false;
     options.Clock = clock;
-    options.Opened = [&](ui::MainWin& window) { script.Start(&window, &program); };
+    options.Opened = [&](ui::MainWindow& window) { script.Start(&window, &program); };
     ui::Main(program, options);
 }
 

@@ -35,21 +35,21 @@ int TextWidth(const QFont& font, const char* text) {
     return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
 }
 
-class MainWinLayout : public ::testing::Test {
+class MainWindowLayout : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::ApplyProgramLook();
-        window_ = std::make_unique<ui::MainWin>(state_, program_);
+        window_ = std::make_unique<ui::MainWindow>(state_, program_);
         window_->Open();
     }
     void TearDown() override { window_->CloseWindow(); }
 
     MainState state_;
     ProgramWide program_;
-    std::unique_ptr<ui::MainWin> window_;
+    std::unique_ptr<ui::MainWindow> window_;
 };
 
-TEST_F(MainWinLayout, FontsAreTheNamedOnesOrTheirMetricTwins) {
+TEST_F(MainWindowLayout, FontsAreTheNamedOnesOrTheirMetricTwins) {
     // Arial's stand-in is metric-compatible; the dialog font's is the closest sans serif.
     const QString windowFamily = QFontInfo(window_->WindowFont()).family();
     EXPECT_TRUE(windowFamily == "Arial" || windowFamily == "Liberation Sans" ||
@@ -61,7 +61,7 @@ TEST_F(MainWinLayout, FontsAreTheNamedOnesOrTheirMetricTwins) {
     EXPECT_EQ(window_->Control(ui::control::StartButton)->font(), window_->ControlFont());
 }
 
-TEST_F(MainWinLayout, ClientAreaIsTheGivenSizeAndTheWindowIsCentred) {
+TEST_F(MainWindowLayout, ClientAreaIsTheGivenSizeAndTheWindowIsCentred) {
     const Units u(window_->WindowFont());
     EXPECT_EQ(window_->centralWidget()->size(), QSize(u.X(275), u.Y(180)));
     // The menu bar lies above the client area and the status bar below it.
@@ -74,7 +74,7 @@ TEST_F(MainWinLayout, ClientAreaIsTheGivenSizeAndTheWindowIsCentred) {
     EXPECT_EQ(frame.y(), std::max(0, (screen.height() - frame.height()) / 2));
 }
 
-TEST_F(MainWinLayout, ToolbarControlsSitAtTheirPlacesInTheirNaturalSizes) {
+TEST_F(MainWindowLayout, ToolbarControlsSitAtTheirPlacesInTheirNaturalSizes) {
     const Units u(window_->WindowFont());
     const QFont own = window_->ControlFont();
     const int screenWidth = window_->screen()->geometry().width();
@@ -121,7 +121,7 @@ TEST_F(MainWinLayout, ToolbarControlsSitAtTheirPlacesInTheirNaturalSizes) {
     EXPECT_TRUE(window_->testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
-TEST_F(MainWinLayout, ColumnsHaveTheirWidthsAndTheLastReachesTheRightEdge) {
+TEST_F(MainWindowLayout, ColumnsHaveTheirWidthsAndTheLastReachesTheRightEdge) {
     const Units u(window_->WindowFont());
     ui::EntryList& list = window_->List();
     QHeaderView* header = list.header();
@@ -151,7 +151,7 @@ TEST_F(MainWinLayout, ColumnsHaveTheirWidthsAndTheLastReachesTheRightEdge) {
     EXPECT_EQ(window_->SelectedRow(), RowNumber());
 }
 
-TEST_F(MainWinLayout, ResizingKeepsTheToolbarAndStretchesTheList) {
+TEST_F(MainWindowLayout, ResizingKeepsTheToolbarAndStretchesTheList) {
     const Units u(window_->WindowFont());
     const QRect start = window_->Control(ui::control::StartButton)->geometry();
     const QRect failures = window_->Control(ui::control::ShowFailuresCheck)->geometry();
@@ -173,7 +173,7 @@ TEST_F(MainWinLayout, ResizingKeepsTheToolbarAndStretchesTheList) {
     }
 }
 
-TEST_F(MainWinLayout, SidewaysScrollingHidesWholeColumns) {
+TEST_F(MainWindowLayout, SidewaysScrollingHidesWholeColumns) {
     ui::EntryList& list = window_->List();
     QHeaderView* header = list.header();
     QScrollBar* bar = list.horizontalScrollBar();
@@ -197,7 +197,7 @@ TEST_F(MainWinLayout, SidewaysScrollingHidesWholeColumns) {
 
 // At the end of a long list the rows under the headings are whole: the first shown row
 // starts right below the heading strip and the last row shows whole, whatever the height.
-TEST_F(MainWinLayout, TheEndOfALongListShowsWholeRows) {
+TEST_F(MainWindowLayout, TheEndOfALongListShowsWholeRows) {
     for (int i = 0; i < 300; ++i) {
         state_.ViewQueue.Buffer.Time = 100 * (i + 1);
         state_.ViewQueue.Buffer.Event.Assign("entry");
@@ -243,7 +243,7 @@ TEST_F(MainWinLayout, TheEndOfALongListShowsWholeRows) {
     EXPECT_GT(cutHeights, 0);
 }
 
-TEST_F(MainWinLayout, MenusHoldTheirItemsWithTextsAndKeys) {
+TEST_F(MainWindowLayout, MenusHoldTheirItemsWithTextsAndKeys) {
     struct Item {
         int control;
         const char* text;
@@ -279,7 +279,7 @@ TEST_F(MainWinLayout, MenusHoldTheirItemsWithTextsAndKeys) {
     EXPECT_EQ(file[3], window_->Item(ui::control::ExitItem));
 }
 
-TEST_F(MainWinLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {
+TEST_F(MainWindowLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {
     window_->SetStatusText("Reading log file 37%");
     // Opened from the menu bar, which reports the highlighted items too.
     QMenu* file = window_->Menu(ui::control::FileMenu);
@@ -298,7 +298,7 @@ TEST_F(MainWinLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {
     EXPECT_EQ(window_->StatusZoneText(), "Reading log file 38%");
 }
 
-TEST_F(MainWinLayout, CellsShowTheListFormsAndNeverBreakARow) {
+TEST_F(MainWindowLayout, CellsShowTheListFormsAndNeverBreakARow) {
     LogEntry entry;
     entry.Time = 7267903;
     entry.Duration = Duration::FromTenThousandths(284444);

@@ -1,4 +1,4 @@
-#include "ui/MainWin.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +68,7 @@ int ScreenWidth() {
 
 }  // namespace
 
-MainWin::MainWin(MainState& state, ProgramWide& program)
+MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
       reserve_(BoxRoom, RoomPerRow),
@@ -117,9 +117,9 @@ MainWin::MainWin(MainState& state, ProgramWide& program)
     FitClientArea();
 }
 
-MainWin::~MainWin() = default;
+MainWindow::~MainWindow() = default;
 
-void MainWin::BuildToolbar(QWidget* client) {
+void MainWindow::BuildToolbar(QWidget* client) {
     const int width = ScreenWidth();
     toolbar_ = new QWidget(client);
     toolbar_->setObjectName(QStringLiteral("Toolbar"));
@@ -166,8 +166,8 @@ void MainWin::BuildToolbar(QWidget* client) {
     controls_.Add(control::ShowFailuresCheck, failures_);
 }
 
-QAction* MainWin::AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
-                          const QString& help) {
+QAction* MainWindow::AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
+                             const QString& help) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QStringLiteral("Item%1").arg(number));
     if (!key.isEmpty()) {
@@ -181,7 +181,7 @@ QAction* MainWin::AddItem(QMenu* menu, int number, const QString& text, const QK
     return action;
 }
 
-void MainWin::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     const auto addMenu = [this, bar](int number, const QString& title) {
         QMenu* menu = bar->addMenu(title);
@@ -216,7 +216,7 @@ void MainWin::BuildMenus() {
     connect(bar, &QMenuBar::hovered, this, [this](QAction* action) { ShowHelpOf(action); });
 }
 
-void MainWin::FitClientArea() {
+void MainWindow::FitClientArea() {
     const QSize client = units_.Size(ClientWidthUnits, ClientHeightUnits);
     resize(client.width(),
            client.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -232,7 +232,7 @@ void MainWin::FitClientArea() {
     }
 }
 
-void MainWin::Open() {
+void MainWindow::Open() {
     FitClientArea();
     centring_->Centre();
     show();
@@ -243,24 +243,24 @@ void MainWin::Open() {
     PostReport({Report::Kind::Opening, 0, program_.KeyCode});
 }
 
-void MainWin::CloseWindow() {
+void MainWindow::CloseWindow() {
     timer_.stop();
     closing_ = true;
     close();
 }
 
-void MainWin::Post(int number) {
+void MainWindow::Post(int number) {
     PostReport({Report::Kind::Command, number, program_.KeyCode});
 }
 
-void MainWin::PostReport(const Report& report) {
+void MainWindow::PostReport(const Report& report) {
     reports_.push_back(report);
     if (waiting_ != nullptr) {
         waiting_->quit();
     }
 }
 
-void MainWin::PostCommand(int number) {
+void MainWindow::PostCommand(int number) {
     // While the reader handles events, the window's own commands are consumed.
     if (IsReading()) {
         return;
@@ -268,11 +268,11 @@ void MainWin::PostCommand(int number) {
     Post(number);
 }
 
-std::size_t MainWin::RowsToHoldFor() const {
+std::size_t MainWindow::RowsToHoldFor() const {
     return std::max(state_.LogQueue.Count(), state_.ViewQueue.Count());
 }
 
-Report MainWin::NextReport() {
+Report MainWindow::NextReport() {
     reserve_.HoldFor(RowsToHoldFor());
     {
         const QSignalBlocker blockDelays(delays_);
@@ -291,7 +291,7 @@ Report MainWin::NextReport() {
     return report;
 }
 
-void MainWin::EnableControl(int number, bool enabled) {
+void MainWindow::EnableControl(int number, bool enabled) {
     if (QAction* action = Item(number)) {
         action->setEnabled(enabled);
     } else if (QMenu* menu = Menu(number)) {
@@ -301,7 +301,7 @@ void MainWin::EnableControl(int number, bool enabled) {
     }
 }
 
-bool MainWin::IsControlEnabled(int number) const {
+bool MainWindow::IsControlEnabled(int number) const {
     if (QAction* action = Item(number)) {
         return action->isEnabled();
     }
@@ -314,15 +314,15 @@ bool MainWin::IsControlEnabled(int number) const {
     return false;
 }
 
-QString MainWin::StatusZoneText() const {
+QString MainWindow::StatusZoneText() const {
     return zone_->text();
 }
 
-void MainWin::ShowZone(const QString& text) {
+void MainWindow::ShowZone(const QString& text) {
     zone_->setText(text);
 }
 
-void MainWin::ShowHelpOf(QAction* action) {
+void MainWindow::ShowHelpOf(QAction* action) {
     const QString help = action != nullptr ? action->property("helpText").toString() : QString();
     if (help.isEmpty()) {
         ShowStatusText();
@@ -332,12 +332,12 @@ void MainWin::ShowHelpOf(QAction* action) {
     ShowZone(help);
 }
 
-void MainWin::ShowStatusText() {
+void MainWindow::ShowStatusText() {
     helpShown_ = false;
     ShowZone(statusText_);
 }
 
-void MainWin::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A close from the window system (close box, system menu, Alt+F4) is never Esc's,
     // even when Esc was the last key pressed: pressed in the Find dialog or on the About
     // window, say, which it closed. Without this the close box would be refused once.
@@ -347,7 +347,7 @@ void MainWin::closeEvent(QCloseEvent* event) {
     RequestClose(event);
 }
 
-void MainWin::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Esc anywhere in the window that no control takes is a close request.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -357,7 +357,7 @@ void MainWin::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-void MainWin::RequestClose(QCloseEvent* event) {
+void MainWindow::RequestClose(QCloseEvent* event) {
     if (closing_) {
         if (event != nullptr) {
             event->accept();
@@ -392,18 +392,18 @@ void MainWin::RequestClose(QCloseEvent* event) {
 
 // ---- Window
 
-void MainWin::SetCaption(std::string_view caption) {
+void MainWindow::SetCaption(std::string_view caption) {
     setWindowTitle(DisplayText(caption));
 }
 
-void MainWin::SetStatusText(std::string_view text) {
+void MainWindow::SetStatusText(std::string_view text) {
     statusText_ = DisplayText(text);
     if (!helpShown_) {
         ShowZone(statusText_);
     }
 }
 
-void MainWin::SetTimerPeriod(int hundredths) {
+void MainWindow::SetTimerPeriod(int hundredths) {
     if (hundredths > 0) {
         timer_.start(hundredths * 10);
     } else {
@@ -411,7 +411,7 @@ void MainWin::SetTimerPeriod(int hundredths) {
     }
 }
 
-void MainWin::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
+void MainWindow::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
     // The room grows with the log being read, so that it still covers the list's rows
     // when the read runs out of memory.
     reserve_.HoldFor(RowsToHoldFor());
@@ -427,33 +427,33 @@ void MainWin::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
     nested_ = nullptr;
 }
 
-void MainWin::Redraw() {
+void MainWindow::Redraw() {
     repaint();
 }
 
-void MainWin::SetProgramCursor(ProgramCursor cursor) {
+void MainWindow::SetProgramCursor(ProgramCursor cursor) {
     ui::SetProgramCursor(cursor);
 }
 
-void MainWin::Beep() {
+void MainWindow::Beep() {
     QApplication::beep();
 }
 
-void MainWin::NoticeBox(std::string_view caption, std::string_view text) {
+void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
     const RoomReleased room(reserve_, RowsToHoldFor());
     ShowNoticeBox(this, caption, text);
 }
 
-StopAnswer MainWin::StopBox(std::string_view message) {
+StopAnswer MainWindow::StopBox(std::string_view message) {
     const RoomReleased room(reserve_, RowsToHoldFor());
     return ShowStopBox(this, message);
 }
 
-void MainWin::EndProgramNow() {
+void MainWindow::EndProgramNow() {
     ui::EndProgramNow();
 }
 
-void MainWin::ViewQueueChanged() {
+void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
     // The row heading takes its records for the new rows from the room given back.
@@ -462,23 +462,23 @@ void MainWin::ViewQueueChanged() {
     list_->KeepSelectedRow(selected);
 }
 
-void MainWin::SelectRow(RowNumber row) {
+void MainWindow::SelectRow(RowNumber row) {
     list_->SelectRow(row);
 }
 
-RowNumber MainWin::SelectedRow() const {
+RowNumber MainWindow::SelectedRow() const {
     return list_->SelectedRow();
 }
 
-void MainWin::SwitchOffListToolTip() {
+void MainWindow::SwitchOffListToolTip() {
     list_->setToolTip(QString());
 }
 
-std::optional<std::string> MainWin::AskOpenFileName(const FileDialogRequest& request) {
+std::optional<std::string> MainWindow::AskOpenFileName(const FileDialogRequest& request) {
     return AskFileName(this, request, false);
 }
 
-std::optional<std::string> MainWin::AskSaveFileName(const FileDialogRequest& request) {
+std::optional<std::string> MainWindow::AskSaveFileName(const FileDialogRequest& request) {
     return AskFileName(this, request, true);
 }
 

@@ -57,7 +57,7 @@ struct Report {
 
 // MAIN$WIN: the main window, built from its layout with every position in dialog units
 // of Arial 9 pt. Its reports go into a queue that Main takes them from one at a time.
-class MainWin : public QMainWindow, public Window {
+class MainWindow : public QMainWindow, public Window {
   public:
     static constexpr int ClientWidthUnits = 275;
     static constexpr int ClientHeightUnits = 180;
@@ -65,8 +65,8 @@ class MainWin : public QMainWindow, public Window {
 
     // Builds the window, binding the check boxes to ShowDelays and ShowFailures and the
     // list to ViewQueue; it is not shown yet.
-    MainWin(MainState& state, ProgramWide& program);
-    ~MainWin() override;
+    MainWindow(MainState& state, ProgramWide& program);
+    ~MainWindow() override;
 
     // Shows the window centred on the screen with its timer running, and gives the
     // opening report.
