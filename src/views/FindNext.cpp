@@ -123,7 +123,7 @@ class EventSearch {
         return true;
     }
 
-    bool matchCase_;
+    [[maybe_unused]] bool matchCase_;  // only the scalar search reads it
     std::string_view needle_;
     std::string bits_;
     std::string values_;
