@@ -90,6 +90,23 @@ std::vector<LogEntry> ReferenceEntries(const std::vector<std::string>& records) 
     return entries;
 }
 
+// The status texts of a read: "Reading log file N%" with N rising from 0 to 100.
+void CheckProgress(const std::vector<std::string>& texts) {
+    constexpr std::string_view Prefix = "Reading log file ";
+    int last = 0;
+    for (const std::string& text : texts) {
+        Require(text.starts_with(Prefix) && text.ends_with('%'), "a progress text");
+        const std::string number = text.substr(Prefix.size(), text.size() - Prefix.size() - 1);
+        Require(!number.empty() && number.size() <= 3 &&
+                    number.find_first_not_of("0123456789") == std::string::npos,
+                "a percentage");
+        const int percent = std::stoi(number);
+        Require(percent >= last && percent <= 100, "the percentage rises to at most 100");
+        last = percent;
+    }
+    Require(!texts.empty() && texts.back() == "Reading log file 100%", "a read ends at 100%");
+}
+
 // A search text taken from the middle entry shown, so that searches find something as
 // often as not; the direction and case rule follow from the size of the input.
 void FindFromTheMiddle(Core& core, std::size_t size) {
@@ -142,8 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (core.state.LogFileSize == 0) {
         return 0;  // the program reads nothing then
     }
+    // A progress point every few lines: the clock moves 7 hundredths a reading.
+    core.clock.Step = 7;
+    core.state.ProgressMark = TimeValue(0);
     ReadLog(core.ctx);
     Require(core.window.StopMessages.empty(), "a readable log reads without a box");
+    CheckProgress(core.window.StatusHistory);
     const std::vector<LogEntry> expected = ReferenceEntries(ReferenceRecords(bytes));
     Require(Same(Entries(core.state.LogQueue), expected), "one entry per line, as the rules say");
 
