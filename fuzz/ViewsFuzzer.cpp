@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the failure test finds FAIL where a plain search does");
     }
 
-    // Commands in any order, as a person may press them.
-    while (!in.Empty()) {
+    // Commands in any order, as a person may press them; a few dozen keep each run short.
+    for (int command = 0; command < 48 && !in.Empty(); ++command) {
         switch (in.Choice(4)) {
             case 0:
                 CheckedApplyFilters(core, in.Integer<std::int8_t>(), in.Integer<std::int8_t>());
