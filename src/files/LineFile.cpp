@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "model/Simd.h"
+
+#if QUORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +30,7 @@ constexpr std::size_t ScanSlack = 16;
 // runs of them are passed over at once.
 template <bool WithTab>
 std::size_t FindSpecial(const char* p, std::size_t n) {
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
     const __m128i cr = _mm_set1_epi8(CarriageReturn);
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
     [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
