@@ -22,7 +22,7 @@ constexpr std::size_t TabStop = 8;
 
 // Bytes read from the file at a time. The scan below may look at up to 15 bytes past
 // the data it was given, so the buffer has that much room behind its end.
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 constexpr std::size_t ScanSlack = 16;
 
 // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
