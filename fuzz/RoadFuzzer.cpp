@@ -141,6 +141,31 @@ void CheckedExport(Core& core, const std::string& path) {
     Require(written == expected, "each line is the shown entry's export line");
 }
 
+// The reader takes the file 64 KiB at a time. Whole lines of filler in front of the
+// input put that boundary in the middle of the input's bytes, wherever its size says,
+// so a line end, tab or Ctrl-Z split by it is read as well.
+void CheckReadAcrossBufferEnd(const testing::TempDir& dir, std::string_view bytes) {
+    constexpr std::size_t ReadSize = 64 * 1024;
+    constexpr std::size_t FillerLine = 4096;  // few, long lines: the reader skips their ends
+    const std::size_t filler = ReadSize - bytes.size() / 2;
+    const std::size_t wholeLines = (filler - 2) / FillerLine;
+    std::string file;
+    file.reserve(filler + bytes.size());
+    for (std::size_t i = 0; i < wholeLines; ++i) {
+        file.append(FillerLine - 2, 'x').append("\r\n");
+    }
+    file.append(filler - file.size() - 2, 'y').append("\r\n");
+    file.append(bytes);
+
+    Core core;
+    core.program.LogFileName.Assign(dir.Write("large.txt", file));
+    core.state.LogFileSize = static_cast<std::int64_t>(file.size());
+    ReadLog(core.ctx);
+    Require(core.window.StopMessages.empty(), "a large log reads without a box");
+    Require(Same(Entries(core.state.LogQueue), ReferenceEntries(ReferenceRecords(file))),
+            "lines split by a read of the file are whole entries");
+}
+
 }  // namespace
 
 }  // namespace quorvane::fuzz
@@ -180,5 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckedExport(core, exportPath);
         }
     }
+
+    CheckReadAcrossBufferEnd(dir, bytes);
     return 0;
 }
