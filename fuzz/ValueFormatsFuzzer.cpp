@@ -10,6 +10,7 @@
 #include "ByteReader.h"
 #include "Reference.h"
 #include "Require.h"
+#include "model/ShortDateTime.h"
 #include "views/ValueFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
