@@ -44,7 +44,7 @@ class FileDialog : public QFileDialog {
         if (files.isEmpty()) {
             return;
         }
-        const QString typed = files.first();
+        const QString& typed = files.first();
         if (QFileInfo(typed).isDir()) {
             QFileDialog::accept();  // goes into the folder
             return;
