@@ -133,8 +133,9 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     const double axisWidth = seconds * scale;
     const std::int64_t width = std::max<std::int64_t>(
         MinimumWidth, Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
-                          static_cast<std::int64_t>(longestText) * CharWidth + 2 * Margin);
-    const std::int64_t height = Top + bars * RowHeight + 2 * Margin;
+                          static_cast<std::int64_t>(longestText) * CharWidth +
+                          std::int64_t{2} * Margin);
+    const std::int64_t height = Top + bars * RowHeight + std::int64_t{2} * Margin;
 
     std::string out;
     out.reserve(FlushSize + 4096);

@@ -90,7 +90,7 @@ std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
     return changes;
 }
 
-std::string Signed(std::string text) {
+std::string Signed(const std::string& text) {
     return text.starts_with('-') ? text : "+" + text;
 }
 

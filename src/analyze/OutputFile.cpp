@@ -42,8 +42,8 @@ std::string MakeTemporaryFile(const std::string& folder, const std::string& subj
     std::random_device random;
     int lastError = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = folder + ".quorvane-analyze-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(random() % 1000000) + ".tmp";
+        std::string path = folder + ".quorvane-analyze-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(random() % 1000000) + ".tmp";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

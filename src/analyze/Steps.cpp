@@ -18,7 +18,7 @@ RowNumber Row(std::size_t index) {
     return RowNumber(static_cast<std::int64_t>(index) + 1);
 }
 
-std::string Trimmed(std::string text) {
+std::string Trimmed(const std::string& text) {
     const std::size_t start = text.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : text.substr(start);
 }

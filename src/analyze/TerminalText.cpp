@@ -93,7 +93,7 @@ std::string SafeUtf8(std::string_view utf8) {
     return out;
 }
 
-TerminalText::TerminalText(std::string codeset) {
+TerminalText::TerminalText(const std::string& codeset) {
     if (IsUtf8Name(codeset)) {
         return;
     }

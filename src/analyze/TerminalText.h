@@ -18,7 +18,7 @@ std::string SafeUtf8(std::string_view utf8);
 class TerminalText {
   public:
     // `codeset` as nl_langinfo(CODESET) names it; empty or "UTF-8" writes UTF-8.
-    explicit TerminalText(std::string codeset);
+    explicit TerminalText(const std::string& codeset);
     ~TerminalText();
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "model/Simd.h"
+
+#if QUORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +22,7 @@ constexpr std::size_t TabStop = 8;
 
 // Bytes read from the file at a time. The scan below may look at up to 15 bytes past
 // the data it was given, so the buffer has that much room behind its end.
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 constexpr std::size_t ScanSlack = 16;
 
 // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
@@ -28,7 +30,7 @@ constexpr std::size_t ScanSlack = 16;
 // runs of them are passed over at once.
 template <bool WithTab>
 std::size_t FindSpecial(const char* p, std::size_t n) {
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
     const __m128i cr = _mm_set1_epi8(CarriageReturn);
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
     [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);

@@ -17,8 +17,10 @@ class Duration {
 
     // Stores an exact count of ten-thousandths, keeping its lowest nine digits.
     static constexpr Duration FromTenThousandths(std::int64_t value) {
-        const std::int64_t magnitude = (value < 0 ? -value : value) % 1'000'000'000;
-        return Duration(static_cast<std::int32_t>(value < 0 ? -magnitude : magnitude));
+        // The magnitude in unsigned arithmetic, where even the most negative count has one.
+        const auto wide = static_cast<std::uint64_t>(value);
+        const auto kept = static_cast<std::int32_t>((value < 0 ? 0 - wide : wide) % 1'000'000'000);
+        return Duration(value < 0 ? -kept : kept);
     }
 
     // Stores numerator / denominator seconds. |numerator| must stay below 2^58 / Scale.

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
+#include "model/Simd.h"
+
+#if QUORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +22,7 @@ namespace quorvane {
 constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
     std::size_t end = text.size();
     if (!std::is_constant_evaluated()) {
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
         // Sixty-four bytes at a time, one branch for each: a padded record (a line of
         // 128 bytes, an event of 200, an export line of 1024) often ends in hundreds of
         // spaces, and where its text ends varies from one record to the next.

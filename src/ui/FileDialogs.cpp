@@ -44,7 +44,7 @@ class FileDialog : public QFileDialog {
         if (files.isEmpty()) {
             return;
         }
-        const QString typed = files.first();
+        const QString& typed = files.first();
         if (QFileInfo(typed).isDir()) {
             QFileDialog::accept();  // goes into the folder
             return;
@@ -193,7 +193,7 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const std::optional<std::string> path =
+    std::optional<std::string> path =
         ToCp1252(WithoutTrailingSpaces(dialog.selectedFiles().first()));
     if (!path || path->size() > LongestPath) {
         return std::nullopt;

@@ -74,19 +74,19 @@ class MainWindow : public QMainWindow, public Window {
     // Removes the window.
     void CloseWindow();
 
-    // Appends a command report for `control`; it is handled after the current one.
-    void Post(int control);
+    // Appends a command report for control `number`; it is handled after the current one.
+    void Post(int number);
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
     Report NextReport();
 
-    void EnableControl(int control, bool enabled);
-    bool IsControlEnabled(int control) const;
+    void EnableControl(int number, bool enabled);
+    bool IsControlEnabled(int number) const;
 
     // The parts of the window by number, for the procedures and for tests.
-    QAction* Item(int control) const { return items_.Find(control); }
-    QWidget* Control(int control) const { return controls_.Find(control); }
-    QMenu* Menu(int control) const { return menus_.Find(control); }
+    QAction* Item(int number) const { return items_.Find(number); }
+    QWidget* Control(int number) const { return controls_.Find(number); }
+    QMenu* Menu(int number) const { return menus_.Find(number); }
     EntryList& List() const { return *list_; }
     QWidget* Toolbar() const { return toolbar_; }
     const DialogUnits& Units() const { return units_; }
@@ -121,10 +121,10 @@ class MainWindow : public QMainWindow, public Window {
   private:
     void BuildMenus();
     void BuildToolbar(QWidget* client);
-    QAction* AddItem(QMenu* menu, int control, const QString& text, const QKeySequence& key,
+    QAction* AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
                      const QString& help);
     void PostReport(const Report& report);
-    void PostCommand(int control);
+    void PostCommand(int number);
     // A close request; `event` is null for one from Esc.
     void RequestClose(QCloseEvent* event);
     void ShowZone(const QString& text);

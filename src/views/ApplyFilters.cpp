@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "model/ErrorCodes.h"
+#include "model/Simd.h"
 
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -23,7 +24,7 @@ constexpr char CaseBit = 0x20;
 constexpr char Mark[4] = {'f', 'a', 'i', 'l'};
 constexpr std::size_t MarkLength = sizeof Mark;
 
-#if !defined(__SSE2__)
+#if !QUORVANE_SSE2
 bool HasMarkScalar(const char* text, std::size_t size) {
     bool found = false;
     for (std::size_t i = 0; i + MarkLength <= size; ++i) {
@@ -59,7 +60,7 @@ bool HasFailureMark(const char* text, std::size_t size) {
     if (size < MarkLength) {
         return false;
     }
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
     // Sixteen starting offsets per step; offsets where the mark would run past the text
     // are masked off, so the bytes read past it (at most 15) decide nothing.
     constexpr std::size_t Step = 16;

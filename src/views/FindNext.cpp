@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
+#include "model/Simd.h"
+
+#if QUORVANE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -19,7 +21,7 @@ namespace {
 constexpr std::size_t SearchOverRead = 15;
 static_assert(SearchOverRead <= EntryStore::OverRead);
 
-#if !defined(__SSE2__)
+#if !QUORVANE_SSE2
 // A plain search for a contiguous run of bytes; the needle is not empty.
 bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view needle) {
 #if defined(__GLIBC__)
@@ -70,7 +72,7 @@ class EventSearch {
             return false;  // an empty search text matches nothing
         }
         const std::size_t lastStart = size - n;
-#if defined(__SSE2__)
+#if QUORVANE_SSE2
         // Sixteen starting offsets at a time, kept only where both the first and the
         // last byte of the needle match; the bytes between are checked for those alone.
         // Offsets past lastStart are masked off, so the bytes read beyond the text
@@ -123,7 +125,7 @@ class EventSearch {
         return true;
     }
 
-    bool matchCase_;
+    [[maybe_unused]] bool matchCase_;  // only the scalar search reads it
     std::string_view needle_;
     std::string bits_;
     std::string values_;

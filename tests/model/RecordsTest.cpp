@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "model/DayNumber.h"
@@ -79,6 +81,21 @@ TEST(Duration, StoresRoundedHalfAwayFromZeroAndKeepsFiveIntegerDigits) {
     }
     EXPECT_LT(Duration::FromRatio(-1, 2), Duration());
     EXPECT_LT(Duration(), Duration::FromRatio(1, 4));
+}
+
+TEST(Duration, KeepsTheLowestNineDigitsOfAnyCount) {
+    const struct {
+        std::int64_t Count;
+        std::int32_t Expected;
+    } cases[] = {
+        {1'234'567'890, 234'567'890},
+        {-1'000'000'000, 0},
+        {std::numeric_limits<std::int64_t>::max(), 854'775'807},
+        {std::numeric_limits<std::int64_t>::min(), -854'775'808},  // no magnitude in int64
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Duration::FromTenThousandths(c.Count).TenThousandths(), c.Expected) << c.Count;
+    }
 }
 
 TEST(DayNumber, ConvertsCalendarDates) {
