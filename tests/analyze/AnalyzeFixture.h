@@ -11,7 +11,7 @@
 #include "model/RegionalSettings.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // What one run of the program gave.
 struct RunResult {
@@ -61,4 +61,4 @@ inline std::string Stamped(unsigned ticks, std::string_view text) {
     return stamp + std::string(text);
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -16,7 +16,7 @@
 namespace quorvane {
 namespace {
 
-using testing::Stamped;
+using test::Stamped;
 
 struct DocumentFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -82,7 +82,7 @@ Chart Read(xmlDoc* doc) {
     return chart;
 }
 
-class ChartTest : public testing::AnalyzeTest {};
+class ChartTest : public test::AnalyzeTest {};
 
 TEST_F(ChartTest, OneBarPerTimedStepInItsColourWithItsTextEscaped) {
     const std::string log = WriteLines(
@@ -94,9 +94,9 @@ TEST_F(ChartTest, OneBarPerTimedStepInItsColourWithItsTextEscaped) {
                            Stamped(0x6A2FF, "Caf\xE9 ]]> --> <!--"),
                        });
     const std::string target = dir.File("chart.svg");
-    const testing::RunResult run = Run({"plot", "-o", target, log});
+    const test::RunResult run = Run({"plot", "-o", target, log});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    const std::string svg = testing::TempDir::Read(target);
+    const std::string svg = test::TempDir::Read(target);
     const Document doc = Parse(svg);
     ASSERT_TRUE(doc) << svg;
     xmlNode* root = xmlDocGetRootElement(doc.get());
@@ -147,7 +147,7 @@ TEST_F(ChartTest, AHundredThousandStepsStayWellFormed) {
 TEST_F(ChartTest, ToStandardOutputWithoutOutputFile) {
     const std::string log =
         WriteLines("bootlog.txt", {Stamped(0x6A2F1, "A"), Stamped(0x6A303, "B")});
-    const testing::RunResult run = Run({"plot", log});
+    const test::RunResult run = Run({"plot", log});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(Parse(run.Out));
     EXPECT_TRUE(run.Out.starts_with("<?xml"));

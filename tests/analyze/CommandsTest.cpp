@@ -10,7 +10,7 @@
 namespace quorvane {
 namespace {
 
-using testing::Stamped;
+using test::Stamped;
 
 // Ticks at 18 to the second: A takes 1 s, B 0.5 s, C 1 s (a tie with A), D's time goes
 // to the untimed line after it, which takes 4 ticks to F.
@@ -19,7 +19,7 @@ const std::vector<std::string> Steps = {
     Stamped(0x6A31E, "D LoadFail"), "E untimed",           Stamped(0x6A322, "F"),
 };
 
-class CommandsTest : public testing::AnalyzeTest {};
+class CommandsTest : public test::AnalyzeTest {};
 
 TEST_F(CommandsTest, BlameListsTheSlowestStepsLongestFirstTiesInLogOrder) {
     const std::string log = WriteLines("steps.txt", Steps);
@@ -42,7 +42,7 @@ TEST_F(CommandsTest, BlameListsTheSlowestStepsLongestFirstTiesInLogOrder) {
         {{"blame", "-n", "0", log}, ""},
     };
     for (const Case& c : cases) {
-        const testing::RunResult run = Run(c.Args);
+        const test::RunResult run = Run(c.Args);
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Err, "");
         EXPECT_EQ(run.Out, c.Expected) << ::testing::PrintToString(c.Args);
@@ -51,7 +51,7 @@ TEST_F(CommandsTest, BlameListsTheSlowestStepsLongestFirstTiesInLogOrder) {
 
 TEST_F(CommandsTest, SummaryShowsCountsSpanSlowStepsFailuresAndTheSlowest) {
     const std::string log = WriteLines("steps.txt", Steps);
-    const testing::RunResult run = Run({"summary", log});
+    const test::RunResult run = Run({"summary", log});
     ASSERT_EQ(run.Status, 0) << run.Err;
     const std::size_t fileLineEnd = run.Out.find('\n');
     // The caption's date and time are today's: only their presence is checked.
@@ -78,7 +78,7 @@ TEST_F(CommandsTest, SummaryShowsCountsSpanSlowStepsFailuresAndTheSlowest) {
 
 TEST_F(CommandsTest, JsonHasTheDocumentedShape) {
     const std::string log = WriteLines("steps.txt", Steps);
-    const testing::RunResult blame = Run({"blame", "--json", "-n", "2", log});
+    const test::RunResult blame = Run({"blame", "--json", "-n", "2", log});
     ASSERT_EQ(blame.Status, 0);
     const auto steps = nlohmann::json::parse(blame.Out);
     EXPECT_EQ(steps["log"], log);
@@ -89,7 +89,7 @@ TEST_F(CommandsTest, JsonHasTheDocumentedShape) {
                                                  {"duration", 1.0},
                                                  {"event", " C"}}));
 
-    const testing::RunResult summary = Run({"summary", "--json", log});
+    const test::RunResult summary = Run({"summary", "--json", log});
     ASSERT_EQ(summary.Status, 0);
     const auto facts = nlohmann::json::parse(summary.Out);
     EXPECT_EQ(facts["file"]["size"], std::filesystem::file_size(log));
@@ -111,19 +111,19 @@ TEST_F(CommandsTest, HumanOutputIsUtf8WithoutRawControlsAndJsonKeepsTheTextExact
     const std::string log = WriteLines(
         "hostile.txt",
         {Stamped(0x6A2F1, "Caf\xE9 \x1B[2J\x07 \x81\x9D end"), Stamped(0x6A303, "next")});
-    const testing::RunResult blame = Run({"blame", "-n", "1", log});
+    const test::RunResult blame = Run({"blame", "-n", "1", log});
     ASSERT_EQ(blame.Status, 0);
     EXPECT_EQ(blame.Out,
               "   1.00  6:42:44  Caf\xC3\xA9 \xEF\xBF\xBD[2J\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD "
               "end\n");
-    const testing::RunResult json = Run({"blame", "--json", "-n", "1", log});
+    const test::RunResult json = Run({"blame", "--json", "-n", "1", log});
     EXPECT_EQ(nlohmann::json::parse(json.Out)["steps"][0]["event"],
               " Caf\xC3\xA9 \x1B[2J\x07 \xC2\x81\xC2\x9D end");
 }
 
 TEST_F(CommandsTest, ALogWithoutTickStampsWarnsAndStillGivesItsResults) {
     const std::string log = WriteLines("plain.txt", {"just text", "[nothex!] more"});
-    const testing::RunResult run = Run({"summary", log});
+    const test::RunResult run = Run({"summary", log});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "quorvane-analyze: " + log +
                            ": warning: Invalid file? This file does not appear to be a valid "
@@ -133,11 +133,11 @@ TEST_F(CommandsTest, ALogWithoutTickStampsWarnsAndStillGivesItsResults) {
 }
 
 TEST_F(CommandsTest, HelpAndVersion) {
-    const testing::RunResult version = Run({"--version"});
+    const test::RunResult version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "quorvane-analyze 1.23\n");
     for (const std::string command : {"export", "blame", "summary", "compare", "plot"}) {
-        const testing::RunResult help = Run({command, "--help"});
+        const test::RunResult help = Run({command, "--help"});
         EXPECT_EQ(help.Status, 0);
         EXPECT_NE(help.Out.find("Usage: quorvane-analyze " + command), std::string::npos)
             << help.Out;
@@ -153,7 +153,7 @@ TEST_F(CommandsTest, HelpAndVersion) {
         {"summary", "a.txt", "b.txt"},
     };
     for (const std::vector<std::string>& args : wrong) {
-        const testing::RunResult run = Run(args);
+        const test::RunResult run = Run(args);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(run.Out, "");
         EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;

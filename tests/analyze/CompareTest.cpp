@@ -10,7 +10,7 @@
 namespace quorvane {
 namespace {
 
-using testing::Stamped;
+using test::Stamped;
 
 // A boot of steps each taking `ticks[i]` ticks (18 to the second), the last one 0.
 std::vector<std::string> Boot(const std::vector<std::string>& events,
@@ -24,13 +24,13 @@ std::vector<std::string> Boot(const std::vector<std::string>& events,
     return lines;
 }
 
-class CompareTest : public testing::AnalyzeTest {
+class CompareTest : public test::AnalyzeTest {
   protected:
     nlohmann::json CompareJson(const std::vector<std::string>& before,
                                const std::vector<std::string>& after, int expectedStatus) {
         const std::string oldLog = WriteLines("BOOTLOG.PRV", before);
         const std::string newLog = WriteLines("BOOTLOG.TXT", after);
-        const testing::RunResult run = Run({"compare", "--json", oldLog, newLog});
+        const test::RunResult run = Run({"compare", "--json", oldLog, newLog});
         EXPECT_EQ(run.Status, expectedStatus) << run.Err;
         return nlohmann::json::parse(run.Out);
     }
@@ -106,7 +106,7 @@ TEST_F(CompareTest, OnlyFailuresNewInTheNewBootAreNewEvenWhenOthersMoved) {
 TEST_F(CompareTest, HumanForm) {
     const std::string oldLog = WriteLines("old.txt", Boot({"A", "B", "C"}, {18, 18}));
     const std::string newLog = WriteLines("new.txt", Boot({"A", "C", "LoadFail"}, {36, 18}));
-    const testing::RunResult run = Run({"compare", oldLog, newLog});
+    const test::RunResult run = Run({"compare", oldLog, newLog});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Only in " + oldLog +
                            " (1):\n"
@@ -125,7 +125,7 @@ TEST_F(CompareTest, HumanForm) {
 
 TEST_F(CompareTest, AMissingLogIsAnErrorNotADifference) {
     const std::string oldLog = WriteLines("old.txt", Boot({"A"}, {}));
-    const testing::RunResult run = Run({"compare", oldLog, dir.File("missing.txt")});
+    const test::RunResult run = Run({"compare", oldLog, dir.File("missing.txt")});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "quorvane-analyze: " + dir.File("missing.txt") + ": File Not Found\n");

@@ -16,20 +16,20 @@
 namespace quorvane {
 namespace {
 
-using testing::Stamped;
+using test::Stamped;
 
 // The window's way: read, tick the boxes, press the headings, Save As.
 std::string WindowExport(const std::string& log, const std::string& target, bool delays,
                          bool failures, const std::vector<int>& presses) {
     MainState state;
     ProgramWide program;
-    testing::FakeWindow window;
-    testing::FakeClock clock;
+    test::FakeWindow window;
+    test::FakeClock clock;
     const Context ctx{state, program, window, clock};
     window.List = &state.ViewQueue;
     state.ProgressMark = TimeValue(TimeValue::PerDay);
     program.LogFileName.Assign(log);
-    state.LogFileSize = static_cast<std::int64_t>(testing::TempDir::Read(log).size());
+    state.LogFileSize = static_cast<std::int64_t>(test::TempDir::Read(log).size());
     ReadLog(ctx);
     state.ShowDelays = delays ? 1 : 0;
     state.ShowFailures = failures ? 1 : 0;
@@ -40,10 +40,10 @@ std::string WindowExport(const std::string& log, const std::string& target, bool
     }
     window.SaveAnswers.emplace_back(target);
     SaveAsText(ctx);
-    return testing::TempDir::Read(target);
+    return test::TempDir::Read(target);
 }
 
-class ExportTest : public testing::AnalyzeTest {
+class ExportTest : public test::AnalyzeTest {
   protected:
     // Durations that tie, slow steps, failures in several spellings, untimed lines, a
     // line longer than a record, a tab, control bytes, code page 1252 letters, an empty
@@ -101,7 +101,7 @@ TEST_F(ExportTest, SameBytesAsSaveAsForEveryFilterPairAndHeadingSequence) {
 
                 std::vector<std::string> toStdout = args;
                 toStdout.push_back(log);
-                const testing::RunResult piped = Run(toStdout);
+                const test::RunResult piped = Run(toStdout);
                 EXPECT_EQ(piped.Status, 0);
                 EXPECT_EQ(piped.Err, "");
                 EXPECT_EQ(piped.Out, expected);
@@ -109,10 +109,10 @@ TEST_F(ExportTest, SameBytesAsSaveAsForEveryFilterPairAndHeadingSequence) {
                 const std::string target = dir.File("analyze.txt");
                 std::vector<std::string> toFile = args;
                 toFile.insert(toFile.end(), {"-o", target, log});
-                const testing::RunResult written = Run(toFile);
+                const test::RunResult written = Run(toFile);
                 EXPECT_EQ(written.Status, 0);
                 EXPECT_EQ(written.Out, "");
-                EXPECT_EQ(testing::TempDir::Read(target), expected);
+                EXPECT_EQ(test::TempDir::Read(target), expected);
             }
         }
     }
@@ -120,9 +120,9 @@ TEST_F(ExportTest, SameBytesAsSaveAsForEveryFilterPairAndHeadingSequence) {
 
 TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
     const std::string target = dir.Write("out.txt", std::string(100000, 'x'));
-    const testing::RunResult run = Run({"export", "--failures", "-o", target, log});
+    const test::RunResult run = Run({"export", "--failures", "-o", target, log});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(testing::TempDir::Read(target),
+    EXPECT_EQ(test::TempDir::Read(target),
               WindowExport(log, dir.File("window.txt"), false, true, {}));
     std::filesystem::remove(dir.File("window.txt"));
     std::vector<std::string> names;
@@ -135,15 +135,15 @@ TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
 
 TEST_F(ExportTest, ANameInAnotherCaseWritesTheExistingFileAsTheWindowDoes) {
     const std::string existing = dir.Write("Report.TXT", "old");
-    const testing::RunResult run = Run({"export", "-o", dir.File("report.txt"), log});
+    const test::RunResult run = Run({"export", "-o", dir.File("report.txt"), log});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(testing::TempDir::Read(existing),
+    EXPECT_EQ(test::TempDir::Read(existing),
               WindowExport(log, dir.File("w.txt"), false, false, {}));
     EXPECT_FALSE(std::filesystem::exists(dir.File("report.txt")));
 }
 
 TEST_F(ExportTest, AnUnknownHeadingIsAUsageError) {
-    const testing::RunResult run = Run({"export", "--sort", "size", log});
+    const test::RunResult run = Run({"export", "--sort", "size", log});
     EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;

@@ -14,7 +14,7 @@
 #include "support/FakeWindow.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // An exact Duration as text with its sign and all four decimals: "-2.0000".
 inline std::string DurationText(Duration d) {
@@ -85,4 +85,4 @@ inline constexpr std::string_view InvalidFileText =
     "file by choosing option [2] from the Windows 95 Startup Menu. (Press F8 while "
     "booting in order to display the Startup Menu.)";
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -13,7 +13,7 @@
 #include "bootlog/ReadLogFixture.h"
 #include "model/FixedText.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -464,4 +464,4 @@ TEST_F(ReadLogTest, AbortInTheStopBoxEndsTheProgramAtOnce) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -31,7 +31,7 @@ void PrintTo(const Record& r, std::ostream* os) {
 
 class LineFileRead : public ::testing::Test {
   protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     LastError lastError;
     FixedText<128> name;
     LineFile file{lastError, name, L, false};

@@ -15,7 +15,7 @@ constexpr std::size_t BUF = 1024;
 
 class LineFileTest : public ::testing::Test {
   protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     LastError lastError;
     FixedText<128> name;
     LineFile csv{lastError, name, BUF, true};
@@ -58,7 +58,7 @@ TEST_F(LineFileTest, AppendWritesTheRecordWithoutTrailingSpacesThenCrLf) {
     Dirty();
     csv.Close();
     EXPECT_EQ(lastError.Code, 0);
-    EXPECT_EQ(testing::TempDir::Read(dir.File("out.txt")), expected);
+    EXPECT_EQ(test::TempDir::Read(dir.File("out.txt")), expected);
 }
 
 TEST_F(LineFileTest, SetRecordPadsAndCuts) {
@@ -75,7 +75,7 @@ TEST_F(LineFileTest, AppendGoesToTheEndOfWhatIsThere) {
     csv.SetRecord("added");
     csv.Append();
     csv.Close();
-    EXPECT_EQ(testing::TempDir::Read(dir.File("out.txt")), "kept\r\nadded\r\n");
+    EXPECT_EQ(test::TempDir::Read(dir.File("out.txt")), "kept\r\nadded\r\n");
 }
 
 TEST_F(LineFileTest, SharedWritersDoNotStopEachOtherAndBothWriteAtTheEnd) {
@@ -94,7 +94,7 @@ TEST_F(LineFileTest, SharedWritersDoNotStopEachOtherAndBothWriteAtTheEnd) {
     EXPECT_EQ(lastError.Code, 0);
     csv.Close();
     other.Close();
-    EXPECT_EQ(testing::TempDir::Read(dir.File("out.txt")), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(test::TempDir::Read(dir.File("out.txt")), "one\r\ntwo\r\nthree\r\n");
 }
 
 TEST_F(LineFileTest, CreateEmptiesAnExistingFileAndLeavesItClosed) {
@@ -110,7 +110,7 @@ TEST_F(LineFileTest, CreateIsRefusedWhereNotPermitted) {
     log.Create();
     EXPECT_EQ(lastError.Code, error::NoCreateAttribute);
     EXPECT_EQ(lastError.Message(), "No Create Attribute");
-    EXPECT_EQ(testing::TempDir::Read(dir.File("log.txt")), "keep me\r\n");
+    EXPECT_EQ(test::TempDir::Read(dir.File("log.txt")), "keep me\r\n");
 }
 
 TEST_F(LineFileTest, NamesAreUsedWithoutTrailingSpacesAndBlankNamesAreInvalid) {
@@ -232,7 +232,7 @@ TEST_F(LineFileTest, AppendToAFileOpenForReadingIsDenied) {
     EXPECT_TRUE(log.IsOpen());
     EXPECT_EQ(log.ByteCount(), 3);  // nothing was written: still the size
     log.Close();
-    EXPECT_EQ(testing::TempDir::Read(dir.File("log.txt")), "x\r\n");
+    EXPECT_EQ(test::TempDir::Read(dir.File("log.txt")), "x\r\n");
 }
 
 TEST_F(LineFileTest, AFailedReadEndsReadingUntilRewind) {

@@ -23,7 +23,7 @@
 #endif
 #endif
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // AddressSanitizer reserves far more address space than any such limit and ends the
 // program when it cannot map more, so these tests have nothing to show under it.
@@ -89,4 +89,4 @@ class ChildChecks {
     std::vector<std::string> failures_;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -3,8 +3,9 @@
 #include <functional>
 
 #include "platform/Clock.h"
+#include "support/Namespace.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // A clock that a test sets; by default every reading advances by `Step` hundredths, so
 // progress points fall where the test wants them.
@@ -22,4 +23,4 @@ class FakeClock : public platform::Clock {
     DayNumber Today() override { return Day; }
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -10,8 +10,9 @@
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 #include "state/Window.h"
+#include "support/Namespace.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // Thrown by the fake in place of ending the process, so a test can see that Abort ended
 // the routine at once.
@@ -141,4 +142,4 @@ class FakeWindow : public Window {
     }
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace quorvane::testing {
+#include "support/Namespace.h"
+
+namespace quorvane::test {
 
 // Another process that holds an exclusive lock on a file for as long as this object
 // lives. The constructor returns once the child has the lock.
@@ -66,4 +68,4 @@ class LockHolder {
     int release_ = -1;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -15,7 +15,7 @@
 
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // A tmpfs of `bytes` bytes (whole pages) on a fresh folder. It is mounted in a mount
 // namespace of this test process's own, so nothing outside sees it and it cannot
@@ -100,4 +100,4 @@ class FileFlag {
     std::string whyNot_;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

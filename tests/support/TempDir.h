@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::testing {
+#include "support/Namespace.h"
+
+namespace quorvane::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
@@ -44,4 +46,4 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

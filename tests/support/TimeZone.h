@@ -5,7 +5,9 @@
 
 #include <string>
 
-namespace quorvane::testing {
+#include "support/Namespace.h"
+
+namespace quorvane::test {
 
 // Sets TZ for the life of the object and puts the old value back afterwards (POSIX).
 class TimeZone {
@@ -35,4 +37,4 @@ class TimeZone {
     std::string old_;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -10,9 +10,9 @@
 namespace quorvane {
 namespace {
 
-using testing::Entry;
+using test::Entry;
 
-class ApplyFiltersTest : public testing::ViewsTest {
+class ApplyFiltersTest : public test::ViewsTest {
   protected:
     std::string Filtered(std::int32_t delays, std::int32_t failures) {
         state.ShowDelays = delays;

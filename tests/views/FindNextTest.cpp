@@ -12,9 +12,9 @@
 namespace quorvane {
 namespace {
 
-using testing::Entry;
+using test::Entry;
 
-class FindNextTest : public testing::ViewsTest {
+class FindNextTest : public test::ViewsTest {
   protected:
     // Ten rows; "needle" only in rows 3 and 8.
     void FillTen() {

@@ -12,10 +12,10 @@
 namespace quorvane {
 namespace {
 
-using testing::Entry;
-using testing::TempDir;
+using test::Entry;
+using test::TempDir;
 
-class SaveAsTextTest : public testing::ViewsTest {
+class SaveAsTextTest : public test::ViewsTest {
   protected:
     TempDir dir;
 
@@ -149,7 +149,7 @@ TEST_F(SaveAsTextTest, AbortEndsAtOnce) {
     FillView({Entry(0, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
     window.StopAnswers = {StopAnswer::Abort};
     window.SaveAnswers.emplace_back(dir.File("missing/out.txt"));
-    EXPECT_THROW(SaveAsText(ctx), testing::ProgramEnded);
+    EXPECT_THROW(SaveAsText(ctx), test::ProgramEnded);
     EXPECT_EQ(window.StopMessages.size(), 1u);
     EXPECT_EQ(window.Cursors, std::vector<ProgramCursor>{ProgramCursor::Busy});
 }

@@ -9,9 +9,9 @@
 namespace quorvane {
 namespace {
 
-using testing::Entry;
+using test::Entry;
 
-class SortByColumnTest : public testing::ViewsTest {
+class SortByColumnTest : public test::ViewsTest {
   protected:
     void Click(std::int16_t column) {
         state.ClickedColumn = column;

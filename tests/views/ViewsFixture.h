@@ -13,7 +13,7 @@
 #include "support/FakeWindow.h"
 #include "views/ValueFormats.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // An entry from its time, its duration in ten-thousandths of a second and its text.
 inline LogEntry Entry(std::int64_t time, std::int64_t tenThousandths, std::string_view event) {
@@ -75,4 +75,4 @@ class ViewsTest : public ::testing::Test {
     }
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

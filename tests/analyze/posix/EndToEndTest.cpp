@@ -15,11 +15,11 @@ extern char** environ;
 namespace quorvane {
 namespace {
 
-class EndToEndTest : public testing::AnalyzeTest {
+class EndToEndTest : public test::AnalyzeTest {
   protected:
     // Runs `program` with `args`, standard output and error to files; its exit status
     // (-1 when it did not exit normally).
-    testing::RunResult Spawn(const std::string& program, const std::vector<std::string>& args) {
+    test::RunResult Spawn(const std::string& program, const std::vector<std::string>& args) {
         const std::string outPath = dir.File("stdout");
         const std::string errPath = dir.File("stderr");
         posix_spawn_file_actions_t actions;
@@ -34,15 +34,15 @@ class EndToEndTest : public testing::AnalyzeTest {
         }
         argv.push_back(nullptr);
         pid_t pid = 0;
-        testing::RunResult result;
+        test::RunResult result;
         if (::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
             int status = 0;
             ::waitpid(pid, &status, 0);
             result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        result.Out = testing::TempDir::Read(outPath);
-        result.Err = testing::TempDir::Read(errPath);
+        result.Out = test::TempDir::Read(outPath);
+        result.Err = test::TempDir::Read(errPath);
         return result;
     }
 };
@@ -51,29 +51,29 @@ TEST_F(EndToEndTest, TheSampleLogThroughEveryCommand) {
     const std::string program = QUORVANE_ANALYZE_PROGRAM;
     const std::string sample = QUORVANE_SAMPLE_LOG;
 
-    const testing::RunResult summary = Spawn(program, {"summary", sample});
+    const test::RunResult summary = Spawn(program, {"summary", sample});
     EXPECT_EQ(summary.Status, 0);
     EXPECT_EQ(summary.Err, "");  // no progress bar: standard error is not a terminal
     EXPECT_NE(summary.Out.find("Entries:        298\n"), std::string::npos) << summary.Out;
     EXPECT_NE(summary.Out.find("Failures:       5\n"), std::string::npos) << summary.Out;
 
-    const testing::RunResult same = Spawn(program, {"compare", sample, sample});
+    const test::RunResult same = Spawn(program, {"compare", sample, sample});
     EXPECT_EQ(same.Status, 0);
     const std::string shorter = WriteLines("BOOTLOG.TXT", {"[0006A2F1] Loading Vxd = VMM"});
-    const testing::RunResult differ = Spawn(program, {"compare", sample, shorter});
+    const test::RunResult differ = Spawn(program, {"compare", sample, shorter});
     EXPECT_EQ(differ.Status, 1);
-    const testing::RunResult missing = Spawn(program, {"compare", sample, dir.File("none")});
+    const test::RunResult missing = Spawn(program, {"compare", sample, dir.File("none")});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Err, "quorvane-analyze: " + dir.File("none") + ": File Not Found\n");
 
     const std::string chart = dir.File("chart.svg");
     EXPECT_EQ(Spawn(program, {"plot", "-o", chart, sample}).Status, 0);
     const std::string png = dir.File("chart.png");
-    const testing::RunResult rendered = Spawn("rsvg-convert", {chart, "-o", png});
+    const test::RunResult rendered = Spawn("rsvg-convert", {chart, "-o", png});
     EXPECT_EQ(rendered.Status, 0) << rendered.Err;
-    EXPECT_TRUE(testing::TempDir::Read(png).starts_with("\x89PNG"));
+    EXPECT_TRUE(test::TempDir::Read(png).starts_with("\x89PNG"));
 
-    const testing::RunResult version = Spawn(program, {"--version"});
+    const test::RunResult version = Spawn(program, {"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "quorvane-analyze 1.23\n");
 }

@@ -17,14 +17,14 @@
 namespace quorvane {
 namespace {
 
-using testing::Stamped;
+using test::Stamped;
 
-class ErrorsTest : public testing::AnalyzeTest {
+class ErrorsTest : public test::AnalyzeTest {
   protected:
     std::string log = WriteLines("bootlog.txt", {Stamped(0x6A2F1, "A"), Stamped(0x6A303, "B")});
 
     void ExpectError(const std::vector<std::string>& args, const std::string& message) {
-        const testing::RunResult run = Run(args);
+        const test::RunResult run = Run(args);
         EXPECT_EQ(run.Status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err, "quorvane-analyze: " + message + "\n");
@@ -54,7 +54,7 @@ TEST_F(ErrorsTest, LogsThatCannotBeRead) {
 }
 
 TEST_F(ErrorsTest, ALogLockedByAnotherProgram) {
-    const testing::LockHolder lock(log);
+    const test::LockHolder lock(log);
     ExpectError({"summary", log}, log + ": Access Denied");
     ExpectError({"compare", log, log}, log + ": Access Denied");
 }
@@ -103,7 +103,7 @@ TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{20000, 20000};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            const testing::RunResult run = Run({command, "-o", target, big});
+            const test::RunResult run = Run({command, "-o", target, big});
             const bool reported = run.Err == "quorvane-analyze: " + target + ": Access Denied\n" ||
                                   run.Err.find(target + ": ") != std::string::npos;
             ::_exit(run.Status == 2 && reported ? 0 : 1);
@@ -112,7 +112,7 @@ TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(test::TempDir::Read(target), "the old contents");
         EXPECT_EQ(Files(), (std::vector<std::string>{"big.txt", "bootlog.txt", "out.txt"}));
     }
 }
@@ -121,7 +121,7 @@ TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
 // not fit, and the command ends with the program's message for it, not with part of
 // the results.
 TEST_F(ErrorsTest, ALogThatDoesNotFitInMemory) {
-    if (!testing::AddressSpaceLimitUsable) {
+    if (!test::AddressSpaceLimitUsable) {
         GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
     }
     std::string bytes;
@@ -137,8 +137,8 @@ TEST_F(ErrorsTest, ALogThatDoesNotFitInMemory) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            testing::LimitAddressSpace(std::size_t{16} << 20);
-            const testing::RunResult run = Run({command, big});
+            test::LimitAddressSpace(std::size_t{16} << 20);
+            const test::RunResult run = Run({command, big});
             const bool reported = run.Err == "quorvane-analyze: " + big + ": Insufficient Memory\n";
             ::_exit(run.Status == 2 && reported && run.Out.empty() ? 0 : 1);
         }

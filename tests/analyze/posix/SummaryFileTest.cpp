@@ -14,15 +14,15 @@
 namespace quorvane {
 namespace {
 
-class SummaryFileTest : public testing::AnalyzeTest {
+class SummaryFileTest : public test::AnalyzeTest {
   protected:
     // The caption the window shows for `path`, without "Quorvane (" and ")".
     std::string CaptionPart(const std::string& path) const {
         MainState state;
         ProgramWide program;
         program.RegionalSettings = regional;
-        testing::FakeWindow window;
-        testing::FakeClock clock;
+        test::FakeWindow window;
+        test::FakeClock clock;
         program.LogFileName.Assign(path);
         CheckLogFile(Context{state, program, window, clock});
         const std::string prefix = "Quorvane (";
@@ -32,8 +32,8 @@ class SummaryFileTest : public testing::AnalyzeTest {
 };
 
 TEST_F(SummaryFileTest, NameDateAndTimeInTheRegionalFormsAsTheCaptionShowsThem) {
-    const std::string path = WriteLines("BootLog.TXT", {testing::Stamped(0x6A2F1, "A")});
-    testing::SetLocalModified(path, 2020, 1, 8, 10, 15, 30);
+    const std::string path = WriteLines("BootLog.TXT", {test::Stamped(0x6A2F1, "A")});
+    test::SetLocalModified(path, 2020, 1, 8, 10, 15, 30);
     struct Case {
         const char* Pattern;
         bool Clock24;
@@ -46,7 +46,7 @@ TEST_F(SummaryFileTest, NameDateAndTimeInTheRegionalFormsAsTheCaptionShowsThem) 
     for (const Case& c : cases) {
         regional.ShortDatePattern = c.Pattern;
         regional.Clock24 = c.Clock24;
-        const testing::RunResult run = Run({"summary", path});
+        const test::RunResult run = Run({"summary", path});
         ASSERT_EQ(run.Status, 0) << run.Err;
         const std::string fileLine = run.Out.substr(0, run.Out.find('\n'));
         EXPECT_EQ(fileLine, "File:           " + CaptionPart(path));

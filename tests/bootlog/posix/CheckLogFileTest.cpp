@@ -14,7 +14,7 @@
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr std::string_view Log = "[00000012] a\r\n";
@@ -171,4 +171,4 @@ TEST_F(CheckLogFileTest, FileLockedByAnotherProcessBeepsAndHasSizeZero) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

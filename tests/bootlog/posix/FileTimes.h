@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // Sets the file's last-modification time to the given local date and time.
 inline void SetLocalModified(const std::string& path, int year, int month, int day, int hour,
@@ -27,4 +27,4 @@ inline void SetLocalModified(const std::string& path, int year, int month, int d
     }
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

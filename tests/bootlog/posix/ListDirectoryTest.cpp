@@ -12,7 +12,7 @@
 #include "bootlog/posix/FileTimes.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -186,4 +186,4 @@ TEST_F(ListDirectoryTest, EntriesGoAfterThoseAlreadyThereAndNothingMatchingChang
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

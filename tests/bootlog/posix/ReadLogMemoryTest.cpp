@@ -10,7 +10,7 @@
 #include "bootlog/ReadLogFixture.h"
 #include "support/AddressSpace.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr int LineCount = 500'000;
@@ -92,4 +92,4 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -14,7 +14,7 @@
 #include "bootlog/ReadLogFixture.h"
 #include "support/LockHolder.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -141,4 +141,4 @@ TEST_F(ReadLogPosixTest, PercentageOfAFileAbove21MegabytesDoesNotOverflow) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

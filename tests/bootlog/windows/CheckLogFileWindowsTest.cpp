@@ -19,7 +19,7 @@
 #include "support/FakeWindow.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr std::string_view Log =
@@ -217,4 +217,4 @@ TEST_F(CheckLogFileWindows, SecondOpenOfTheLogReportsAccessDenied) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

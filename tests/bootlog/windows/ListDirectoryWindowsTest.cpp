@@ -7,7 +7,7 @@
 #include "platform/windows/WinTestFiles.h"
 #include "support/TempDir.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 class ListDirectoryWindows : public ::testing::Test {
@@ -111,4 +111,4 @@ TEST_F(ListDirectoryWindows, ANameInAnotherCaseOfAnAccentedLetterIsListed) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -73,7 +73,7 @@ class ChildHoldingFile {
 
 class LineFilePosix : public ::testing::Test {
   protected:
-    testing::TempDir dir;
+    test::TempDir dir;
     LastError lastError;
     FixedText<128> name;
     LineFile file{lastError, name, 128, true};
@@ -157,7 +157,7 @@ TEST_F(LineFilePosix, TheAppendAfterAFailedOneWritesAtTheEnd) {
         int status = -1;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(testing::TempDir::Read(path), "kept\r\nok\r\n");
+        EXPECT_EQ(test::TempDir::Read(path), "kept\r\nok\r\n");
     }
 }
 

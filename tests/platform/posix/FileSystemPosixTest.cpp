@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 class FileSystemPosix : public ::testing::Test {
   protected:
-    testing::TempDir dir;
+    test::TempDir dir;
 
     std::string Folder(const std::string& name) const {
         fs::create_directories(dir.Path() / name);
@@ -150,7 +150,7 @@ TEST_F(FileSystemPosix, NativeFileReadsSizesSeeksAndWrites) {
     ASSERT_EQ(OpenFile(path, AccessMode::WriteShared, writer), 0);
     EXPECT_EQ(writer.WriteAtEnd("AB", 2), 0);
     writer.Close();
-    EXPECT_EQ(testing::TempDir::Read(path), "0123456789AB");
+    EXPECT_EQ(test::TempDir::Read(path), "0123456789AB");
 }
 
 TEST_F(FileSystemPosix, NamesMissingAsGivenAreFoundIgnoringCase) {
@@ -188,7 +188,7 @@ TEST_F(FileSystemPosix, SeveralCaseMatchesCountAsNoneButAnExactNameWins) {
 TEST_F(FileSystemPosix, CreatingAndWritingUseExactlyTheNameGiven) {
     dir.Write("EXPORT.TXT", "old");
     EXPECT_EQ(CreateEmptyFile(dir.File("export.txt")), 0);
-    EXPECT_EQ(testing::TempDir::Read(dir.File("EXPORT.TXT")), "old");
+    EXPECT_EQ(test::TempDir::Read(dir.File("EXPORT.TXT")), "old");
     EXPECT_EQ(fs::file_size(dir.Path() / "export.txt"), 0u);
 
     EXPECT_EQ(CreateEmptyFile(dir.File("New.Txt")), 0);
@@ -200,7 +200,7 @@ TEST_F(FileSystemPosix, CreatingAndWritingUseExactlyTheNameGiven) {
     EXPECT_EQ(Open(dir.File("ONLY.TXT"), AccessMode::WriteShared), error::FileNotFound);
     EXPECT_EQ(Open(dir.File("Only.txt"), AccessMode::WriteShared), 0);
     EXPECT_EQ(Open(dir.File("ONLY.TXT")), 0);
-    EXPECT_EQ(testing::TempDir::Read(dir.File("Only.txt")), "old");
+    EXPECT_EQ(test::TempDir::Read(dir.File("Only.txt")), "old");
 }
 
 // Whether a name finds a file as a log is opened: ignoring case, never a folder.
@@ -265,7 +265,7 @@ TEST_F(FileSystemPosix, FindFilesWithoutWildcardFindsTheOneFile) {
     EXPECT_EQ(found.size(), 2u);
 }
 
-using testing::TimeZone;
+using test::TimeZone;
 
 TEST_F(FileSystemPosix, TheModificationTimeIsInLocalTime) {
     const std::string path = dir.Write("BOOTLOG.TXT", "x");

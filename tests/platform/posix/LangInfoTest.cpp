@@ -119,7 +119,7 @@ TEST(ReadRegionalSettings, FormatsWithCharactersTheCodePageCannotHoldKeepOrderAn
         {"ko_KR", "UTF-8", "yyyy/ MM/ dd"},  // %Y년 %m월 %d일
         {"ja_JP", "EUC-JP", "yyyy/MM/dd"},   // the same, in a character set other than UTF-8
     };
-    testing::TempDir dir;
+    test::TempDir dir;
     for (const Case& c : cases) {
         const std::string name = std::string(c.Source) + "." + c.Charset;
         const std::string command = std::string("localedef -i ") + c.Source + " -f " + c.Charset +

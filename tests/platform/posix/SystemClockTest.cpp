@@ -37,7 +37,7 @@ DayNumber LocalToday() {
     return DayNumber::FromDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
 }
 
-using testing::TimeZone;
+using test::TimeZone;
 
 TEST(SystemClock, ReadsTheLocalTimeOfDayAndDate) {
     for (const char* zone : {"UTC0", "QRV-3", "QRV+5", "QRV-5:30"}) {

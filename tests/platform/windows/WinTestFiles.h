@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 inline void SetAttributes(const std::string& path, DWORD attributes) {
     if (!SetFileAttributesA(path.c_str(), attributes)) {
@@ -151,4 +151,4 @@ class IntlValuesOverride {
                        {"iTLZero", {}},    {"s1159", {}}, {"s2359", {}}};
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -14,8 +14,8 @@
 namespace quorvane::platform {
 namespace {
 
-using testing::SetAttributes;
-using testing::TempDir;
+using test::SetAttributes;
+using test::TempDir;
 
 std::string ReadAll(NativeFile& file) {
     std::string bytes;

@@ -10,8 +10,8 @@
 namespace quorvane::platform {
 namespace {
 
-using testing::IntlValuesOverride;
-using testing::TestRegistryKey;
+using test::IntlValuesOverride;
+using test::TestRegistryKey;
 
 std::string Describe(const RegionalSettings& s) {
     return "pattern '" + s.ShortDatePattern + "' separator '" + s.TimeSeparator + "' " +

@@ -19,9 +19,9 @@
 namespace quorvane {
 namespace {
 
-using testing::Entry;
-using testing::FileFlag;
-using testing::TempDir;
+using test::Entry;
+using test::FileFlag;
+using test::TempDir;
 
 // An untimed entry whose event text fills all 200 characters, so its line takes 202 bytes.
 LogEntry LongEntry(int number) {
@@ -34,7 +34,7 @@ std::string LongLine(int number) {
     return std::string(LongEntry(number).Event.View()) + "\r\n";
 }
 
-class SaveAsTextPosixTest : public testing::ViewsTest {
+class SaveAsTextPosixTest : public test::ViewsTest {
   protected:
     TempDir dir;
 
@@ -56,7 +56,7 @@ TEST_F(SaveAsTextPosixTest, AFileHeldExclusivelyElsewhereShowsFileNotOpenForEach
     FillView({Entry(101, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
     const std::string path = dir.Write("held.txt", "their content\r\n");
     {
-        const testing::LockHolder other(path);
+        const test::LockHolder other(path);
         SaveTo(path);
     }
     EXPECT_EQ(window.StopMessages,
@@ -79,7 +79,7 @@ TEST_F(SaveAsTextPosixTest, AbortKeepsTheLinesWrittenSoFar) {
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
             SaveAsText(ctx);
-        } catch (const testing::ProgramEnded&) {
+        } catch (const test::ProgramEnded&) {
             std::_Exit(window.StopMessages.size() == 1 ? 0 : 2);
         }
         std::_Exit(3);
@@ -91,7 +91,7 @@ TEST_F(SaveAsTextPosixTest, AbortKeepsTheLinesWrittenSoFar) {
 // A line that only partly fits is taken back: the file ends at its last whole line, and
 // when space has come back before Ignore, the next line starts a line of its own.
 TEST_F(SaveAsTextPosixTest, ALineThatDoesNotFitLeavesNoPartOfItOnAFullDisk) {
-    const testing::SmallTmpfs disk(2 * 4096);
+    const test::SmallTmpfs disk(2 * 4096);
     if (!disk.Mounted()) {
         GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
     }

@@ -13,8 +13,8 @@
 namespace quorvane {
 namespace {
 
-using testing::ChildChecks;
-using testing::Entry;
+using test::ChildChecks;
+using test::Entry;
 
 constexpr int EntryCount = 600'000;
 constexpr int FailureEvery = 10'000;
@@ -22,15 +22,15 @@ constexpr int FailureEvery = 10'000;
 // hundred entries need.
 constexpr std::size_t Headroom = std::size_t{3} << 19;
 
-class ViewsMemoryTest : public testing::ViewsTest {
+class ViewsMemoryTest : public test::ViewsTest {
   protected:
-    testing::RoomyWindow roomy;
+    test::RoomyWindow roomy;
     Context roomyCtx{state, program, roomy, clock};
 
     ViewsMemoryTest() { roomy.List = &state.ViewQueue; }
 
     void SetUp() override {
-        if (!testing::AddressSpaceLimitUsable) {
+        if (!test::AddressSpaceLimitUsable) {
             GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
         }
     }
@@ -55,7 +55,7 @@ TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
         const auto rebuildUnderLimit = [&] {
             state.ShowFailures = failuresOnly ? 1 : 0;
             ChildChecks checks;
-            testing::LimitAddressSpace(Headroom);
+            test::LimitAddressSpace(Headroom);
             ApplyFilters(roomyCtx);
             const RecordList<LogEntry>& view = state.ViewQueue;
             if (failuresOnly) {
@@ -91,7 +91,7 @@ TEST_F(ViewsMemoryTest, ASortWithoutMemoryLeavesTheOrderAndTellsOnce) {
     const auto sortUnderLimit = [&] {
         ChildChecks checks;
         state.ClickedColumn = 1;
-        testing::LimitAddressSpace(Headroom);
+        test::LimitAddressSpace(Headroom);
         SortByColumn(roomyCtx);
         checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
                       "one StopBox, Insufficient Memory");

@@ -31,7 +31,7 @@ std::string Text(const LocalDateTime& t) {
 }
 
 const std::vector<Moment>& Moments() {
-    using testing::MakeTime;
+    using test::MakeTime;
     static const std::vector<Moment> moments = {
         // Summer: Berlin two hours ahead, New York four behind.
         {MakeTime(2018, 8, 29, 7, 6, 41), "UTC", {2018, 8, 29, 7, 6, 41}},
@@ -67,13 +67,13 @@ class LocalFileTime : public ::testing::Test {
 
     std::string zone_;
     std::vector<const Moment*> cases_;
-    testing::TempDir dir;
+    test::TempDir dir;
 };
 
 TEST_F(LocalFileTime, FoundFilesShowTheirModificationInTheZonesLocalTime) {
     for (const Moment* m : cases_) {
         const std::string path = dir.Write("bootlog.txt", "x");
-        testing::SetModifiedUtc(path, m->Utc);
+        test::SetModifiedUtc(path, m->Utc);
         std::vector<FoundFile> found;
         FindFiles(path, true, found);
         ASSERT_EQ(found.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(LocalFileTime, FoundFilesShowTheirModificationInTheZonesLocalTime) {
 TEST_F(LocalFileTime, ListedEntriesCarryTheLocalDateAndTime) {
     for (const Moment* m : cases_) {
         const std::string path = dir.Write("bootlog.txt", "x");
-        testing::SetModifiedUtc(path, m->Utc);
+        test::SetModifiedUtc(path, m->Utc);
         RecordList<DirEntry> list;
         ListDirectory(list, path, 0x07);
         ASSERT_EQ(list.Count(), 1u);
