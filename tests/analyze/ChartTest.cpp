@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "AnalyzeFixture.h"
 #include "analyze/Chart.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
+#include "support/AnalyzeFixture.h"
 
 namespace quorvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AnalyzeFixture.h"
+#include "support/AnalyzeFixture.h"
 
 namespace quorvane {
 namespace {

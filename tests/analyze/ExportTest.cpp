@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "AnalyzeFixture.h"
 #include "bootlog/ReadLog.h"
+#include "support/AnalyzeFixture.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
 #include "views/ApplyFilters.h"

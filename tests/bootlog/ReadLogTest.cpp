@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "bootlog/ReadLogFixture.h"
 #include "model/FixedText.h"
+#include "support/ReadLogFixture.h"
 
 namespace quorvane::test {
 namespace {

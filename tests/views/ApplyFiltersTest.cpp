@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ViewsFixture.h"
+#include "support/ViewsFixture.h"
 #include "views/ApplyFilters.h"
 #include "views/SortByColumn.h"
 

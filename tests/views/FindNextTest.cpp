@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ViewsFixture.h"
 #include "model/FixedText.h"
+#include "support/ViewsFixture.h"
 #include "views/FindNext.h"
 #include "views/SortByColumn.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ViewsFixture.h"
 #include "support/TempDir.h"
+#include "support/ViewsFixture.h"
 #include "views/SaveAsText.h"
 #include "views/SortByColumn.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../AnalyzeFixture.h"
+#include "support/AnalyzeFixture.h"
 
 extern char** environ;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../AnalyzeFixture.h"
 #include "support/AddressSpace.h"
+#include "support/AnalyzeFixture.h"
 #include "support/LockHolder.h"
 
 namespace quorvane {

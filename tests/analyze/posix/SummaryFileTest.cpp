@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "../../bootlog/posix/FileTimes.h"
-#include "../AnalyzeFixture.h"
 #include "bootlog/CheckLogFile.h"
 #include "model/FixedText.h"
+#include "support/AnalyzeFixture.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
+#include "support/posix/FileTimes.h"
 
 namespace quorvane {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "bootlog/posix/FileTimes.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
+#include "support/posix/FileTimes.h"
 
 namespace quorvane::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bootlog/posix/FileTimes.h"
 #include "support/TempDir.h"
+#include "support/posix/FileTimes.h"
 
 namespace quorvane::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bootlog/ReadLog.h"
-#include "bootlog/ReadLogFixture.h"
 #include "support/AddressSpace.h"
+#include "support/ReadLogFixture.h"
 
 namespace quorvane::test {
 namespace {

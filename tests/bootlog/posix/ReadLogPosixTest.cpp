@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bootlog/ReadLog.h"
-#include "bootlog/ReadLogFixture.h"
 #include "support/LockHolder.h"
+#include "support/ReadLogFixture.h"
 
 namespace quorvane::test {
 namespace {

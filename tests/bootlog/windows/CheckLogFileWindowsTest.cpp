@@ -13,11 +13,11 @@
 #include "files/LineFile.h"
 #include "model/FixedText.h"
 #include "platform/FileSystem.h"
-#include "platform/windows/WinTestFiles.h"
 #include "platform/windows/WindowsRegional.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
 #include "support/TempDir.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::test {
 namespace {

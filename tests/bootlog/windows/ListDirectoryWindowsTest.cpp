@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bootlog/ListDirectory.h"
-#include "platform/windows/WinTestFiles.h"
 #include "support/TempDir.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
-#include "platform/windows/WinTestFiles.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::platform {
 namespace {

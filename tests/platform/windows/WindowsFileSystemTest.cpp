@@ -8,8 +8,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/windows/Win32Error.h"
-#include "platform/windows/WinTestFiles.h"
 #include "support/TempDir.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/Regional.h"
-#include "platform/windows/WinTestFiles.h"
 #include "platform/windows/WindowsRegional.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::platform {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../ViewsFixture.h"
 #include "support/LockHolder.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
+#include "support/ViewsFixture.h"
 #include "views/SaveAsText.h"
 
 namespace quorvane {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../ViewsFixture.h"
 #include "support/AddressSpace.h"
+#include "support/ViewsFixture.h"
 #include "views/ApplyFilters.h"
 #include "views/SortByColumn.h"
 

@@ -10,8 +10,8 @@
 
 #include "bootlog/ListDirectory.h"
 #include "platform/FileSystem.h"
-#include "platform/windows/WinTestFiles.h"
 #include "support/TempDir.h"
+#include "support/windows/WinTestFiles.h"
 
 namespace quorvane::platform {
 namespace {
