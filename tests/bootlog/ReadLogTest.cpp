@@ -373,7 +373,7 @@ class ViewCheckingWindow : public FakeWindow {
 TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
     ViewCheckingWindow viewWindow;
     viewWindow.View = &state.ViewQueue;
-    Context viewCtx{state, program, viewWindow, clock};
+    const Context viewCtx = ContextWith(viewWindow);
     state.LogQueue.Buffer.Event.Assign("old");
     state.LogQueue.Append();
     state.ViewQueue.Buffer.Event.Assign("old");

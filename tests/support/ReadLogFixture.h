@@ -9,9 +9,7 @@
 
 #include "bootlog/ReadLog.h"
 #include "model/LogEntry.h"
-#include "state/Context.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "support/TempDir.h"
 
 namespace quorvane::test {
@@ -39,24 +37,10 @@ inline std::vector<std::string> Render(const RecordList<LogEntry>& list) {
     return lines;
 }
 
-// The main window's state, the program-wide values, a fake window and clock, and a
-// temporary folder for the log files.
-class ReaderFixture : public ::testing::Test {
+// The core fixture and a temporary folder for the log files.
+class ReaderFixture : public CoreFixture {
   protected:
-    MainState state;
-    ProgramWide program;
-    FakeWindow window;
-    FakeClock clock;
     TempDir dir;
-    Context ctx{state, program, window, clock};
-
-    ReaderFixture() {
-        window.KeyCode = &program.KeyCode;
-        // No progress point unless a test asks for them: the clock stands still at the
-        // mark.
-        clock.Now = TimeValue(1);
-        state.ProgressMark = clock.Now;
-    }
 
     // Writes `bytes` as the log, names it in LogFileName and sets LogFileSize as the
     // check before a read would.

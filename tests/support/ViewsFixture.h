@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "model/LogEntry.h"
-#include "state/Context.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::test {
@@ -24,18 +22,9 @@ inline LogEntry Entry(std::int64_t time, std::int64_t tenThousandths, std::strin
     return entry;
 }
 
-// The main window's state, the program-wide values and a fake window whose list shows
-// ViewQueue, as the views routines see them.
-class ViewsTest : public ::testing::Test {
+// The core fixture with ways to fill the lists and read the shown list back.
+class ViewsTest : public CoreFixture {
   protected:
-    MainState state;
-    ProgramWide program;
-    FakeWindow window;
-    FakeClock clock;
-    Context ctx{state, program, window, clock};
-
-    ViewsTest() { window.List = &state.ViewQueue; }
-
     void FillLog(const std::vector<LogEntry>& entries) {
         for (const LogEntry& entry : entries) {
             state.LogQueue.Buffer = entry;

@@ -8,8 +8,7 @@
 
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 #include "support/posix/FileTimes.h"
@@ -22,14 +21,9 @@ constexpr std::string_view Advice =
     "\r\rYou can create a new Boot Log file by choosing option [2] from the Windows 95 "
     "Startup Menu. (Press F8 while booting in order to display the Startup Menu.)";
 
-class CheckLogFileTest : public ::testing::Test {
+class CheckLogFileTest : public CoreFixture {
   protected:
-    MainState state;
-    ProgramWide program;
-    FakeWindow window;
-    FakeClock clock;
     TempDir dir;
-    Context ctx{state, program, window, clock};
 
     CheckLogFileTest() {
         clock.Day = DayNumber::FromDate({2020, 1, 9});

@@ -38,7 +38,7 @@ std::string LargeLog() {
 class ReadLogMemoryTest : public ReaderFixture {
   protected:
     RoomyWindow roomy;
-    Context roomyCtx{state, program, roomy, clock};
+    Context roomyCtx = ContextWith(roomy);
 };
 
 // The StopBox says "Insufficient Memory"; Ignore ends the read with the entries stored

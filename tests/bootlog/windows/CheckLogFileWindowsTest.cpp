@@ -14,8 +14,7 @@
 #include "model/FixedText.h"
 #include "platform/FileSystem.h"
 #include "platform/windows/WindowsRegional.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "support/TempDir.h"
 #include "support/windows/WinTestFiles.h"
 
@@ -32,20 +31,13 @@ constexpr std::string_view Advice =
 constexpr DWORD HiddenSystem =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-class CheckLogFileWindows : public ::testing::Test {
+class CheckLogFileWindows : public CoreFixture {
   protected:
-    MainState state;
-    ProgramWide program;
-    FakeWindow window;
-    FakeClock clock;
     TempDir dir;
-    Context ctx{state, program, window, clock};
 
     CheckLogFileWindows() {
         clock.Day = DayNumber::FromDate({2020, 1, 9});
         window.Caption = "Quorvane";
-        window.KeyCode = &program.KeyCode;
-        state.ProgressMark = clock.Now;  // the clock stands still at the mark: no progress points
     }
 
     // Writes the log at `path`, last written at `local` time, and names it.

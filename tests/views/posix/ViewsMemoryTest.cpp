@@ -25,7 +25,7 @@ constexpr std::size_t Headroom = std::size_t{3} << 19;
 class ViewsMemoryTest : public test::ViewsTest {
   protected:
     test::RoomyWindow roomy;
-    Context roomyCtx{state, program, roomy, clock};
+    Context roomyCtx = ContextWith(roomy);
 
     ViewsMemoryTest() { roomy.List = &state.ViewQueue; }
 
