@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/FixedText.h"
+#include "support/ExpectedTexts.h"
 #include "support/ReadLogFixture.h"
 
 namespace quorvane::test {

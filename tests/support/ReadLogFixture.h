@@ -64,9 +64,4 @@ class ReaderFixture : public CoreFixture {
     }
 };
 
-inline constexpr std::string_view InvalidFileText =
-    "This file does not appear to be a valid Boot Log.\r\rYou can create a new Boot Log "
-    "file by choosing option [2] from the Windows 95 Startup Menu. (Press F8 while "
-    "booting in order to display the Startup Menu.)";
-
 }  // namespace quorvane::test

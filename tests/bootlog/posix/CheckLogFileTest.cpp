@@ -9,6 +9,7 @@
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "support/CoreFixture.h"
+#include "support/ExpectedTexts.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 #include "support/posix/FileTimes.h"
@@ -17,9 +18,6 @@ namespace quorvane::test {
 namespace {
 
 constexpr std::string_view Log = "[00000012] a\r\n";
-constexpr std::string_view Advice =
-    "\r\rYou can create a new Boot Log file by choosing option [2] from the Windows 95 "
-    "Startup Menu. (Press F8 while booting in order to display the Startup Menu.)";
 
 class CheckLogFileTest : public CoreFixture {
   protected:
@@ -63,7 +61,7 @@ TEST_F(CheckLogFileTest, FileWrittenYesterdayGetsTheCaptionAndTheWarning) {
     EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 01/08/20 10:15 AM)");
     ASSERT_EQ(window.Notices.size(), 1u);
     EXPECT_EQ(window.Notices[0].Caption, "File is not current");
-    EXPECT_EQ(window.Notices[0].Text, path + " is dated 01/08/20" + std::string(Advice));
+    EXPECT_EQ(window.Notices[0].Text, path + " is dated 01/08/20" + std::string(AdviceText));
     EXPECT_EQ(state.DirQueue.Count(), 0u);
 }
 
@@ -114,7 +112,7 @@ TEST_F(CheckLogFileTest, CaptionFollowsTheRegionalSettings) {
     CheckLogFile(ctx);
     EXPECT_EQ(window.Caption, "Quorvane (" + LowerAscii(path) + " 08.01.2020 10:15)");
     ASSERT_EQ(window.Notices.size(), 1u);
-    EXPECT_EQ(window.Notices[0].Text, path + " is dated 08.01.2020" + std::string(Advice));
+    EXPECT_EQ(window.Notices[0].Text, path + " is dated 08.01.2020" + std::string(AdviceText));
 }
 
 TEST_F(CheckLogFileTest, FileWrittenJustAfterMidnightShowsMidnight) {

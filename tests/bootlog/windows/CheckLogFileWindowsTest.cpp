@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/windows/WindowsRegional.h"
 #include "support/CoreFixture.h"
+#include "support/ExpectedTexts.h"
 #include "support/TempDir.h"
 #include "support/windows/WinTestFiles.h"
 
@@ -25,9 +26,6 @@ constexpr std::string_view Log =
     "[0013F5D6] Loading Device = C:\\WINDOWS\\HIMEM.SYS\r\n"
     "[0013F5D7] LoadSuccess    = C:\\WINDOWS\\HIMEM.SYS\r\n"
     "[0013F5E0] Loading Device = C:\\WINDOWS\\EMM386.EXE\r\n";
-constexpr std::string_view Advice =
-    "\r\rYou can create a new Boot Log file by choosing option [2] from the Windows 95 "
-    "Startup Menu. (Press F8 while booting in order to display the Startup Menu.)";
 constexpr DWORD HiddenSystem =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -90,7 +88,7 @@ TEST_F(LogInRootOfC, IsCheckedAndReadByItsFullNameAndByTheDefaultName) {
         ASSERT_EQ(window.Notices.size(), 1u);
         EXPECT_EQ(window.Notices[0].Caption, "File is not current");
         EXPECT_EQ(window.Notices[0].Text,
-                  "C:\\BOOTLOG.TXT is dated 01/08/20" + std::string(Advice));
+                  "C:\\BOOTLOG.TXT is dated 01/08/20" + std::string(AdviceText));
         EXPECT_EQ(state.DirQueue.Count(), 0u);
     }
     {
@@ -103,7 +101,8 @@ TEST_F(LogInRootOfC, IsCheckedAndReadByItsFullNameAndByTheDefaultName) {
         EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
         EXPECT_EQ(window.Caption, "Quorvane (bootlog.txt 01/08/20 10:15 AM)");
         ASSERT_EQ(window.Notices.size(), 1u);
-        EXPECT_EQ(window.Notices[0].Text, "bootlog.txt is dated 01/08/20" + std::string(Advice));
+        EXPECT_EQ(window.Notices[0].Text,
+                  "bootlog.txt is dated 01/08/20" + std::string(AdviceText));
 
         // Hidden and system, it is read like a plain file.
         ReadLog(ctx);
@@ -163,7 +162,8 @@ TEST_F(CheckLogFileWindows, IntlSettingsGiveTheCaptionForms) {
             EXPECT_TRUE(window.Notices.empty()) << "written today";
         } else {
             ASSERT_EQ(window.Notices.size(), 1u);
-            EXPECT_EQ(window.Notices[0].Text, path + " is dated " + c.Date + std::string(Advice));
+            EXPECT_EQ(window.Notices[0].Text,
+                      path + " is dated " + c.Date + std::string(AdviceText));
         }
     }
 }
