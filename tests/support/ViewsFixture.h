@@ -9,6 +9,8 @@
 
 #include "model/LogEntry.h"
 #include "support/CoreFixture.h"
+#include "support/TempDir.h"
+#include "views/SaveAsText.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::test {
@@ -61,6 +63,18 @@ class ViewsTest : public CoreFixture {
                 "\n";
         }
         return text;
+    }
+};
+
+// The views fixture with a folder to write the list into.
+class SaveAsFixture : public ViewsTest {
+  protected:
+    TempDir dir;
+
+    // Save As, answering the dialog with `path`.
+    void SaveTo(const std::string& path) {
+        window.SaveAnswers.emplace_back(path);
+        SaveAsText(ctx);
     }
 };
 

@@ -15,16 +15,7 @@ namespace {
 using test::Entry;
 using test::TempDir;
 
-class SaveAsTextTest : public test::ViewsTest {
-  protected:
-    TempDir dir;
-
-    // Save As, answering the dialog with `path`.
-    void SaveTo(const std::string& path) {
-        window.SaveAnswers.emplace_back(path);
-        SaveAsText(ctx);
-    }
-};
+class SaveAsTextTest : public test::SaveAsFixture {};
 
 TEST_F(SaveAsTextTest, LinesAreByteExact) {
     FillView({

@@ -34,15 +34,7 @@ std::string LongLine(int number) {
     return std::string(LongEntry(number).Event.View()) + "\r\n";
 }
 
-class SaveAsTextPosixTest : public test::ViewsTest {
-  protected:
-    TempDir dir;
-
-    void SaveTo(const std::string& path) {
-        window.SaveAnswers.emplace_back(path);
-        SaveAsText(ctx);
-    }
-};
+class SaveAsTextPosixTest : public test::SaveAsFixture {};
 
 TEST_F(SaveAsTextPosixTest, FullDiskShowsAccessDeniedForEveryLine) {
     FillView({Entry(101, 0, "a"), Entry(0, 0, "b")});
