@@ -7,8 +7,7 @@
 
 #include "bootlog/ReadLog.h"
 #include "support/AnalyzeFixture.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "views/ApplyFilters.h"
 #include "views/SaveAsText.h"
 #include "views/SortByColumn.h"
@@ -21,12 +20,8 @@ using test::Stamped;
 // The window's way: read, tick the boxes, press the headings, Save As.
 std::string WindowExport(const std::string& log, const std::string& target, bool delays,
                          bool failures, const std::vector<int>& presses) {
-    MainState state;
-    ProgramWide program;
-    test::FakeWindow window;
-    test::FakeClock clock;
-    const Context ctx{state, program, window, clock};
-    window.List = &state.ViewQueue;
+    test::Core core;
+    auto& [state, program, window, clock, ctx] = core;
     state.ProgressMark = TimeValue(TimeValue::PerDay);
     program.LogFileName.Assign(log);
     state.LogFileSize = static_cast<std::int64_t>(test::TempDir::Read(log).size());

@@ -13,22 +13,26 @@ namespace quorvane::test {
 // context the core routines take, wired as the real window wires them: the list shows
 // ViewQueue and a key press sets the program-wide key code. The clock stands still at the
 // progress mark, so a read makes no progress point unless a test asks for them.
-class CoreFixture : public ::testing::Test {
-  protected:
+struct Core {
     MainState state;
     ProgramWide program;
     FakeWindow window;
     FakeClock clock;
     Context ctx{state, program, window, clock};
 
-    CoreFixture() {
+    Core() {
         window.List = &state.ViewQueue;
         window.KeyCode = &program.KeyCode;
         state.ProgressMark = clock.Now;
     }
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
 
     // The same state, values and clock seen through another window.
     Context ContextWith(Window& other) { return {state, program, other, clock}; }
 };
+
+// The core as a test fixture.
+class CoreFixture : public ::testing::Test, protected Core {};
 
 }  // namespace quorvane::test

@@ -7,8 +7,7 @@
 #include "bootlog/CheckLogFile.h"
 #include "model/FixedText.h"
 #include "support/AnalyzeFixture.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
 #include "support/posix/FileTimes.h"
 
 namespace quorvane {
@@ -18,13 +17,11 @@ class SummaryFileTest : public test::AnalyzeTest {
   protected:
     // The caption the window shows for `path`, without "Quorvane (" and ")".
     std::string CaptionPart(const std::string& path) const {
-        MainState state;
-        ProgramWide program;
+        test::Core core;
+        auto& [state, program, window, clock, ctx] = core;
         program.RegionalSettings = regional;
-        test::FakeWindow window;
-        test::FakeClock clock;
         program.LogFileName.Assign(path);
-        CheckLogFile(Context{state, program, window, clock});
+        CheckLogFile(ctx);
         const std::string prefix = "Quorvane (";
         EXPECT_TRUE(window.Caption.starts_with(prefix)) << window.Caption;
         return window.Caption.substr(prefix.size(), window.Caption.size() - prefix.size() - 1);
