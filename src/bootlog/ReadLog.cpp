@@ -69,15 +69,16 @@ Duration DurationOfTicks(std::int32_t delta) {
 
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
-// straight into the entry's 200-character field, padded with spaces. Returns the length
-// of the text without its trailing spaces; `textLength` is that of the line.
+// straight into the entry's 200-character field, padded with spaces. `line` is the
+// line's text without the record's padding; `textLength` is its length without
+// trailing spaces. Returns the length of the event text without its trailing spaces.
 std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t textLength,
                       bool bracketed) {
     char* out = event.data();
     std::size_t used = 0;
     std::size_t text = 0;
     if (bracketed) {
-        used = line.size() - EventStart;
+        used = line.size() > EventStart ? line.size() - EventStart : 0;
         std::memcpy(out, line.data() + EventStart, used);
         text = textLength > EventStart ? textLength - EventStart : 0;
     } else {
@@ -175,8 +176,9 @@ void ReadLog(const Context& ctx) {
                 continue;
             }
 
-            const std::string_view line = logFile.RecordView();
-            const bool bracketed = line[0] == '[';
+            // The line as read, without the record's padding (which is spaces only).
+            const std::string_view line = logFile.LineText();
+            const bool bracketed = !line.empty() && line[0] == '[';
             std::int32_t lineTicks = 0;
             if (bracketed) {
                 lineTicks = HexToTicks(line.substr(TickFieldStart, TickFieldLength));

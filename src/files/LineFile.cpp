@@ -61,7 +61,11 @@ std::size_t FindSpecial(const char* p, std::size_t n) {
 
 LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
                    bool mayCreate)
-    : lastError_(lastError), name_(name), mayCreate_(mayCreate), record_(recordLength, ' ') {
+    : lastError_(lastError),
+      name_(name),
+      mayCreate_(mayCreate),
+      record_(recordLength, ' '),
+      lineLength_(recordLength) {
     line_.reserve(recordLength + 2);
 }
 
@@ -90,6 +94,14 @@ void LineFile::SetRecord(std::string_view text) {
     const std::size_t n = std::min(text.size(), record_.size());
     std::memcpy(record_.data(), text.data(), n);
     std::memset(record_.data() + n, ' ', record_.size() - n);
+    lineText_ = nullptr;
+    lineLength_ = record_.size();
+}
+
+void LineFile::CopyLineToRecord() const {
+    std::memcpy(record_.data(), lineText_, lineLength_);
+    std::memset(record_.data() + lineLength_, ' ', record_.size() - lineLength_);
+    lineText_ = nullptr;
 }
 
 void LineFile::ResetOpenState() {
@@ -202,9 +214,12 @@ void LineFile::ReadNext() {
         EndReading(error::RecordNotAvailable);
         return;
     }
-    if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
-        EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
-        return;
+    if (bufferStart_ == bufferEnd_) {
+        MakeRecord();  // the last line may still lie in the buffer that is refilled now
+        if (!FillBuffer()) {
+            EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
+            return;
+        }
     }
     if (buffer_[bufferStart_] == CtrlZ) {
         EndReading(error::RecordNotAvailable);  // the file ends here, whatever follows
@@ -212,6 +227,25 @@ void LineFile::ReadNext() {
     }
 
     const std::size_t length = record_.size();
+    {
+        // Most lines lie whole in the buffer, shorter than a record, with no TAB or
+        // Ctrl-Z and no CR but the one of their CR LF: such a line is left where it is.
+        const char* const p = buffer_.data() + bufferStart_;
+        const std::size_t available = bufferEnd_ - bufferStart_;
+        const std::size_t n = std::min(available, length);
+        const std::size_t run = FindSpecial<true>(p, n);
+        if (run < n && p[run] == CarriageReturn && run + 1 < available && p[run + 1] == LineFeed) {
+            lineText_ = p;
+            lineLength_ = run;
+            bufferStart_ += run + 2;
+            const auto consumed = static_cast<std::int64_t>(run + 2);
+            position_ += consumed;
+            byteCount_ = consumed;
+            recordSeen_ = true;
+            return;
+        }
+    }
+    lineText_ = nullptr;  // the record is written below
     char* const record = record_.data();
     std::memset(record, ' ', length);
     std::size_t column = 0;
@@ -261,6 +295,7 @@ void LineFile::ReadNext() {
             ++consumed;
         }
     }
+    lineLength_ = column;
     if (!lineEnded && readError_ == error::None) {
         SkipRestOfLine(consumed);
     }

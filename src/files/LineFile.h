@@ -44,9 +44,24 @@ class LineFile {
     bool IsOpen() const { return file_.IsOpen(); }
 
     // The record: exactly L bytes, padded with spaces.
-    std::span<char> Record() { return record_; }
-    std::string_view RecordView() const { return {record_.data(), record_.size()}; }
+    std::span<char> Record() {
+        MakeRecord();
+        lineText_ = nullptr;  // the caller may write the record
+        lineLength_ = record_.size();
+        return record_;
+    }
+    std::string_view RecordView() const {
+        MakeRecord();
+        return {record_.data(), record_.size()};
+    }
     void SetRecord(std::string_view text);
+    // The record without its padding, as the last ReadNext stored it: the characters of
+    // the line (tabs expanded), at most L, trailing spaces of the line itself included.
+    // Valid until the next operation on the file; a reader that needs no padded record
+    // takes this, so the line is not copied.
+    std::string_view LineText() const {
+        return {lineText_ != nullptr ? lineText_ : record_.data(), lineLength_};
+    }
 
   private:
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
@@ -64,11 +79,22 @@ class LineFile {
     // A failed ReadNext: sequential reading ends until the next Rewind.
     void EndReading(int code);
     void ResetOpenState();
+    // Copies a line that ReadNext left in the read buffer into the padded record.
+    void MakeRecord() const {
+        if (lineText_ != nullptr) {
+            CopyLineToRecord();
+        }
+    }
+    void CopyLineToRecord() const;
 
     LastError& lastError_;
     const FixedText<128>& name_;
     bool mayCreate_;
-    std::vector<char> record_;
+    // The padded record. A line that ReadNext found whole in the read buffer stays there
+    // (lineText_) until the padded form is asked for.
+    mutable std::vector<char> record_;
+    mutable const char* lineText_ = nullptr;
+    std::size_t lineLength_ = 0;  // the characters stored in the record
 
     platform::NativeFile file_;
     AccessMode mode_ = AccessMode::ReadOnlyExclusive;

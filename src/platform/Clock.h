@@ -27,6 +27,10 @@ class SystemClock final : public Clock {
     // outside them (time went on, or the clock was set back) it is looked up again.
     long long offsetValidFrom_ = 0;
     long long offsetValidUntil_ = -1;
+    // The UTC second of the last reading and the hundredths of its start in local time
+    // (plus 1): readings within the same second need only add their hundredths.
+    long long lastSecond_ = -1;
+    long long lastSecondBase_ = 0;
     void RefreshOffset(long long utcSeconds);
 };
 

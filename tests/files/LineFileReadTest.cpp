@@ -52,7 +52,12 @@ class LineFileRead : public ::testing::Test {
             if (lastError.IsSet()) {
                 break;
             }
+            // The unpadded text, taken before the padded record is asked for, is the
+            // record without its padding.
+            const std::string text(file.LineText());
             records.push_back({std::string(file.RecordView()), file.ByteCount()});
+            EXPECT_LE(text.size(), L);
+            EXPECT_EQ(Padded(text), records.back().Text);
         }
         EXPECT_EQ(lastError.Code, error::RecordNotAvailable);
         return records;

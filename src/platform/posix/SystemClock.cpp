@@ -46,14 +46,19 @@ void SystemClock::RefreshOffset(long long utcSeconds) {
 
 TimeValue SystemClock::TimeOfDay() {
     const UtcNow now = ReadUtc();
-    if (now.Seconds < offsetValidFrom_ || now.Seconds >= offsetValidUntil_) {
-        RefreshOffset(now.Seconds);
+    // The offset holds for whole minutes, so within the second of the last reading
+    // neither it nor the second of the day has changed.
+    if (now.Seconds != lastSecond_) {
+        if (now.Seconds < offsetValidFrom_ || now.Seconds >= offsetValidUntil_) {
+            RefreshOffset(now.Seconds);
+        }
+        const long long local = now.Seconds + offsetSeconds_;
+        const long long secondOfDay = local - FloorDiv(local, SecondsPerDay) * SecondsPerDay;
+        // A reading is never "no time": midnight itself is 1.
+        lastSecondBase_ = secondOfDay * 100 + 1;
+        lastSecond_ = now.Seconds;
     }
-    const long long local = now.Seconds + offsetSeconds_;
-    const long long secondOfDay = local - FloorDiv(local, SecondsPerDay) * SecondsPerDay;
-    // A reading is never "no time": midnight itself is 1.
-    return TimeValue(
-        static_cast<std::int32_t>(secondOfDay * 100 + now.Nanoseconds / 10'000'000 + 1));
+    return TimeValue(static_cast<std::int32_t>(lastSecondBase_ + now.Nanoseconds / 10'000'000));
 }
 
 DayNumber SystemClock::Today() {
