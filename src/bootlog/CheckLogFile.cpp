@@ -7,6 +7,7 @@
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "model/ShortDateTime.h"
+#include "model/Version.h"
 
 namespace quorvane {
 

@@ -2,8 +2,12 @@
 
 #include <QEventLoop>
 
+#include <string>
+
 #include "model/FixedText.h"
+#include "model/Version.h"
 #include "ui/AboutWindow.h"
+#include "ui/TextCodes.h"
 
 namespace quorvane::ui {
 
@@ -31,8 +35,8 @@ void HelpAbout(bool fromMenu, ProgramWide& /*program: the About window uses none
     if (!fromMenu) {
         window.SetTimerPeriod(100);
     }
-    window.setWindowTitle(QStringLiteral("About Quorvane"));
-    aboutTitle.Assign("Quorvane V1.23");
+    window.setWindowTitle(QStringLiteral("About ") + DisplayText(ProductName));
+    aboutTitle.Assign(std::string(ProductName) + " V" + std::string(ProductVersion));
     window.ShowTitle(aboutTitle);
 
     if (!ended) {

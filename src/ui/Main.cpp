@@ -7,6 +7,7 @@
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
 #include "model/FixedTexts.h"
+#include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "ui/EntryList.h"
 #include "ui/GetFindStr.h"
