@@ -16,7 +16,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::size_t LineLength = 128;    // a LogFile record
 constexpr std::size_t TickFieldStart = 1;  // characters 2 to 9 of the line
 constexpr std::size_t TickFieldLength = 8;
 constexpr std::size_t EventStart = 10;  // characters 11 to 128: the event text
@@ -71,7 +70,7 @@ Duration DurationOfTicks(std::int32_t delta) {
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
 // straight into the entry's 200-character field, padded with spaces. Returns the length
 // of the text without its trailing spaces; `textLength` is that of the line.
-std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t textLength,
+std::size_t FillEvent(EventField& event, std::string_view line, std::size_t textLength,
                       bool bracketed) {
     char* out = event.data();
     std::size_t used = 0;
@@ -86,7 +85,7 @@ std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t 
         used = textLength + TimeEstimated.size();
         text = used;
     }
-    std::memset(out + used, ' ', FixedText<200>::Length - used);
+    std::memset(out + used, ' ', EventField::Length - used);
     return text;
 }
 
@@ -122,7 +121,7 @@ void ReadLog(const Context& ctx) {
     // handled during the read.
     window.ViewQueueChanged();
 
-    LineFile logFile(program.LastError, program.LogFileName, LineLength, false);
+    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
     logFile.Open(AccessMode::ReadOnlyExclusive);
     const bool opened = !program.LastError.IsSet();
     if (!opened) {

@@ -57,9 +57,12 @@ std::size_t FindSpecial(const char* p, std::size_t n) {
 
 }  // namespace
 
-LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
-                   bool mayCreate)
-    : lastError_(lastError), name_(name), mayCreate_(mayCreate), record_(recordLength, ' ') {
+LineFile::LineFile(LastError& lastError, const FileNameText& name, std::size_t recordLength,
+                   MayCreate mayCreate)
+    : lastError_(lastError),
+      name_(name),
+      mayCreate_(mayCreate == MayCreate::Yes),
+      record_(recordLength, ' ') {
     line_.reserve(recordLength + 2);
 }
 

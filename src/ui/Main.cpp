@@ -123,8 +123,8 @@ void Main(ProgramWide& program, const MainOptions& options) {
     auto state = std::make_unique<MainState>();
     auto window = std::make_unique<MainWin>(*state, program);
     // 2.-4. The working values start at 0 and spaces; the names are cleared once per run.
-    program.LogFileName = FixedText<128>();
-    program.SaveFileName = FixedText<128>();
+    program.LogFileName = FileNameText();
+    program.SaveFileName = FileNameText();
     state->SearchRow = RowNumber(0);
 
     // 5. The About window as a splash; start-up goes on once it has closed.

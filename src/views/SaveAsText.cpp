@@ -11,9 +11,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::size_t LineLength = 1024;  // BUF, the export file's record
-constexpr std::size_t NameLength = 128;   // SaveFileName
-constexpr std::size_t EventLength = FixedText<200>::Length;
+constexpr std::size_t NameLength = FileNameText::Length;  // SaveFileName
+constexpr std::size_t EventLength = EventField::Length;
 // Time, space, duration, space, event.
 constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + EventLength;
 
@@ -60,7 +59,7 @@ void SaveAsText(const Context& ctx) {
     program.SaveFileName.Assign(*chosen);
 
     ctx.window.SetProgramCursor(ProgramCursor::Busy);
-    LineFile csv(program.LastError, program.SaveFileName, LineLength, true);
+    LineFile csv(program.LastError, program.SaveFileName, ExportRecordLength, MayCreate::Yes);
     // A file that could not be made empty is not opened either: what was written then
     // would follow its old content (an append-only file takes that). It shows up at the
     // first line, as "File Not Open", once for every entry.
