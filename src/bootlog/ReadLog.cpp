@@ -62,7 +62,8 @@ bool ProgressPointDue(TimeValue reading, TimeValue mark) {
 // ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
 Duration DurationOfTicks(std::int32_t delta) {
     const std::int64_t wide = delta;
-    const std::int64_t magnitude = ((wide < 0 ? -wide : wide) * Duration::Scale + 9) / 18;
+    const std::int64_t magnitude =
+        ((wide < 0 ? -wide : wide) * Duration::Scale + TicksPerSecond / 2) / TicksPerSecond;
     return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
 }
 
@@ -204,7 +205,8 @@ void ReadLog(const Context& ctx) {
             bytesRead += logFile.ByteCount();
 
             LogEntry& entry = queue.Buffer;
-            entry.Time = static_cast<std::int64_t>(lineTicks) * 5556 / 1000;
+            entry.Time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
+                         TickHundredthsDenominator;
             entry.Duration = Duration();
             // The list is told where the text ends, which it would otherwise look for.
             const std::size_t eventLength =
