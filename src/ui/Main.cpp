@@ -83,7 +83,7 @@ void Start(const Context& ctx, MainWin& window) {
 void Open(const Context& ctx, MainWin& window) {
     FileDialogRequest request;
     request.Title = "Choose alternative BOOTLOG.TXT";
-    request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
+    request.Types = TextFileTypes();
     request.InitialName = std::string(ctx.program.LogFileName.Trimmed());
     request.MustExist = true;
     const std::optional<std::string> path = window.AskOpenFileName(request);

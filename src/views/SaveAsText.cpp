@@ -48,7 +48,7 @@ void SaveAsText(const Context& ctx) {
     ProgramWide& program = ctx.program;
     FileDialogRequest request;
     request.Title = "Write to ASCII file...";
-    request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
+    request.Types = TextFileTypes();
     request.InitialName = std::string(program.SaveFileName.Trimmed());
     request.MustExist = false;
     request.ConfirmReplace = true;
