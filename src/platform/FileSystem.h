@@ -16,7 +16,11 @@ enum class AccessMode {
 
 // An open operating-system file. Move-only; closes itself when destroyed.
 // Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
-// them, or the system's own number for anything else.
+// them, or the system's own number for anything else, unless that number is one of the
+// program's own codes for another failure, which is reported as 5 (posix::ErrorFromErrno
+// and FileErrorCode list them). A failure the system gives no number for is never 0: a
+// write the system took only in part is ENOSPC on POSIX and ERROR_WRITE_FAULT on
+// Windows, a Windows call that failed without a reason ERROR_GEN_FAILURE.
 class NativeFile {
   public:
     NativeFile() = default;

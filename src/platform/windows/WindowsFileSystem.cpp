@@ -121,7 +121,7 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     if (GetFileInformationByHandle(handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(handle);
-        return 5;
+        return error::AccessDenied;
     }
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return 0;
