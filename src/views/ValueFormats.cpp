@@ -7,29 +7,9 @@
 
 namespace quorvane {
 
-namespace {
-
-struct HoursMinutesSeconds {
-    int Hours = 0;
-    int Minutes = 0;
-    int Seconds = 0;
-};
-
-// The clock time of a value in TimeValue form; out of 1..PerDay it is 0:00:00. The
-// hundredths are dropped, never rounded.
-HoursMinutesSeconds SplitTimeValue(std::int64_t value) {
-    if (value <= 0 || value > TimeValue::PerDay) {
-        return {};
-    }
-    const std::int64_t x = value - 1;
-    return {static_cast<int>(x / 360'000), static_cast<int>((x / 6'000) % 60),
-            static_cast<int>((x / 100) % 60)};
-}
-
-}  // namespace
-
 void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out) {
-    const HoursMinutesSeconds t = SplitTimeValue(value);
+    // The hundredths are dropped, never rounded.
+    const ClockTime t = TimeValue::Split(value);
     if (spacesIfZero && t.Hours == 0 && t.Minutes == 0 && t.Seconds == 0) {
         std::memset(out, ' ', TimeOfDayWidth);
         return;

@@ -52,8 +52,8 @@ TimeValue SystemClock::TimeOfDay() {
     const long long local = now.Seconds + offsetSeconds_;
     const long long secondOfDay = local - FloorDiv(local, SecondsPerDay) * SecondsPerDay;
     // A reading is never "no time": midnight itself is 1.
-    return TimeValue(
-        static_cast<std::int32_t>(secondOfDay * 100 + now.Nanoseconds / 10'000'000 + 1));
+    return TimeValue(static_cast<std::int32_t>(secondOfDay * TimeValue::PerSecond +
+                                               now.Nanoseconds / 10'000'000 + 1));
 }
 
 DayNumber SystemClock::Today() {
