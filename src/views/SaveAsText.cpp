@@ -87,7 +87,7 @@ void SaveAsText(const Context& ctx) {
     }
     csv.Close();
     if (count > 0) {
-        view.Get(RowNumber(count));  // where reading each entry with Get leaves the list
+        EndWalkAt(view, RowNumber(count));  // the entries were read in place
     } else {
         // No line told of a file that was not made or does not take data: say it once,
         // rather than leave the user believing an empty file was written.
