@@ -86,7 +86,8 @@ struct FoundFile {
 // one file of that name; so it does where the file system allows "*" and "?" in names
 // and `pattern` names an existing file. Hidden and system files are reported only on
 // request.
-void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+enum class HiddenAndSystem { Skipped, Listed };
+void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found);
 
 // Makes `path` the process's working directory; false when that fails.
