@@ -22,9 +22,9 @@ constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + Eve
 void WriteExportLine(std::int64_t time, Duration duration, std::string_view event, char* out) {
     char* text = out;
     if (time != 0) {
-        WriteTimeOfDay(time, false, out);
+        WriteTimeOfDay(time, Zero::AsDigits, out);
         out[TimeOfDayWidth] = ' ';
-        WriteDuration(duration, 2, false, out + TimeOfDayWidth + 1);
+        WriteDuration(duration, 2, Zero::AsDigits, out + TimeOfDayWidth + 1);
         out[TimeOfDayWidth + 1 + DurationWidth] = ' ';
         text = out + TimeOfDayWidth + 1 + DurationWidth + 1;
     }

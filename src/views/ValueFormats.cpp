@@ -7,10 +7,10 @@
 
 namespace quorvane {
 
-void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out) {
+void WriteTimeOfDay(std::int64_t value, Zero zero, char* out) {
     // The hundredths are dropped, never rounded.
     const ClockTime t = TimeValue::Split(value);
-    if (spacesIfZero && t.Hours == 0 && t.Minutes == 0 && t.Seconds == 0) {
+    if (zero == Zero::AsSpaces && t.Hours == 0 && t.Minutes == 0 && t.Seconds == 0) {
         std::memset(out, ' ', TimeOfDayWidth);
         return;
     }
@@ -23,14 +23,14 @@ void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out) {
     WriteTwoDigits(t.Seconds, '0', out + 6);
 }
 
-std::string FormatTimeOfDay(std::int64_t value, bool spacesIfZero) {
+std::string FormatTimeOfDay(std::int64_t value, Zero zero) {
     std::string text(TimeOfDayWidth, ' ');
-    WriteTimeOfDay(value, spacesIfZero, text.data());
+    WriteTimeOfDay(value, zero, text.data());
     return text;
 }
 
-void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out) {
-    if (spacesIfZero && value.IsZero()) {
+void WriteDuration(Duration value, int decimals, Zero zero, char* out) {
+    if (zero == Zero::AsSpaces && value.IsZero()) {
         std::memset(out, ' ', DurationWidth);
         return;
     }
@@ -69,9 +69,9 @@ void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out) {
     }
 }
 
-std::string FormatDuration(Duration value, int decimals, bool spacesIfZero) {
+std::string FormatDuration(Duration value, int decimals, Zero zero) {
     std::string text(DurationWidth, ' ');
-    WriteDuration(value, decimals, spacesIfZero, text.data());
+    WriteDuration(value, decimals, zero, text.data());
     return text;
 }
 
