@@ -21,6 +21,10 @@ constexpr std::size_t TickFieldLength = 8;
 constexpr std::size_t EventStart = 10;  // characters 11 to 128: the event text
 constexpr std::string_view TimeEstimated = " (time estimated)";
 constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between progress points
+// The window's timer during the read, in hundredths of a second: its tick ends the event
+// handling of a progress point. Switched off (0) when the read ends.
+constexpr int ReadTimerPeriod = 1;
+constexpr int TimerOff = 0;
 constexpr std::string_view ReadingText = "Reading log file ";
 
 // BytesRead * 100 / LogFileSize, truncated, kept to 0..100. Done by repeated addition
@@ -132,7 +136,7 @@ void ReadLog(const Context& ctx) {
 
     if (opened) {
         logFile.Rewind();
-        window.SetTimerPeriod(1);
+        window.SetTimerPeriod(ReadTimerPeriod);
 
         // Esc cancels the close and stops the read; any other close request goes ahead
         // and ends the read.
@@ -220,7 +224,7 @@ void ReadLog(const Context& ctx) {
     logFile.Close();
 
     window.SetStatusText(std::string(ReadingText) + "100%");
-    window.SetTimerPeriod(0);
+    window.SetTimerPeriod(TimerOff);
     window.Redraw();
     window.SetProgramCursor(ProgramCursor::Arrow);
 
