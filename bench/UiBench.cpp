@@ -101,12 +101,14 @@ void BM_ReadAndFilterAlone(benchmark::State& run) {
 
 // One page down from `from`, painted; `from` alternates with the page after it so that
 // every iteration moves by one page at the same depth.
-void PageDownAt(benchmark::State& run, bool atEnd) {
+enum class ListPart { Top, End };
+
+void PageDownAt(benchmark::State& run, ListPart part) {
     ShownWindow& shown = Loaded();
     ui::EntryList& list = shown.window->List();
     QScrollBar* bar = list.verticalScrollBar();
     const int page = bar->pageStep();
-    const int from = atEnd ? bar->maximum() - 2 * page : 0;
+    const int from = part == ListPart::End ? bar->maximum() - 2 * page : 0;
     bool down = true;
     for (auto _ : run) {
         if (down) {
@@ -124,10 +126,10 @@ void PageDownAt(benchmark::State& run, bool atEnd) {
 }
 
 void BM_PageDownAtTop(benchmark::State& run) {
-    PageDownAt(run, false);
+    PageDownAt(run, ListPart::Top);
 }
 void BM_PageDownAtEnd(benchmark::State& run) {
-    PageDownAt(run, true);
+    PageDownAt(run, ListPart::End);
 }
 
 BENCHMARK(BM_StartToList)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

@@ -37,20 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto entryTime = in.Integer<std::int64_t>();
     const bool spaces = in.Bool();
-    Require(FormatTimeOfDay(entryTime, spaces) == reference::TimeOfDay(entryTime, spaces),
+    const Zero zero = spaces ? Zero::AsSpaces : Zero::AsDigits;
+    Require(FormatTimeOfDay(entryTime, zero) == reference::TimeOfDay(entryTime, spaces),
             "the time of day");
     const auto timeOut = std::make_unique<char[]>(TimeOfDayWidth);
-    WriteTimeOfDay(entryTime, spaces, timeOut.get());
+    WriteTimeOfDay(entryTime, zero, timeOut.get());
     Require(std::string(timeOut.get(), TimeOfDayWidth) == reference::TimeOfDay(entryTime, spaces),
             "the time of day written in place");
 
     const Duration duration = Duration::FromTenThousandths(in.Integer<std::int64_t>());
     const int decimals = in.Integer<std::int8_t>();
-    Require(FormatDuration(duration, decimals, spaces) ==
+    Require(FormatDuration(duration, decimals, zero) ==
                 reference::DurationText(duration, decimals, spaces),
             "the duration");
     const auto durationOut = std::make_unique<char[]>(DurationWidth);
-    WriteDuration(duration, decimals, spaces, durationOut.get());
+    WriteDuration(duration, decimals, zero, durationOut.get());
     Require(std::string(durationOut.get(), DurationWidth) ==
                 reference::DurationText(duration, decimals, spaces),
             "the duration written in place");

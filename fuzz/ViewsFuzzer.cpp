@@ -20,7 +20,7 @@ namespace quorvane::fuzz {
 
 namespace {
 
-constexpr std::size_t EventLength = FixedText<200>::Length;
+constexpr std::size_t EventLength = EventField::Length;
 
 std::int64_t MakeTime(ByteReader& in) {
     static constexpr std::array<std::int64_t, 8> Common = {0,   1,         2,         100,

@@ -9,7 +9,7 @@
 
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
-#include "analyze/Version.h"
+#include "model/Version.h"
 
 namespace quorvane::analyze {
 
@@ -27,7 +27,8 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
                bool errIsTerminal, const TerminalText& text, const RegionalSettings& regional) {
     CLI::App app{"Analyses Windows 95 boot logs (BOOTLOG.TXT) as the Quorvane viewer reads them.",
                  std::string(ProgramTitle)};
-    app.set_version_flag("--version", std::string(ProgramTitle) + " " + std::string(Version));
+    app.set_version_flag("--version",
+                         std::string(ProgramTitle) + " " + std::string(ProductVersion));
     app.require_subcommand(1, 1);
     app.footer(
         "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "

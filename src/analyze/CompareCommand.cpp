@@ -169,7 +169,7 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
     io.Out << "Duration changes (" << changes.size() << "), largest first:\n";
     for (const Change& change : changes) {
         io.Out << "  " << Signed(TenThousandthsText(change.TenThousandths, 2)) << " s  "
-               << FormatDuration(change.Old.Entry->Duration, 2, false) << " -> "
+               << FormatDuration(change.Old.Entry->Duration, 2, Zero::AsDigits) << " -> "
                << StepLine(*change.New.Entry, io.Text) << '\n';
     }
     io.Out << "Span: " << HundredthsText(oldSpan) << " s -> " << HundredthsText(newSpan) << " s ("

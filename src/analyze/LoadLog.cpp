@@ -11,7 +11,7 @@ namespace quorvane::analyze {
 
 namespace {
 
-constexpr std::size_t NameLength = FixedText<128>::Length;
+constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::int32_t QuietReadTime = 50;  // hundredths of a second before a bar appears
 constexpr std::string_view InvalidCaption = "Invalid file?";
 
@@ -39,7 +39,7 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     LogFacts facts;
     facts.Path = path;
     {
-        LineFile log(program.LastError, program.LogFileName, 128, false);
+        LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
         log.Open(AccessMode::ReadOnlyExclusive);
         if (program.LastError.IsSet()) {
             throw CommandError(path, program.LastError.Message());

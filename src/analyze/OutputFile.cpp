@@ -14,6 +14,7 @@
 #include "analyze/LoadLog.h"
 #include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
+#include "model/FixedText.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
 
@@ -21,7 +22,7 @@ namespace quorvane::analyze {
 
 namespace {
 
-constexpr std::size_t NameLength = 128;
+constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::size_t WriteChunk = 1 << 20;
 
 std::string FolderOf(const std::string& path) {

@@ -137,13 +137,13 @@ std::string HundredthsText(std::int64_t hundredths) {
 }
 
 std::string TimeOfDayText(const EntryView& entry) {
-    return entry.Time == 0 ? std::string() : Trimmed(FormatTimeOfDay(entry.Time, false));
+    return entry.Time == 0 ? std::string() : Trimmed(FormatTimeOfDay(entry.Time, Zero::AsDigits));
 }
 
 std::string StepLine(const EntryView& entry, const TerminalText& text) {
-    std::string line = FormatDuration(entry.Duration, 2, false);
+    std::string line = FormatDuration(entry.Duration, 2, Zero::AsDigits);
     line += ' ';
-    line += FormatTimeOfDay(entry.Time, entry.Time == 0);
+    line += FormatTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits);
     line += ' ';
     line += text.FromLog(EventText(entry));
     return line;
@@ -153,7 +153,8 @@ void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalTex
     out += "  ";
     const std::size_t time = out.size();
     out.resize(time + TimeOfDayWidth);
-    WriteTimeOfDay(entry.Time, entry.Time == 0, out.data() + time);
+    WriteTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits,
+                   out.data() + time);
     out += ' ';
     text.AppendFromLog(out, EventText(entry));
     out += '\n';

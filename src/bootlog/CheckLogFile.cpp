@@ -7,6 +7,7 @@
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "model/ShortDateTime.h"
+#include "model/Version.h"
 
 namespace quorvane {
 
@@ -15,7 +16,7 @@ void CheckLogFile(const Context& ctx) {
     ProgramWide& program = ctx.program;
 
     // The size: a file that cannot be opened, for whatever reason, counts as missing.
-    LineFile logFile(program.LastError, program.LogFileName, 128, false);
+    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
     logFile.Open(AccessMode::ReadOnlyExclusive);
     if (program.LastError.IsSet()) {
         state.LogFileSize = 0;

@@ -17,7 +17,9 @@ constexpr std::uint8_t Selecting =
 
 void ListDirectory(RecordList<DirEntry>& list, std::string_view name, std::uint8_t mask) {
     std::vector<platform::FoundFile> found;
-    const bool hiddenAndSystem = (mask & (attrib::Hidden | attrib::System)) != 0;
+    const auto hiddenAndSystem = (mask & (attrib::Hidden | attrib::System)) != 0
+                                     ? platform::HiddenAndSystem::Listed
+                                     : platform::HiddenAndSystem::Skipped;
     platform::FindFiles(TrimTrailingSpaces(name), hiddenAndSystem, found);
 
     for (const platform::FoundFile& file : found) {

@@ -16,12 +16,15 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::size_t LineLength = 128;    // a LogFile record
 constexpr std::size_t TickFieldStart = 1;  // characters 2 to 9 of the line
 constexpr std::size_t TickFieldLength = 8;
 constexpr std::size_t EventStart = 10;  // characters 11 to 128: the event text
 constexpr std::string_view TimeEstimated = " (time estimated)";
 constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between progress points
+// The window's timer during the read, in hundredths of a second: its tick ends the event
+// handling of a progress point. Switched off (0) when the read ends.
+constexpr int ReadTimerPeriod = 1;
+constexpr int TimerOff = 0;
 constexpr std::string_view ReadingText = "Reading log file ";
 
 // BytesRead * 100 / LogFileSize, truncated, kept to 0..100. Done by repeated addition
@@ -63,7 +66,8 @@ bool ProgressPointDue(TimeValue reading, TimeValue mark) {
 // ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
 Duration DurationOfTicks(std::int32_t delta) {
     const std::int64_t wide = delta;
-    const std::int64_t magnitude = ((wide < 0 ? -wide : wide) * Duration::Scale + 9) / 18;
+    const std::int64_t magnitude =
+        ((wide < 0 ? -wide : wide) * Duration::Scale + TicksPerSecond / 2) / TicksPerSecond;
     return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
 }
 
@@ -72,7 +76,7 @@ Duration DurationOfTicks(std::int32_t delta) {
 // straight into the entry's 200-character field, padded with spaces. `line` is the
 // line's text without the record's padding; `textLength` is its length without
 // trailing spaces. Returns the length of the event text without its trailing spaces.
-std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t textLength,
+std::size_t FillEvent(EventField& event, std::string_view line, std::size_t textLength,
                       bool bracketed) {
     char* out = event.data();
     std::size_t used = 0;
@@ -87,7 +91,7 @@ std::size_t FillEvent(FixedText<200>& event, std::string_view line, std::size_t 
         used = textLength + TimeEstimated.size();
         text = used;
     }
-    std::memset(out + used, ' ', FixedText<200>::Length - used);
+    std::memset(out + used, ' ', EventField::Length - used);
     return text;
 }
 
@@ -123,7 +127,7 @@ void ReadLog(const Context& ctx) {
     // handled during the read.
     window.ViewQueueChanged();
 
-    LineFile logFile(program.LastError, program.LogFileName, LineLength, false);
+    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
     logFile.Open(AccessMode::ReadOnlyExclusive);
     const bool opened = !program.LastError.IsSet();
     if (!opened) {
@@ -133,7 +137,7 @@ void ReadLog(const Context& ctx) {
 
     if (opened) {
         logFile.Rewind();
-        window.SetTimerPeriod(1);
+        window.SetTimerPeriod(ReadTimerPeriod);
 
         // Esc cancels the close and stops the read; any other close request goes ahead
         // and ends the read.
@@ -207,7 +211,8 @@ void ReadLog(const Context& ctx) {
             bytesRead += logFile.ByteCount();
 
             LogEntry& entry = queue.Buffer;
-            entry.Time = static_cast<std::int64_t>(lineTicks) * 5556 / 1000;
+            entry.Time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
+                         TickHundredthsDenominator;
             entry.Duration = Duration();
             // The list is told where the text ends, which it would otherwise look for.
             const std::size_t eventLength =
@@ -221,7 +226,7 @@ void ReadLog(const Context& ctx) {
     logFile.Close();
 
     window.SetStatusText(std::string(ReadingText) + "100%");
-    window.SetTimerPeriod(0);
+    window.SetTimerPeriod(TimerOff);
     window.Redraw();
     window.SetProgramCursor(ProgramCursor::Arrow);
 

@@ -59,11 +59,11 @@ std::size_t FindSpecial(const char* p, std::size_t n) {
 
 }  // namespace
 
-LineFile::LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
-                   bool mayCreate)
+LineFile::LineFile(LastError& lastError, const FileNameText& name, std::size_t recordLength,
+                   MayCreate mayCreate)
     : lastError_(lastError),
       name_(name),
-      mayCreate_(mayCreate),
+      mayCreate_(mayCreate == MayCreate::Yes),
       record_(recordLength, ' '),
       lineLength_(recordLength) {
     line_.reserve(recordLength + 2);

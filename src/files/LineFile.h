@@ -15,6 +15,13 @@ namespace quorvane {
 
 using platform::AccessMode;
 
+// The record lengths of the two files the program uses.
+inline constexpr std::size_t LogRecordLength = 128;      // a line of the boot log
+inline constexpr std::size_t ExportRecordLength = 1024;  // a line of an exported text
+
+// Whether a LineFile's Create may make its file; the boot log is only ever opened.
+enum class MayCreate { No, Yes };
+
 // A text file seen as a sequence of fixed-length records, one per line.
 //
 // Reading cuts the bytes at CR LF, expands tabs to stops every 8 columns, ends the file
@@ -25,8 +32,8 @@ class LineFile {
   public:
     // `name` is the variable naming the file, read at each Create and Open (trailing
     // spaces ignored). `recordLength` is the record size L.
-    LineFile(LastError& lastError, const FixedText<128>& name, std::size_t recordLength,
-             bool mayCreate);
+    LineFile(LastError& lastError, const FileNameText& name, std::size_t recordLength,
+             MayCreate mayCreate);
 
     void Create();
     void Open(AccessMode mode);
@@ -88,7 +95,7 @@ class LineFile {
     void CopyLineToRecord() const;
 
     LastError& lastError_;
-    const FixedText<128>& name_;
+    const FileNameText& name_;
     bool mayCreate_;
     // The padded record. A line that ReadNext found whole in the read buffer stays there
     // (lineText_) until the padded form is asked for.

@@ -14,15 +14,6 @@ constexpr std::array<char32_t, 32> HighBytes = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -67,6 +58,15 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
     return (byte >= 0x80 && byte <= 0x9F) ? HighBytes[byte - 0x80] : byte;

@@ -16,6 +16,10 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The byte of a Unicode character; nothing when the code page has none for it.
 std::optional<unsigned char> UnicodeToCp1252(char32_t c);
 
+// True when every byte is below 0x80: the text reads the same in code page 1252, UTF-8
+// and any other ASCII-based character set.
+bool IsAscii(std::string_view text);
+
 std::string Cp1252ToUtf8(std::string_view bytes);
 
 // UTF-8 text as code page 1252; a character without a byte there, or a malformed

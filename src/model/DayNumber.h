@@ -16,6 +16,7 @@ struct CalendarDate {
 // 1 January 1801 is day 4, 1 January 2000 is day 72687.
 class DayNumber {
   public:
+    static constexpr CalendarDate Day0 = {1800, 12, 28};
     static constexpr std::int32_t FirstValid = 4;       // 1 January 1801
     static constexpr std::int32_t LastValid = 109'211;  // 31 December 2099
 
@@ -23,19 +24,20 @@ class DayNumber {
     constexpr explicit DayNumber(std::int32_t value) : value_(value) {}
 
     static constexpr DayNumber FromDate(const CalendarDate& d) {
-        return DayNumber(static_cast<std::int32_t>(DaysFromCivil(d.Year, d.Month, d.Day) -
-                                                   DaysFromCivil(1800, 12, 28)));
+        return DayNumber(
+            static_cast<std::int32_t>(DaysFromCivil(d.Year, d.Month, d.Day) - Day0FromCivil()));
     }
 
-    constexpr CalendarDate ToDate() const {
-        return CivilFromDays(value_ + DaysFromCivil(1800, 12, 28));
-    }
+    constexpr CalendarDate ToDate() const { return CivilFromDays(value_ + Day0FromCivil()); }
 
     constexpr bool IsInValidRange() const { return value_ >= FirstValid && value_ <= LastValid; }
     constexpr std::int32_t Value() const { return value_; }
     constexpr auto operator<=>(const DayNumber&) const = default;
 
   private:
+    static constexpr std::int64_t Day0FromCivil() {
+        return DaysFromCivil(Day0.Year, Day0.Month, Day0.Day);
+    }
     // Days since 1 January 1970 of a proleptic Gregorian date (era-based, exact for
     // negative years too).
     static constexpr std::int64_t DaysFromCivil(int y, int m, int d) {

@@ -22,7 +22,7 @@ using EntryRef = std::uint32_t;
 // spaces. Padding back to 200 characters gives the field exactly again.
 class EventText {
   public:
-    static constexpr std::size_t Length = FixedText<200>::Length;
+    static constexpr std::size_t Length = EventField::Length;
 
     constexpr EventText() = default;
     constexpr EventText(const char* data, std::size_t size) : data_(data), size_(size) {}
@@ -33,7 +33,7 @@ class EventText {
     constexpr const char* data() const { return data_; }
     constexpr std::size_t size() const { return size_; }
     // The 200-character padded form.
-    FixedText<200> Padded() const { return FixedText<200>(Trimmed()); }
+    EventField Padded() const { return EventField(Trimmed()); }
 
   private:
     const char* data_ = "";

@@ -105,4 +105,8 @@ constexpr char LowerAscii(char c) {
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 
+// A file name as the program keeps it (the log's, the last export's): 128 characters, so
+// also the longest path a file dialog may give.
+using FileNameText = FixedText<128>;
+
 }  // namespace quorvane

@@ -4,9 +4,6 @@
 
 namespace quorvane {
 
-inline constexpr std::string_view ProductName = "Quorvane";
-inline constexpr std::string_view ProductVersion = "V1.23";
-
 // Ends the invalid-file, not-current and not-found messages: two carriage returns (no
 // line feeds), then the advice. 156 bytes.
 inline constexpr std::string_view NewLogAdvice =

@@ -7,6 +7,10 @@
 
 namespace quorvane {
 
+// The event text of a log entry as its padded field: 200 characters. EventText
+// (EntryStore.h) is the same text as a list stores it, without the padding.
+using EventField = FixedText<200>;
+
 // One line of the boot log.
 struct LogEntry {
     // Time of day in hundredths of a second since midnight (not offset by one); 0 means
@@ -15,7 +19,7 @@ struct LogEntry {
     std::int64_t Time = 0;
     // Seconds from this line to the next timed line.
     quorvane::Duration Duration;
-    FixedText<200> Event;
+    EventField Event;
 };
 
 }  // namespace quorvane

@@ -16,6 +16,19 @@
 
 namespace quorvane {
 
+// Leaves a list's Buffer and Current where a walk over its rows with Get (or a fill with
+// Append) that ended at `row` would leave them: a copy of entry `row` in Buffer, `row`
+// current. Row 0 means nothing was walked: both stay as they are. The routines that read
+// entries in place with At, rather than one by one through Buffer, end with this, so
+// that what they leave in a list is exactly what the walk through Buffer left; callers
+// may rely on it.
+template <class List>
+void EndWalkAt(List& list, RowNumber row) {
+    if (!row.IsNone()) {
+        list.Get(row);
+    }
+}
+
 // An ordered list of records of one type, reached through one record Buffer.
 //
 // The records live in fixed-size blocks that never move, and the list order is an

@@ -16,7 +16,11 @@ enum class AccessMode {
 
 // An open operating-system file. Move-only; closes itself when destroyed.
 // Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
-// them, or the system's own number for anything else.
+// them, or the system's own number for anything else, unless that number is one of the
+// program's own codes for another failure, which is reported as 5 (posix::ErrorFromErrno
+// and FileErrorCode list them). A failure the system gives no number for is never 0: a
+// write the system took only in part is ENOSPC on POSIX and ERROR_WRITE_FAULT on
+// Windows, a Windows call that failed without a reason ERROR_GEN_FAILURE.
 class NativeFile {
   public:
     NativeFile() = default;
@@ -82,7 +86,8 @@ struct FoundFile {
 // one file of that name; so it does where the file system allows "*" and "?" in names
 // and `pattern` names an existing file. Hidden and system files are reported only on
 // request.
-void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+enum class HiddenAndSystem { Skipped, Listed };
+void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found);
 
 // Makes `path` the process's working directory; false when that fails.

@@ -11,8 +11,8 @@ namespace quorvane {
 // The values that live for the whole run and are shared by every window. One object,
 // created by the program's entry point and handed to everything that needs it.
 struct ProgramWide {
-    FixedText<128> LogFileName;   // the log to read; "bootlog.txt" after start-up
-    FixedText<128> SaveFileName;  // the last export file chosen
+    FileNameText LogFileName;   // the log to read; "bootlog.txt" after start-up
+    FileNameText SaveFileName;  // the last export file chosen
     // Search settings, edited by the Find dialog and kept for the whole run.
     FixedText<20> FindText;
     FixedText<1> FindDirection{"D"};  // "D" down, anything else up

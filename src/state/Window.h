@@ -23,6 +23,9 @@ struct FileType {
     std::string Pattern;
 };
 
+// The file types of both file dialogs, the log's and the export's: text files, then all.
+std::vector<FileType> TextFileTypes();
+
 struct FileDialogRequest {
     std::string Title;
     std::vector<FileType> Types;  // the first is selected when the dialog opens

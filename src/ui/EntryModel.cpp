@@ -35,12 +35,12 @@ QVariant EntryModel::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
         case TimeColumn: {
             char text[TimeOfDayWidth];
-            WriteTimeOfDay(entry.Time, true, text);
+            WriteTimeOfDay(entry.Time, Zero::AsSpaces, text);
             return QString::fromLatin1(text, TimeOfDayWidth);
         }
         case DurationColumn: {
             char text[DurationWidth];
-            WriteDuration(entry.Duration, 3, true, text);
+            WriteDuration(entry.Duration, 3, Zero::AsSpaces, text);
             return QString::fromLatin1(text, DurationWidth);
         }
         default:

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/FixedText.h"
 #include "state/Window.h"
 
 namespace quorvane::ui {
 
 // The longest path the program keeps (LogFileName, SaveFileName).
-inline constexpr std::size_t LongestPath = 128;
+inline constexpr std::size_t LongestPath = FileNameText::Length;
 
 // The name filters of a dialog for its file types: "Text files" with "*.TXT" gives
 // "Text files (*.TXT *.txt)", as names match in either case where the logs come from;

@@ -1,7 +1,11 @@
 #include "ui/HelpAbout.h"
 
+#include <string>
+
 #include "model/FixedText.h"
+#include "model/Version.h"
 #include "ui/AboutWindow.h"
+#include "ui/TextCodes.h"
 
 namespace quorvane::ui {
 
@@ -23,8 +27,8 @@ void HelpAbout(bool fromMenu) {
         if (!fromMenu) {
             window.SetTimerPeriod(100);
         }
-        window.setWindowTitle(QStringLiteral("About Quorvane"));
-        aboutTitle.Assign("Quorvane V1.23");
+        window.setWindowTitle(QStringLiteral("About ") + DisplayText(ProductName));
+        aboutTitle.Assign(std::string(ProductName) + " V" + std::string(ProductVersion));
         window.ShowTitle(aboutTitle);
     });
 }

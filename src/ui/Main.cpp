@@ -7,6 +7,7 @@
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
 #include "model/FixedTexts.h"
+#include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "ui/EntryList.h"
 #include "ui/GetFindStr.h"
@@ -82,7 +83,7 @@ void Start(const Context& ctx, MainWindow& window) {
 void Open(const Context& ctx, MainWindow& window) {
     FileDialogRequest request;
     request.Title = "Choose alternative BOOTLOG.TXT";
-    request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
+    request.Types = TextFileTypes();
     request.InitialName = std::string(ctx.program.LogFileName.Trimmed());
     request.MustExist = true;
     const std::optional<std::string> path = window.AskOpenFileName(request);
@@ -122,8 +123,8 @@ void Main(ProgramWide& program, const MainOptions& options) {
     auto state = std::make_unique<MainState>();
     auto window = std::make_unique<MainWindow>(*state, program);
     // 2.-4. The working values start at 0 and spaces; the names are cleared once per run.
-    program.LogFileName = FixedText<128>();
-    program.SaveFileName = FixedText<128>();
+    program.LogFileName = FileNameText();
+    program.SaveFileName = FileNameText();
     state->SearchRow = RowNumber(0);
 
     // 5. The About window as a splash; start-up goes on once it has closed.

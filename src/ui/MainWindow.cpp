@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "ui/Centring.h"
+#include "model/Version.h"
 #include "ui/EntryList.h"
 #include "ui/FileDialogs.h"
 #include "ui/Look.h"
@@ -77,7 +78,7 @@ MainWindow::MainWindow(MainState& state, ProgramWide& program)
       units_(windowFont_) {
     InitIconResource();
     setObjectName(QStringLiteral("MAIN$WIN"));
-    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowTitle(DisplayText(ProductName));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Tool tips show also while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);

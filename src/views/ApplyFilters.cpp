@@ -140,13 +140,8 @@ void ApplyFilters(const Context& ctx) {
     // After the whole walk RowIndex is one past the last entry, else at the one that
     // could not be stored.
     state.RowIndex = RowNumber(row);
-    const std::int64_t last = row <= count ? row : count;
-    if (last > 0) {
-        log.Get(RowNumber(last));
-    }
-    if (view.Count() > 0) {
-        view.Buffer = view.At(RowNumber(static_cast<std::int64_t>(view.Count())));
-    }
+    EndWalkAt(log, RowNumber(row <= count ? row : count));
+    EndWalkAt(view, RowNumber(static_cast<std::int64_t>(view.Count())));
 
     ctx.window.ViewQueueChanged();
     // Also gives the list the focus; with nothing shown no row gets selected.

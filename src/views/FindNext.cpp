@@ -186,10 +186,8 @@ void FindNext(const Context& ctx) {
             break;
         }
     }
-    // The rows are read in place; Buffer and Current end as a walk with Get leaves them.
-    if (examined != 0) {
-        view.Get(RowNumber(examined));
-    }
+    // The rows were read in place.
+    EndWalkAt(view, RowNumber(examined));
     state.SearchRow = RowNumber(row);
     if (found) {
         ctx.window.SelectRow(state.SearchRow);

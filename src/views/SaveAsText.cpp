@@ -11,9 +11,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::size_t LineLength = 1024;  // BUF, the export file's record
-constexpr std::size_t NameLength = 128;   // SaveFileName
-constexpr std::size_t EventLength = FixedText<200>::Length;
+constexpr std::size_t NameLength = FileNameText::Length;  // SaveFileName
+constexpr std::size_t EventLength = EventField::Length;
 // Time, space, duration, space, event.
 constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + EventLength;
 
@@ -23,9 +22,9 @@ constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + Eve
 void WriteExportLine(std::int64_t time, Duration duration, std::string_view event, char* out) {
     char* text = out;
     if (time != 0) {
-        WriteTimeOfDay(time, false, out);
+        WriteTimeOfDay(time, Zero::AsDigits, out);
         out[TimeOfDayWidth] = ' ';
-        WriteDuration(duration, 2, false, out + TimeOfDayWidth + 1);
+        WriteDuration(duration, 2, Zero::AsDigits, out + TimeOfDayWidth + 1);
         out[TimeOfDayWidth + 1 + DurationWidth] = ' ';
         text = out + TimeOfDayWidth + 1 + DurationWidth + 1;
     }
@@ -49,7 +48,7 @@ void SaveAsText(const Context& ctx) {
     ProgramWide& program = ctx.program;
     FileDialogRequest request;
     request.Title = "Write to ASCII file...";
-    request.Types = {{"Text files", "*.TXT"}, {"All files", "*.*"}};
+    request.Types = TextFileTypes();
     request.InitialName = std::string(program.SaveFileName.Trimmed());
     request.MustExist = false;
     request.ConfirmReplace = true;
@@ -60,7 +59,7 @@ void SaveAsText(const Context& ctx) {
     program.SaveFileName.Assign(*chosen);
 
     ctx.window.SetProgramCursor(ProgramCursor::Busy);
-    LineFile csv(program.LastError, program.SaveFileName, LineLength, true);
+    LineFile csv(program.LastError, program.SaveFileName, ExportRecordLength, MayCreate::Yes);
     // A file that could not be made empty is not opened either: what was written then
     // would follow its old content (an append-only file takes that). It shows up at the
     // first line, as "File Not Open", once for every entry.
@@ -88,7 +87,7 @@ void SaveAsText(const Context& ctx) {
     }
     csv.Close();
     if (count > 0) {
-        view.Get(RowNumber(count));  // where reading each entry with Get leaves the list
+        EndWalkAt(view, RowNumber(count));  // the entries were read in place
     } else {
         // No line told of a file that was not made or does not take data: say it once,
         // rather than leave the user believing an empty file was written.

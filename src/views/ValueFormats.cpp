@@ -7,30 +7,10 @@
 
 namespace quorvane {
 
-namespace {
-
-struct HoursMinutesSeconds {
-    int Hours = 0;
-    int Minutes = 0;
-    int Seconds = 0;
-};
-
-// The clock time of a value in TimeValue form; out of 1..PerDay it is 0:00:00. The
-// hundredths are dropped, never rounded.
-HoursMinutesSeconds SplitTimeValue(std::int64_t value) {
-    if (value <= 0 || value > TimeValue::PerDay) {
-        return {};
-    }
-    const std::int64_t x = value - 1;
-    return {static_cast<int>(x / 360'000), static_cast<int>((x / 6'000) % 60),
-            static_cast<int>((x / 100) % 60)};
-}
-
-}  // namespace
-
-void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out) {
-    const HoursMinutesSeconds t = SplitTimeValue(value);
-    if (spacesIfZero && t.Hours == 0 && t.Minutes == 0 && t.Seconds == 0) {
+void WriteTimeOfDay(std::int64_t value, Zero zero, char* out) {
+    // The hundredths are dropped, never rounded.
+    const ClockTime t = TimeValue::Split(value);
+    if (zero == Zero::AsSpaces && t.Hours == 0 && t.Minutes == 0 && t.Seconds == 0) {
         std::memset(out, ' ', TimeOfDayWidth);
         return;
     }
@@ -43,14 +23,14 @@ void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out) {
     WriteTwoDigits(t.Seconds, '0', out + 6);
 }
 
-std::string FormatTimeOfDay(std::int64_t value, bool spacesIfZero) {
+std::string FormatTimeOfDay(std::int64_t value, Zero zero) {
     std::string text(TimeOfDayWidth, ' ');
-    WriteTimeOfDay(value, spacesIfZero, text.data());
+    WriteTimeOfDay(value, zero, text.data());
     return text;
 }
 
-void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out) {
-    if (spacesIfZero && value.IsZero()) {
+void WriteDuration(Duration value, int decimals, Zero zero, char* out) {
+    if (zero == Zero::AsSpaces && value.IsZero()) {
         std::memset(out, ' ', DurationWidth);
         return;
     }
@@ -89,9 +69,9 @@ void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out) {
     }
 }
 
-std::string FormatDuration(Duration value, int decimals, bool spacesIfZero) {
+std::string FormatDuration(Duration value, int decimals, Zero zero) {
     std::string text(DurationWidth, ' ');
-    WriteDuration(value, decimals, spacesIfZero, text.data());
+    WriteDuration(value, decimals, zero, text.data());
     return text;
 }
 

@@ -15,20 +15,23 @@
 
 namespace quorvane {
 
+// How a zero is written: in digits (the export), or as spaces (the list leaves it blank).
+enum class Zero { AsDigits, AsSpaces };
+
 // A log entry's time of day: exactly 8 characters, " 9:59:59"; 8 spaces for 0:00:00
-// when spacesIfZero is set. `value` is read as a TimeValue.
-std::string FormatTimeOfDay(std::int64_t value, bool spacesIfZero);
+// with Zero::AsSpaces. `value` is read as a TimeValue.
+std::string FormatTimeOfDay(std::int64_t value, Zero zero);
 
 // A log entry's duration: exactly 7 characters, no sign, rounded half up to `decimals`
-// (3 or 2); 7 spaces for an exact zero when spacesIfZero is set; "#" in every digit
+// (3 or 2); 7 spaces for an exact zero with Zero::AsSpaces; "#" in every digit
 // position when it does not fit.
-std::string FormatDuration(Duration value, int decimals, bool spacesIfZero);
+std::string FormatDuration(Duration value, int decimals, Zero zero);
 
 // The same two forms written into a caller's buffer (8 and 7 bytes, nothing else
 // touched), for the list and the export that format many entries in a row.
 inline constexpr std::size_t TimeOfDayWidth = 8;
 inline constexpr std::size_t DurationWidth = 7;
-void WriteTimeOfDay(std::int64_t value, bool spacesIfZero, char* out);
-void WriteDuration(Duration value, int decimals, bool spacesIfZero, char* out);
+void WriteTimeOfDay(std::int64_t value, Zero zero, char* out);
+void WriteDuration(Duration value, int decimals, Zero zero, char* out);
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bootlog/HexToTicks.h"
 #include "model/FixedText.h"
 #include "support/ExpectedTexts.h"
 #include "support/ReadLogFixture.h"
@@ -407,7 +408,9 @@ TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
         for (int row = 1; row <= count; ++row) {
             const LogEntry& e = state.LogQueue.At(RowNumber(row));
             ASSERT_EQ(e.Event.Trimmed(), " " + std::string(1, tag) + std::to_string(row)) << row;
-            ASSERT_EQ(e.Time, std::int64_t{row} * 5556 / 1000) << row;
+            ASSERT_EQ(e.Time,
+                      std::int64_t{row} * TickHundredthsNumerator / TickHundredthsDenominator)
+                << row;
         }
     }
 }

@@ -12,7 +12,7 @@
 namespace quorvane {
 namespace {
 
-constexpr std::size_t L = 128;
+constexpr std::size_t L = LogRecordLength;
 
 std::string Padded(std::string text, std::size_t length = L) {
     text.resize(length, ' ');
@@ -33,8 +33,8 @@ class LineFileRead : public ::testing::Test {
   protected:
     test::TempDir dir;
     LastError lastError;
-    FixedText<128> name;
-    LineFile file{lastError, name, L, false};
+    FileNameText name;
+    LineFile file{lastError, name, L, MayCreate::No};
 
     void OpenWith(std::string_view bytes) {
         name.Assign(dir.Write("log.txt", bytes));
@@ -193,7 +193,7 @@ TEST_F(LineFileRead, RewindInTheMiddleStartsAgainAtTheFirstByte) {
 }
 
 TEST_F(LineFileRead, LongerRecordLengthCutsLater) {
-    LineFile wide(lastError, name, 1024, false);
+    LineFile wide(lastError, name, ExportRecordLength, MayCreate::No);
     name.Assign(dir.Write("wide.txt", Y200 + "\tz\r\n"));
     wide.Open(AccessMode::ReadOnlyExclusive);
     wide.Rewind();

@@ -11,15 +11,15 @@
 namespace quorvane {
 namespace {
 
-constexpr std::size_t BUF = 1024;
+constexpr std::size_t BUF = ExportRecordLength;
 
 class LineFileTest : public ::testing::Test {
   protected:
     test::TempDir dir;
     LastError lastError;
-    FixedText<128> name;
-    LineFile csv{lastError, name, BUF, true};
-    LineFile log{lastError, name, 128, false};
+    FileNameText name;
+    LineFile csv{lastError, name, BUF, MayCreate::Yes};
+    LineFile log{lastError, name, LogRecordLength, MayCreate::No};
 
     // Sets LastError to a code no operation here gives, so that a success has to clear it.
     void Dirty() { lastError.Set(99); }
@@ -81,7 +81,7 @@ TEST_F(LineFileTest, AppendGoesToTheEndOfWhatIsThere) {
 TEST_F(LineFileTest, SharedWritersDoNotStopEachOtherAndBothWriteAtTheEnd) {
     name.Assign(dir.File("out.txt"));
     csv.Create();
-    LineFile other(lastError, name, BUF, true);
+    LineFile other(lastError, name, BUF, MayCreate::Yes);
     csv.Open(AccessMode::WriteShared);
     other.Open(AccessMode::WriteShared);
     ASSERT_EQ(lastError.Code, 0);
@@ -178,7 +178,7 @@ TEST_F(LineFileTest, AnExclusiveReaderShutsOutEveryOtherOpen) {
     name.Assign(dir.Write("log.txt", "x\r\n"));
     log.Open(AccessMode::ReadOnlyExclusive);
     ASSERT_EQ(lastError.Code, 0);
-    LineFile second(lastError, name, 128, true);
+    LineFile second(lastError, name, LogRecordLength, MayCreate::Yes);
     for (const AccessMode mode : {AccessMode::ReadOnlyExclusive, AccessMode::WriteShared}) {
         second.Open(mode);
         EXPECT_EQ(lastError.Code, error::AccessDenied);

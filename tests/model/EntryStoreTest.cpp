@@ -60,7 +60,7 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
         ASSERT_EQ(store.DurationAt(s.Ref), s.Length);
         // The padded record is the text padded to 200 characters.
         const LogEntry padded = view;
-        ASSERT_EQ(padded.Event, FixedText<200>(s.Text));
+        ASSERT_EQ(padded.Event, EventField(s.Text));
     }
 }
 

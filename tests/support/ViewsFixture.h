@@ -46,8 +46,8 @@ class ViewsTest : public CoreFixture {
         std::string text;
         for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
             const LogEntry& entry = state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row)));
-            text += FormatTimeOfDay(entry.Time, true) + " | " +
-                    FormatDuration(entry.Duration, 3, true) + " | " +
+            text += FormatTimeOfDay(entry.Time, Zero::AsSpaces) + " | " +
+                    FormatDuration(entry.Duration, 3, Zero::AsSpaces) + " | " +
                     std::string(entry.Event.Trimmed()) + "\n";
         }
         return text;

@@ -129,7 +129,7 @@ TEST(StopBoxChild, AbortEndsTheProcessAtOnce) {
     ui::ApplyProgramLook();
     ProgramWide program;
     program.SaveFileName.Assign(qgetenv(ChildVariable).toStdString());
-    LineFile file(program.LastError, program.SaveFileName, 1024, true);
+    LineFile file(program.LastError, program.SaveFileName, ExportRecordLength, MayCreate::Yes);
     file.Create();
     file.Open(AccessMode::WriteShared);
     for (const char* line : {"first", "second"}) {

@@ -22,12 +22,13 @@
 #include <iterator>
 
 #include "UiTestSupport.h"
+#include "model/FixedText.h"
 #include "model/FixedTexts.h"
 
 namespace quorvane::testing {
 namespace {
 
-constexpr std::size_t LongestPathBytes = 128;
+constexpr std::size_t LongestPathBytes = FileNameText::Length;
 
 const std::string NotFoundText =
     "BOOTLOG.TXT is normally in C:\\ and \"hidden\".\n\nYou can create a new Boot Log file by "

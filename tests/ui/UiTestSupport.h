@@ -76,15 +76,6 @@ inline QWidget* HeadingStrip(const ui::MainWindow& window) {
     return window.List().header()->viewport();
 }
 
-// Runs Main without the splash until it returns, with `script` driving it.
-inline void RunMain(ProgramWide& program, UiScript& script, platform::Clock* clock = nullptr) {
-    ui::MainOptions options;
-    options.ShowSplash = false;
-    options.Clock = clock;
-    options.Opened = [&](ui::MainWindow& window) { script.Start(&window, &program); };
-    ui::Main(program, options);
-}
-
 // A small boot log: two timed lines, an untimed one, a timed one, CR LF line ends.
 inline constexpr const char* SmallLog =
     "[00000100] A\r\n"

@@ -66,7 +66,7 @@ TEST_F(ApplyFiltersTest, AllEntriesCopiedWithEveryField) {
     const std::vector<LogEntry> log = {
         Entry(7267903, 284444, "  leading spaces stay"),
         Entry(0, -556, ""),
-        Entry(8640000, 1, std::string(200, 'x')),
+        Entry(8640000, 1, std::string(EventField::Length, 'x')),
     };
     FillLog(log);
     ApplyFilters(ctx);
@@ -116,11 +116,11 @@ TEST_F(ApplyFiltersTest, FailureMarkAnywhereInTheTwoHundredCharacters) {
 
 TEST_F(ApplyFiltersTest, FailureMarkFoundAtEveryOffset) {
     const std::vector<std::string> spellings = {"FAIL", "fail", "FaIl", "fAIL"};
-    for (std::size_t at = 0; at <= 196; ++at) {
+    for (std::size_t at = 0; at + 4 <= EventField::Length; ++at) {
         for (const std::string& spelling : spellings) {
             // Surrounded by near misses: "FAI", an F with an accented A, "AIL".
-            std::string text(200, 'F');
-            for (std::size_t i = 0; i + 3 <= 200; i += 3) {
+            std::string text(EventField::Length, 'F');
+            for (std::size_t i = 0; i + 3 <= EventField::Length; i += 3) {
                 text.replace(i, 3, i % 2 == 0 ? "FAI" : "\xC1IL");
             }
             LogEntry entry;

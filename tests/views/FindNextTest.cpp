@@ -224,7 +224,7 @@ TEST(ContainsText, AgreesWithAPlainSearchAtEveryOffset) {
     const auto pick = [&] { return alphabet[random() % alphabet.size()]; };
     int matches = 0;
     for (int round = 0; round < 3000; ++round) {
-        std::string haystack(200, ' ');
+        std::string haystack(EventField::Length, ' ');
         for (char& c : haystack) {
             c = pick();
         }
@@ -257,8 +257,8 @@ TEST(ContainsText, AgreesWithAPlainSearchAtEveryOffset) {
 
 TEST(ContainsText, MatchesAtTheVeryStartAndEndOfAnEvent) {
     for (std::size_t length = 1; length <= 20; ++length) {
-        for (std::size_t at = 0; at + length <= 200; ++at) {
-            std::string haystack(200, '.');
+        for (std::size_t at = 0; at + length <= EventField::Length; ++at) {
+            std::string haystack(EventField::Length, '.');
             haystack.replace(at, length, std::string(length, 'q'));
             ASSERT_TRUE(ContainsText(haystack, std::string(length, 'Q'), false)) << at;
             ASSERT_FALSE(ContainsText(haystack, std::string(length + 1, 'q'), true)) << at;

@@ -111,14 +111,14 @@ TEST_F(SaveAsTextTest, CancelAndOverlongPathChangeNothing) {
 
     // 129 bytes is refused; 128 is the longest name that can be held.
     const std::string prefix = dir.File("");
-    const std::string tooLong = prefix + std::string(129 - prefix.size(), 'n');
+    const std::string tooLong = prefix + std::string(FileNameText::Length + 1 - prefix.size(), 'n');
     SaveTo(tooLong);
     EXPECT_EQ(program.SaveFileName.Trimmed(), "kept.txt");
     EXPECT_TRUE(window.Cursors.empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     EXPECT_EQ(window.SaveRequests.size(), 2u);
 
-    const std::string longest = prefix + std::string(128 - prefix.size(), 'n');
+    const std::string longest = prefix + std::string(FileNameText::Length - prefix.size(), 'n');
     SaveTo(longest);
     EXPECT_EQ(program.SaveFileName.Trimmed(), longest);
     EXPECT_EQ(TempDir::Read(longest), "x\r\n");

@@ -33,8 +33,8 @@ TEST(FormatTimeOfDay, ListAndExportForms) {
         {0x1'0000'0065LL, " 0:00:00", "        "},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatTimeOfDay(c.Value, false), c.Export) << c.Value;
-        EXPECT_EQ(FormatTimeOfDay(c.Value, true), c.List) << c.Value;
+        EXPECT_EQ(FormatTimeOfDay(c.Value, Zero::AsDigits), c.Export) << c.Value;
+        EXPECT_EQ(FormatTimeOfDay(c.Value, Zero::AsSpaces), c.List) << c.Value;
     }
 }
 
@@ -57,14 +57,14 @@ TEST(FormatDuration, ListAndExportForms) {
     };
     for (const Case& c : cases) {
         const Duration value = Duration::FromTenThousandths(c.TenThousandths);
-        EXPECT_EQ(FormatDuration(value, 3, true), c.List) << c.TenThousandths;
-        EXPECT_EQ(FormatDuration(value, 2, false), c.Export) << c.TenThousandths;
+        EXPECT_EQ(FormatDuration(value, 3, Zero::AsSpaces), c.List) << c.TenThousandths;
+        EXPECT_EQ(FormatDuration(value, 2, Zero::AsDigits), c.Export) << c.TenThousandths;
     }
     // The other two combinations: an exact zero shows digits without spacesIfZero and
     // spaces with it.
-    EXPECT_EQ(FormatDuration(Duration(), 3, false), "  0.000");
-    EXPECT_EQ(FormatDuration(Duration(), 2, true), "       ");
-    EXPECT_EQ(FormatDuration(Duration::FromTenThousandths(50), 2, true), "   0.01");
+    EXPECT_EQ(FormatDuration(Duration(), 3, Zero::AsDigits), "  0.000");
+    EXPECT_EQ(FormatDuration(Duration(), 2, Zero::AsSpaces), "       ");
+    EXPECT_EQ(FormatDuration(Duration::FromTenThousandths(50), 2, Zero::AsSpaces), "   0.01");
 }
 
 }  // namespace

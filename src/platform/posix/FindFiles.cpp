@@ -89,8 +89,9 @@ bool IsDotEntry(std::string_view name) {
 
 }  // namespace
 
-void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found) {
+    const bool includeHiddenAndSystem = hiddenAndSystem == HiddenAndSystem::Listed;
     const std::size_t slash = pattern.rfind('/');
     const std::string_view folderPart =
         slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);

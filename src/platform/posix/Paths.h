@@ -15,10 +15,12 @@ namespace quorvane::platform::posix {
 // UTF-8 path to hand to the system.
 std::string ResolveIgnoringCase(std::string_view path);
 
-// The error code of a failed call on `path` with errno `err`: a missing file is 2 when
-// its folder exists and 3 when a folder on the way is missing; too many open files is
-// 4; no permission, a lock held elsewhere and a folder given as a file are 5; any
-// other error keeps its own number.
+// The error code of a failed call on `path` with errno `err`: a missing file (ENOENT)
+// is 2 when its folder exists and 3 when a folder on the way is missing, and a file
+// given as a folder (ENOTDIR) is 3; too many open files (EMFILE, ENFILE) is 4; no
+// permission, a lock held elsewhere, a folder given as a file, a file in use as a
+// running program, an input/output error, and EROFS and ENOLCK, whose numbers would read
+// as the program's own codes 30 and 37, are 5; any other error keeps its own number.
 int ErrorFromErrno(int err, std::string_view path);
 
 }  // namespace quorvane::platform::posix

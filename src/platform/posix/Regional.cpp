@@ -215,15 +215,6 @@ RegionalSettings RegionalSettingsFromLangInfo(std::string_view dateFormat,
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) > 127) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The program's texts are in the Windows ANSI code page; the locale's may be in UTF-8
 // or another character set. Each character the code page cannot hold becomes
 // NotInCodePage; a text that cannot be converted at all counts as unreadable.

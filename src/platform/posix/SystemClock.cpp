@@ -55,7 +55,7 @@ TimeValue SystemClock::TimeOfDay() {
         const long long local = now.Seconds + offsetSeconds_;
         const long long secondOfDay = local - FloorDiv(local, SecondsPerDay) * SecondsPerDay;
         // A reading is never "no time": midnight itself is 1.
-        lastSecondBase_ = secondOfDay * 100 + 1;
+        lastSecondBase_ = secondOfDay * TimeValue::PerSecond + 1;
         lastSecond_ = now.Seconds;
     }
     return TimeValue(static_cast<std::int32_t>(lastSecondBase_ + now.Nanoseconds / 10'000'000));

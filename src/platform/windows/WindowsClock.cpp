@@ -10,9 +10,7 @@ namespace quorvane::platform {
 TimeValue SystemClock::TimeOfDay() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    // A reading is never "no time": midnight itself is 1, as on the other systems.
-    return TimeValue(now.wHour * 360'000 + now.wMinute * 6'000 + now.wSecond * 100 +
-                     now.wMilliseconds / 10 + 1);
+    return TimeValue::FromReading({now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / 10});
 }
 
 DayNumber SystemClock::Today() {

@@ -121,7 +121,7 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     if (GetFileInformationByHandle(handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(handle);
-        return 5;
+        return error::AccessDenied;
     }
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return 0;
@@ -182,8 +182,9 @@ bool ToLocal(const FILETIME& utc, LocalDateTime& local) {
 
 }  // namespace
 
-void FindFiles(std::string_view pattern, bool includeHiddenAndSystem,
+void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found) {
+    const bool includeHiddenAndSystem = hiddenAndSystem == HiddenAndSystem::Listed;
     const std::string query(pattern);
     const std::string_view wanted = LastPart(pattern);
     const bool wildcards = wanted.find_first_of("*?") != std::string_view::npos;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bootlog/HexToTicks.h"
 #include "bootlog/ReadLog.h"
 #include "support/AddressSpace.h"
 #include "support/ReadLogFixture.h"
@@ -69,7 +70,8 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
                 const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(row)));
                 const int line = static_cast<int>(row) - 1;
                 if (entry.Event.Trimmed() != EventOfLine(line) ||
-                    entry.Time != (0x100 + line) * 5556 / 1000) {
+                    entry.Time !=
+                        (0x100 + line) * TickHundredthsNumerator / TickHundredthsDenominator) {
                     checks.Expect(false, "entry " + std::to_string(row) + " is its line");
                     break;
                 }

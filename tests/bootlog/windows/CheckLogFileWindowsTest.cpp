@@ -192,8 +192,8 @@ TEST_F(CheckLogFileWindows, SecondOpenOfTheLogReportsAccessDenied) {
     WriteLog(path, MakeTime(2020, 1, 9, 10, 15, 41));
     LastError firstError;
     LastError secondError;
-    LineFile first(firstError, program.LogFileName, 128, false);
-    LineFile second(secondError, program.LogFileName, 128, false);
+    LineFile first(firstError, program.LogFileName, LogRecordLength, MayCreate::No);
+    LineFile second(secondError, program.LogFileName, LogRecordLength, MayCreate::No);
     first.Open(AccessMode::ReadOnlyExclusive);
     ASSERT_EQ(firstError.Code, 0);
     for (const AccessMode mode : {AccessMode::ReadOnlyExclusive, AccessMode::WriteShared}) {

@@ -28,8 +28,8 @@ class ChildHoldingFile {
         pid_ = ::fork();
         if (pid_ == 0) {
             LastError lastError;
-            const FixedText<128> name(path);
-            LineFile file(lastError, name, 128, false);
+            const FileNameText name(path);
+            LineFile file(lastError, name, LogRecordLength, MayCreate::No);
             file.Open(mode);
             const char code = static_cast<char>(lastError.Code);
             char ignored = 0;
@@ -75,8 +75,8 @@ class LineFilePosix : public ::testing::Test {
   protected:
     test::TempDir dir;
     LastError lastError;
-    FixedText<128> name;
-    LineFile file{lastError, name, 128, true};
+    FileNameText name;
+    LineFile file{lastError, name, LogRecordLength, MayCreate::Yes};
 };
 
 TEST_F(LineFilePosix, OpensHeldByAnotherProcessFollowTheSharingRules) {
@@ -139,8 +139,8 @@ TEST_F(LineFilePosix, TheAppendAfterAFailedOneWritesAtTheEnd) {
             limit.rlim_cur = room;
             ::setrlimit(RLIMIT_FSIZE, &limit);
             LastError lastError;
-            const FixedText<128> name(path);
-            LineFile out(lastError, name, 1024, true);
+            const FileNameText name(path);
+            LineFile out(lastError, name, ExportRecordLength, MayCreate::Yes);
             out.Open(AccessMode::WriteShared);
             out.SetRecord("too much");
             out.Append();

@@ -38,7 +38,7 @@ class FileSystemPosix : public ::testing::Test {
         return OpenFile(path, mode, file);
     }
 
-    std::map<std::string, FoundFile> Find(const std::string& pattern, bool hidden) {
+    std::map<std::string, FoundFile> Find(const std::string& pattern, HiddenAndSystem hidden) {
         std::vector<FoundFile> found;
         FindFiles(pattern, hidden, found);
         std::map<std::string, FoundFile> byName;
@@ -180,7 +180,7 @@ TEST_F(FileSystemPosix, SeveralCaseMatchesCountAsNoneButAnExactNameWins) {
     EXPECT_EQ(Open(dir.File("LOG.TXT")), 0);
     EXPECT_EQ(Open(dir.File("data/x.txt")), error::PathNotFound);
     EXPECT_EQ(Open(dir.File("Data/X.TXT")), 0);
-    EXPECT_TRUE(Find(dir.File("log.txt"), true).empty());
+    EXPECT_TRUE(Find(dir.File("log.txt"), HiddenAndSystem::Listed).empty());
 }
 
 // A file to write is the very file named: another whose name differs only in case is
@@ -193,7 +193,7 @@ TEST_F(FileSystemPosix, CreatingAndWritingUseExactlyTheNameGiven) {
 
     EXPECT_EQ(CreateEmptyFile(dir.File("New.Txt")), 0);
     EXPECT_TRUE(fs::exists(dir.Path() / "New.Txt"));
-    EXPECT_EQ(Names(Find(dir.File("*"), true)),
+    EXPECT_EQ(Names(Find(dir.File("*"), HiddenAndSystem::Listed)),
               (std::vector<std::string>{"EXPORT.TXT", "New.Txt", "export.txt"}));
 
     dir.Write("Only.txt", "old");
@@ -222,9 +222,9 @@ TEST_F(FileSystemPosix, FindFilesMatchesWildcardsAndReportsAttributes) {
     Folder("sub.txt");
     ::chmod(dir.File("B.TXT").c_str(), 0444);
 
-    EXPECT_EQ(Names(Find(dir.File("*.txt"), false)),
+    EXPECT_EQ(Names(Find(dir.File("*.txt"), HiddenAndSystem::Skipped)),
               (std::vector<std::string>{"B.TXT", "a.txt", "sub.txt"}));
-    const auto all = Find(dir.File("*.TXT"), true);
+    const auto all = Find(dir.File("*.TXT"), HiddenAndSystem::Listed);
     EXPECT_EQ(Names(all), (std::vector<std::string>{".hidden.txt", "B.TXT", "a.txt", "sub.txt"}));
     EXPECT_EQ(all.at("a.txt").Attributes, 0);
     EXPECT_EQ(all.at("a.txt").Size, 3);
@@ -233,11 +233,12 @@ TEST_F(FileSystemPosix, FindFilesMatchesWildcardsAndReportsAttributes) {
     EXPECT_EQ(all.at(".hidden.txt").Size, 4);
     EXPECT_EQ(all.at("sub.txt").Attributes, attrib::Directory);
 
-    EXPECT_EQ(Names(Find(dir.File("?.LOG"), false)), (std::vector<std::string>{"c.log"}));
-    EXPECT_EQ(Names(Find(dir.File("*"), false)),
+    EXPECT_EQ(Names(Find(dir.File("?.LOG"), HiddenAndSystem::Skipped)),
+              (std::vector<std::string>{"c.log"}));
+    EXPECT_EQ(Names(Find(dir.File("*"), HiddenAndSystem::Skipped)),
               (std::vector<std::string>{"B.TXT", "a.txt", "c.log", "sub.txt"}));
-    EXPECT_TRUE(Find(dir.File("*.doc"), true).empty());
-    EXPECT_TRUE(Find(dir.File("nowhere") + "/*", true).empty());
+    EXPECT_TRUE(Find(dir.File("*.doc"), HiddenAndSystem::Listed).empty());
+    EXPECT_TRUE(Find(dir.File("nowhere") + "/*", HiddenAndSystem::Listed).empty());
 }
 
 TEST_F(FileSystemPosix, FindFilesWithoutWildcardFindsTheOneFile) {
@@ -246,22 +247,22 @@ TEST_F(FileSystemPosix, FindFilesWithoutWildcardFindsTheOneFile) {
     Folder("Sub");
     dir.Write("Sub/inner.txt", "");
 
-    const auto one = Find(dir.File("bootlog.txt"), false);
+    const auto one = Find(dir.File("bootlog.txt"), HiddenAndSystem::Skipped);
     EXPECT_EQ(Names(one), (std::vector<std::string>{"BOOTLOG.TXT"}));
     EXPECT_EQ(one.at("BOOTLOG.TXT").Size, 5);
-    EXPECT_EQ(Names(Find(dir.File("sub/INNER.TXT"), false)),
+    EXPECT_EQ(Names(Find(dir.File("sub/INNER.TXT"), HiddenAndSystem::Skipped)),
               (std::vector<std::string>{"inner.txt"}));
-    EXPECT_TRUE(Find(dir.File(".hidden"), false).empty());
-    EXPECT_EQ(Find(dir.File(".hidden"), true).size(), 1u);
-    EXPECT_TRUE(Find(dir.File("missing.txt"), true).empty());
-    EXPECT_TRUE(Find(dir.File("Sub") + "/.", true).empty());
-    EXPECT_TRUE(Find(dir.File("Sub") + "/..", true).empty());
+    EXPECT_TRUE(Find(dir.File(".hidden"), HiddenAndSystem::Skipped).empty());
+    EXPECT_EQ(Find(dir.File(".hidden"), HiddenAndSystem::Listed).size(), 1u);
+    EXPECT_TRUE(Find(dir.File("missing.txt"), HiddenAndSystem::Listed).empty());
+    EXPECT_TRUE(Find(dir.File("Sub") + "/.", HiddenAndSystem::Listed).empty());
+    EXPECT_TRUE(Find(dir.File("Sub") + "/..", HiddenAndSystem::Listed).empty());
 
     // Found files are added to what the list already holds.
     std::vector<FoundFile> found(1);
-    FindFiles(dir.File("bootlog.txt"), false, found);
+    FindFiles(dir.File("bootlog.txt"), HiddenAndSystem::Skipped, found);
     EXPECT_EQ(found.size(), 2u);
-    FindFiles(dir.File("missing.txt"), false, found);
+    FindFiles(dir.File("missing.txt"), HiddenAndSystem::Skipped, found);
     EXPECT_EQ(found.size(), 2u);
 }
 
@@ -291,7 +292,7 @@ TEST_F(FileSystemPosix, TheModificationTimeIsInLocalTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Zone);
         const TimeZone zone(c.Zone);
-        const FoundFile file = Find(path, false).at("BOOTLOG.TXT");
+        const FoundFile file = Find(path, HiddenAndSystem::Skipped).at("BOOTLOG.TXT");
         const LocalDateTime& m = file.Modified;
         EXPECT_EQ(m.Year, c.Expected.Year);
         EXPECT_EQ(m.Month, c.Expected.Month);
@@ -308,7 +309,8 @@ TEST_F(FileSystemPosix, SetWorkingDirectoryMakesRelativeNamesWorkThere) {
     dir.Write("Logs/BOOTLOG.TXT", "x");
     EXPECT_TRUE(SetWorkingDirectory(dir.File("logs")));  // found ignoring case as well
     EXPECT_EQ(Open("bootlog.txt"), 0);
-    EXPECT_EQ(Names(Find("*.txt", true)), (std::vector<std::string>{"BOOTLOG.TXT"}));
+    EXPECT_EQ(Names(Find("*.txt", HiddenAndSystem::Listed)),
+              (std::vector<std::string>{"BOOTLOG.TXT"}));
     EXPECT_FALSE(SetWorkingDirectory(dir.File("no-such-folder")));
     EXPECT_FALSE(SetWorkingDirectory(""));
     EXPECT_EQ(fs::current_path(), fs::path(dir.File("Logs")));
@@ -334,10 +336,12 @@ TEST_F(FileSystemPosix, NamesOutsideAsciiAreUtf8OnDiskAndCp1252InTheProgram) {
                             "CODE.TXT")),
               error::None);
 
-    EXPECT_EQ(Names(Find(dir.File("*.txt"), false)), std::vector<std::string>{"\xDCn\xEF"
-                                                                              "code.txt"});
-    EXPECT_EQ(Names(Find(programName, false)), std::vector<std::string>{"\xDCn\xEF"
-                                                                        "code.txt"});
+    EXPECT_EQ(Names(Find(dir.File("*.txt"), HiddenAndSystem::Skipped)),
+              std::vector<std::string>{"\xDCn\xEF"
+                                       "code.txt"});
+    EXPECT_EQ(Names(Find(programName, HiddenAndSystem::Skipped)),
+              std::vector<std::string>{"\xDCn\xEF"
+                                       "code.txt"});
 
     ASSERT_EQ(CreateEmptyFile(dir.File("\x80uro.txt")), error::None);
     EXPECT_TRUE(fs::exists(dir.Path() / "\xE2\x82\xAC"

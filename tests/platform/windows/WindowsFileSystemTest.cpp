@@ -34,7 +34,8 @@ std::string ReadAll(NativeFile& file) {
 // tests check that bit only where they set it.
 constexpr int Archive = 0x20;
 
-std::vector<FoundFile> Find(const std::string& pattern, bool hiddenAndSystem = true) {
+std::vector<FoundFile> Find(const std::string& pattern,
+                            HiddenAndSystem hiddenAndSystem = HiddenAndSystem::Listed) {
     std::vector<FoundFile> found;
     FindFiles(pattern, hiddenAndSystem, found);
     return found;
@@ -98,7 +99,8 @@ TEST_F(WindowsFiles, HiddenAndSystemFileOpensListsAndReadsLikeAPlainOne) {
         }
         EXPECT_EQ(found[0].Size, static_cast<std::int64_t>(log.size()));
 
-        EXPECT_TRUE(Find(path, false).empty()) << "hidden and system files only on request";
+        EXPECT_TRUE(Find(path, HiddenAndSystem::Skipped).empty())
+            << "hidden and system files only on request";
         SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
     }
 }

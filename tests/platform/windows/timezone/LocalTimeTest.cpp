@@ -75,7 +75,7 @@ TEST_F(LocalFileTime, FoundFilesShowTheirModificationInTheZonesLocalTime) {
         const std::string path = dir.Write("bootlog.txt", "x");
         test::SetModifiedUtc(path, m->Utc);
         std::vector<FoundFile> found;
-        FindFiles(path, true, found);
+        FindFiles(path, HiddenAndSystem::Listed, found);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(Text(found[0].Modified), Text(m->Local)) << zone_;
     }
