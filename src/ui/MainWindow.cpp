@@ -18,8 +18,8 @@
 
 #include <algorithm>
 
-#include "ui/Centring.h"
 #include "model/Version.h"
+#include "ui/Centring.h"
 #include "ui/EntryList.h"
 #include "ui/FileDialogs.h"
 #include "ui/Look.h"
