@@ -53,6 +53,9 @@ class QuietWindow final : public Window {
     void SelectRow(RowNumber) override {}
     RowNumber SelectedRow() const override { return RowNumber(); }
     void SwitchOffListToolTip() override {}
+    ListPlace PlaceOfLastListPress() const override { return {}; }
+    void EnableControl(int, bool) override {}
+    void Post(int) override {}
     std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
         return std::nullopt;
     }
@@ -62,6 +65,8 @@ class QuietWindow final : public Window {
         }
         return SavePath;
     }
+    bool RunFindDialog() override { return false; }
+    void RunAboutWindow() override {}
 };
 
 // A generated boot log of about 60 MB: mostly timed lines of the usual kinds, some

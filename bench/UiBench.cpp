@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "Ratios.h"
+#include "app/Commands.h"
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
@@ -42,7 +43,7 @@ struct ShownWindow {
     // Start, then the list painted with what it shows.
     void StartAndShow() {
         const Context ctx{state, program, *window, clock};
-        ui::Start(ctx, *window);
+        app::Start(ctx);
         QCoreApplication::processEvents();
         window->List().viewport()->repaint();
     }

@@ -17,8 +17,8 @@ struct StoppedByError {
     std::string Message;
 };
 
-// The main window as a command line program has it: no list and no boxes. The core
-// routines run unchanged against it.
+// The main window as a command line program has it: no list, no controls, no boxes and
+// no dialogs but the save dialog's answer. The core routines run unchanged against it.
 // - The reader's progress text becomes a bar on `progress` (standard error) when that
 //   is a terminal; nothing is drawn otherwise.
 // - Every Stop box is answered with Abort, so a failure ends the command at once
@@ -57,12 +57,17 @@ class ConsoleWindow final : public Window {
     void SelectRow(RowNumber) override {}
     RowNumber SelectedRow() const override { return RowNumber(); }
     void SwitchOffListToolTip() override {}
+    ListPlace PlaceOfLastListPress() const override { return {}; }
+    void EnableControl(int, bool) override {}
+    void Post(int) override {}
     std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
         return std::nullopt;
     }
     std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
         return SaveAnswer;
     }
+    bool RunFindDialog() override { return false; }
+    void RunAboutWindow() override {}
 
     const std::string& Caption() const { return caption_; }
     // Removes a bar that is drawn, so that what follows starts on a clean line.

@@ -25,6 +25,47 @@ struct FileType {
 
 // The file types of both file dialogs, the log's and the export's: text files, then all.
 std::vector<FileType> TextFileTypes();
+// The fixed numbers of the main window's controls.
+namespace control {
+inline constexpr int FileMenu = 1;
+inline constexpr int OpenItem = 2;
+inline constexpr int SaveAsItem = 3;
+inline constexpr int ExitItem = 4;
+inline constexpr int SearchMenu = 5;
+inline constexpr int FindItem = 6;
+inline constexpr int FindNextItem = 7;
+inline constexpr int HelpMenu = 8;
+inline constexpr int AboutItem = 9;
+inline constexpr int StartButton = 10;
+inline constexpr int ShowDelaysCheck = 11;
+inline constexpr int ShowFailuresCheck = 12;
+inline constexpr int ToolbarPanel = 13;
+inline constexpr int EntryList = 14;
+}  // namespace control
+
+// One report of the main window to its procedure.
+struct Report {
+    enum class Kind {
+        Opening,    // the first report after the window opened
+        Command,    // a menu item, the button or a check box; `control` says which
+        Close,      // close box, system menu Close, Alt+F4 or Esc
+        ListPress,  // a plain left press on EntryList, after the list has handled it
+    };
+    Kind kind = Kind::Opening;
+    int control = 0;
+    int keyCode = 0;  // the current key code when the report was given
+};
+
+// Where a press on the list landed. zone Inside: in a column's heading or cells; Border:
+// within three border widths of the right edge of "Time" or "Duration", where the list
+// starts resizing that column; Outside: anywhere else (right of the last column, below
+// the last entry).
+struct ListPlace {
+    enum class Zone { Inside, Border, Outside };
+    Zone zone = Zone::Outside;
+    int column = 0;  // 1 to 3; for Border the column whose right edge it is; 0 Outside
+    int row = -1;    // 0 the heading strip, 1-based entry, -1 below the last entry
+};
 
 struct FileDialogRequest {
     std::string Title;
@@ -69,10 +110,23 @@ class Window {
     // The selected row, 0 when none.
     virtual RowNumber SelectedRow() const = 0;
     virtual void SwitchOffListToolTip() = 0;
+    // Where the most recent press on the list landed.
+    virtual ListPlace PlaceOfLastListPress() const = 0;
+
+    // Enables or disables the control, menu item or menu numbered `control`.
+    virtual void EnableControl(int control, bool enabled) = 0;
+    // Appends a command report for `control`; it is handled after the current one.
+    virtual void Post(int control) = 0;
 
     // The platform's file dialogs; the chosen full path, or nothing when cancelled.
     virtual std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) = 0;
+    // The Find dialog over the window, editing FindText, FindDirection and MatchCase;
+    // true when the user pressed "Find Next".
+    virtual bool RunFindDialog() = 0;
+    // The About window as the Help menu shows it: it stays until the user closes it, the
+    // main window taking no input meanwhile.
+    virtual void RunAboutWindow() = 0;
 };
 
 // Shows the Stop box with the message of `code`; Abort ends the program at once.

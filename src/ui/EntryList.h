@@ -6,6 +6,7 @@
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 #include "model/RowNumber.h"
+#include "state/Window.h"
 #include "ui/EntryColumns.h"
 #include "ui/EntryHeader.h"
 #include "ui/EntryModel.h"
@@ -14,16 +15,8 @@ namespace quorvane::ui {
 
 class DialogUnits;
 
-// Where a press on the list landed. zone Inside: in a column's heading or cells; Border:
-// within three border widths of the right edge of "Time" or "Duration", where the list
-// starts resizing that column; Outside: anywhere else (right of the last column, below
-// the last entry).
-struct ListPlace {
-    enum class Zone { Inside, Border, Outside };
-    Zone zone = Zone::Outside;
-    int column = 0;  // 1 to 3; for Border the column whose right edge it is; 0 Outside
-    int row = -1;    // 0 the heading strip, 1-based entry, -1 below the last entry
-};
+// Where a press on the list landed is the core's ListPlace (state/Window.h).
+using quorvane::ListPlace;
 
 // EntryList: the three-column list of the main window over a list of entries. Columns
 // "Time" 39 and "Duration" 35 units wide plus their border line, both resizable by

@@ -2,109 +2,16 @@
 
 #include <QApplication>
 
-#include <string>
-
-#include "bootlog/CheckLogFile.h"
-#include "bootlog/ReadLog.h"
+#include "app/Commands.h"
 #include "model/FixedTexts.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
-#include "ui/EntryList.h"
-#include "ui/GetFindStr.h"
 #include "ui/HelpAbout.h"
 #include "ui/KeyCodes.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
-#include "views/ApplyFilters.h"
-#include "views/FindNext.h"
-#include "views/SaveAsText.h"
-#include "views/SortByColumn.h"
 
 namespace quorvane::ui {
-
-namespace {
-
-// Carries out one command report; false when it ends the event loop.
-bool Command(const Context& ctx, MainWindow& window, int number) {
-    switch (number) {
-        case control::OpenItem:
-            Open(ctx, window);
-            break;
-        case control::SaveAsItem:
-            SaveAsText(ctx);
-            break;
-        case control::ExitItem:
-            return false;
-        case control::FindItem:
-            if (GetFindStr(ctx.program, &window) == 1) {
-                FindNext(ctx);
-            }
-            break;
-        case control::FindNextItem:
-            FindNext(ctx);
-            break;
-        case control::AboutItem:
-            HelpAbout(true);
-            break;
-        case control::StartButton:
-            Start(ctx, window);
-            break;
-        case control::ShowDelaysCheck:
-        case control::ShowFailuresCheck:
-            // The box has switched its variable already: the new state is used.
-            ApplyFilters(ctx);
-            break;
-        default:
-            break;
-    }
-    return true;
-}
-
-}  // namespace
-
-void Start(const Context& ctx, MainWindow& window) {
-    CheckLogFile(ctx);
-    if (ctx.state.LogFileSize != 0) {
-        ReadLog(ctx);
-        if (ctx.state.LogQueue.Count() > 0) {
-            window.EnableControl(control::SaveAsItem, true);
-        }
-        ApplyFilters(ctx);
-    } else {
-        const std::string caption = std::string(ctx.program.LogFileName.Trimmed()) + " not found";
-        const std::string text = std::string("BOOTLOG.TXT is normally in C:\\ and \"hidden\".") +
-                                 std::string(NewLogAdvice);
-        ctx.window.NoticeBox(caption, text);
-    }
-    // Removes the progress text the reader leaves.
-    ctx.window.SetStatusText("");
-}
-
-void Open(const Context& ctx, MainWindow& window) {
-    FileDialogRequest request;
-    request.Title = "Choose alternative BOOTLOG.TXT";
-    request.Types = TextFileTypes();
-    request.InitialName = std::string(ctx.program.LogFileName.Trimmed());
-    request.MustExist = true;
-    const std::optional<std::string> path = window.AskOpenFileName(request);
-    if (!path) {
-        return;
-    }
-    ctx.program.LogFileName.Assign(*path);
-    // Start runs once this command has been handled, as if the user had pressed it.
-    window.Post(control::StartButton);
-}
-
-void HeadingPress(const Context& ctx, MainWindow& window) {
-    const ListPlace place = window.List().PlaceOfLastPress();
-    if (place.zone != ListPlace::Zone::Inside) {
-        return;  // a resize border only resizes; outside every column nothing happens
-    }
-    ctx.state.ClickedColumn = static_cast<std::int16_t>(place.column);
-    if (place.row == 0) {
-        SortByColumn(ctx);
-    }
-}
 
 void Main(ProgramWide& program) {
     Main(program, MainOptions());
@@ -150,31 +57,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
 
     // 11. The event loop.
     for (bool running = true; running;) {
-        const Report report = window->NextReport();
-        switch (report.kind) {
-            case Report::Kind::Close:
-                if (report.keyCode == keycode::Escape) {
-                    // Refused; without the reset a later close box would count as Esc.
-                    program.KeyCode = 0;
-                } else {
-                    running = false;
-                }
-                break;
-            case Report::Kind::ListPress:
-                if (report.keyCode == keycode::LeftButton) {
-                    HeadingPress(ctx, *window);
-                }
-                break;
-            case Report::Kind::Command:
-                running = Command(ctx, *window, report.control);
-                break;
-            case Report::Kind::Opening:
-                break;
-        }
-        // A close let through during a read ends the run once the read is over.
-        if (state->CloseRequested) {
-            running = false;
-        }
+        running = app::HandleReport(ctx, window->NextReport());
     }
 
     // Shutdown.

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "state/Context.h"
+#include "platform/Clock.h"
 #include "state/ProgramWide.h"
 
 namespace quorvane::ui {
@@ -21,12 +21,5 @@ struct MainOptions {
 // splash, opens MAIN$WIN and handles its reports until the user ends the program.
 void Main(ProgramWide& program);
 void Main(ProgramWide& program, const MainOptions& options);
-
-// The commands of the main window, as Main carries them out.
-void Start(const Context& ctx, MainWindow& window);
-void Open(const Context& ctx, MainWindow& window);
-
-// The heading-press rule, for a plain left press on the list.
-void HeadingPress(const Context& ctx, MainWindow& window);
 
 }  // namespace quorvane::ui

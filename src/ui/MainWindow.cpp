@@ -22,6 +22,8 @@
 #include "ui/Centring.h"
 #include "ui/EntryList.h"
 #include "ui/FileDialogs.h"
+#include "ui/GetFindStr.h"
+#include "ui/HelpAbout.h"
 #include "ui/Look.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TextCodes.h"
@@ -475,12 +477,24 @@ void MainWindow::SwitchOffListToolTip() {
     list_->setToolTip(QString());
 }
 
+ListPlace MainWindow::PlaceOfLastListPress() const {
+    return list_->PlaceOfLastPress();
+}
+
 std::optional<std::string> MainWindow::AskOpenFileName(const FileDialogRequest& request) {
     return AskFileName(this, request, false);
 }
 
 std::optional<std::string> MainWindow::AskSaveFileName(const FileDialogRequest& request) {
     return AskFileName(this, request, true);
+}
+
+bool MainWindow::RunFindDialog() {
+    return GetFindStr(program_, this) == 1;
+}
+
+void MainWindow::RunAboutWindow() {
+    HelpAbout(true);
 }
 
 }  // namespace quorvane::ui

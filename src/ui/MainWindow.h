@@ -24,36 +24,8 @@ namespace quorvane::ui {
 class EntryList;
 class ScreenCentring;
 
-// The fixed numbers of the main window's controls.
-namespace control {
-inline constexpr int FileMenu = 1;
-inline constexpr int OpenItem = 2;
-inline constexpr int SaveAsItem = 3;
-inline constexpr int ExitItem = 4;
-inline constexpr int SearchMenu = 5;
-inline constexpr int FindItem = 6;
-inline constexpr int FindNextItem = 7;
-inline constexpr int HelpMenu = 8;
-inline constexpr int AboutItem = 9;
-inline constexpr int StartButton = 10;
-inline constexpr int ShowDelaysCheck = 11;
-inline constexpr int ShowFailuresCheck = 12;
-inline constexpr int ToolbarPanel = 13;
-inline constexpr int EntryList = 14;
-}  // namespace control
-
-// One report of the main window to its procedure.
-struct Report {
-    enum class Kind {
-        Opening,    // the first report after the window opened
-        Command,    // a menu item, the button or a check box; `control` says which
-        Close,      // close box, system menu Close, Alt+F4 or Esc
-        ListPress,  // a plain left press on EntryList, after the list has handled it
-    };
-    Kind kind = Kind::Opening;
-    int control = 0;
-    int keyCode = 0;  // the current key code when the report was given
-};
+// The main window's control numbers are the core's (state/Window.h).
+namespace control = quorvane::control;
 
 // MAIN$WIN: the main window, built from its layout with every position in dialog units
 // of Arial 9 pt. Its reports go into a queue that Main takes them from one at a time.
@@ -75,12 +47,12 @@ class MainWindow : public QMainWindow, public Window {
     void CloseWindow();
 
     // Appends a command report for control `number`; it is handled after the current one.
-    void Post(int number);
+    void Post(int number) override;
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
     Report NextReport();
 
-    void EnableControl(int number, bool enabled);
+    void EnableControl(int number, bool enabled) override;
     bool IsControlEnabled(int number) const;
 
     // The parts of the window by number, for the procedures and for tests.
@@ -111,8 +83,11 @@ class MainWindow : public QMainWindow, public Window {
     void SelectRow(RowNumber row) override;
     RowNumber SelectedRow() const override;
     void SwitchOffListToolTip() override;
+    ListPlace PlaceOfLastListPress() const override;
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) override;
+    bool RunFindDialog() override;
+    void RunAboutWindow() override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ class FakeWindow : public Window {
     bool ListToolTip = true;
     std::vector<FileDialogRequest> OpenRequests;
     std::vector<FileDialogRequest> SaveRequests;
+    std::set<int> DisabledControls;  // every control is enabled until switched off
+    std::deque<Report> Reports;      // what Post appended, oldest first
+    int FindDialogs = 0;
+    int AboutWindows = 0;
 
     // Scripts.
     std::deque<NestedEvent> NestedScript;                // consumed one per nested handling
@@ -56,6 +61,8 @@ class FakeWindow : public Window {
     std::deque<std::optional<std::string>> SaveAnswers;  // cancel when empty
     int* KeyCode = nullptr;                              // the program-wide key code a press sets
     const RecordList<LogEntry>* List = nullptr;          // the ViewQueue the list shows
+    std::deque<bool> FindAnswers;                        // "Find Next" pressed; Cancel when empty
+    ListPlace LastListPress;  // where the most recent press on the list landed
     int ClosesAllowed = 0;
     int ClosesCancelled = 0;
     // Called at each nested handling, after the scripted event (for tests that change
@@ -122,6 +129,18 @@ class FakeWindow : public Window {
     }
     RowNumber SelectedRow() const override { return Selected; }
     void SwitchOffListToolTip() override { ListToolTip = false; }
+    ListPlace PlaceOfLastListPress() const override { return LastListPress; }
+    void EnableControl(int control, bool enabled) override {
+        if (enabled) {
+            DisabledControls.erase(control);
+        } else {
+            DisabledControls.insert(control);
+        }
+    }
+    bool IsControlEnabled(int control) const { return DisabledControls.count(control) == 0; }
+    void Post(int control) override {
+        Reports.push_back({Report::Kind::Command, control, KeyCode != nullptr ? *KeyCode : 0});
+    }
     std::optional<std::string> AskOpenFileName(const FileDialogRequest& request) override {
         OpenRequests.push_back(request);
         return Next(OpenAnswers);
@@ -130,6 +149,16 @@ class FakeWindow : public Window {
         SaveRequests.push_back(request);
         return Next(SaveAnswers);
     }
+    bool RunFindDialog() override {
+        ++FindDialogs;
+        if (FindAnswers.empty()) {
+            return false;
+        }
+        const bool findNext = FindAnswers.front();
+        FindAnswers.pop_front();
+        return findNext;
+    }
+    void RunAboutWindow() override { ++AboutWindows; }
 
   private:
     static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {

@@ -46,4 +46,19 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Runs the test in a fresh working folder, which is where Main looks for bootlog.txt
+// once "C:\" has failed.
+class InTempFolder {
+  public:
+    InTempFolder() : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir_.Path());
+    }
+    ~InTempFolder() { std::filesystem::current_path(previous_); }
+    const TempDir& Dir() const { return dir_; }
+
+  private:
+    TempDir dir_;
+    std::filesystem::path previous_;
+};
+
 }  // namespace quorvane::test

@@ -1,6 +1,7 @@
-// The roads of the main window's procedure, run through Main with the real window:
-// Start with and without a log, a log from yesterday, Open, the check boxes, heading
-// presses, Esc, the close box and the Exit key.
+// The roads of the main window's procedure where only the real window shows them, run
+// through Main: the list, focus and status zone after Start, the file dialogs of Open
+// and Save As, the check boxes and heading presses by mouse and key, Esc, the close box
+// and the Exit key. The commands' own rules are tested on the fake window (tests/app).
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,11 +13,8 @@
 #include <QScreen>
 #include <QTreeView>
 
-#include <sys/time.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,8 +52,8 @@ class MainRoads : public ::testing::Test {
     void WaitForRows(std::vector<std::string> rows) {
         script_.WaitFor("rows", [this, rows] { return ShownRows(*window_) == rows; });
     }
-    void AnswerBox(std::string caption, std::string text, bool* seen = nullptr) {
-        script_.WaitFor("box " + caption, [caption, text, seen] {
+    void AnswerBox(std::string caption, std::string text) {
+        script_.WaitFor("box " + caption, [caption, text] {
             QMessageBox* box = ActiveBox();
             if (box == nullptr) {
                 return false;
@@ -66,9 +64,6 @@ class MainRoads : public ::testing::Test {
             }
             EXPECT_EQ(box->icon(), QMessageBox::Information);
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
-            if (seen != nullptr) {
-                *seen = true;
-            }
             box->button(QMessageBox::Ok)->click();
             return true;
         });
@@ -183,58 +178,6 @@ TEST_F(MainRoads, StartReadsTheLogAndShowsIt) {
     Run();
 }
 
-TEST_F(MainRoads, StartWithoutALogSaysItIsNotFoundAndChangesNothing) {
-    bool seen = false;
-    ClickStart();
-    AnswerBox("bootlog.txt not found", NotFoundText, &seen);
-    script_.Do([this] {
-        EXPECT_EQ(window_->windowTitle(), "Quorvane");
-        EXPECT_EQ(window_->List().Model().rowCount(), 0);
-        EXPECT_FALSE(window_->IsControlEnabled(ui::control::SaveAsItem));
-        EXPECT_EQ(window_->StatusZoneText(), "");
-    });
-    CloseWindow();
-    Run();
-    EXPECT_TRUE(seen);
-}
-
-TEST_F(MainRoads, AnEmptyLogCountsAsNotFound) {
-    WriteLog("bootlog.txt", "");
-    ClickStart();
-    AnswerBox("bootlog.txt not found", NotFoundText);
-    CloseWindow();
-    Run();
-}
-
-TEST_F(MainRoads, ALogFromYesterdayIsReportedAndThenRead) {
-    WriteLog("bootlog.txt", SmallLog);
-    const auto yesterday = std::chrono::system_clock::now() - std::chrono::hours(24);
-    const timeval times[2] = {
-        {std::chrono::system_clock::to_time_t(yesterday), 0},
-        {std::chrono::system_clock::to_time_t(yesterday), 0},
-    };
-    ASSERT_EQ(::utimes(folder_.Dir().File("bootlog.txt").c_str(), times), 0);
-
-    bool seen = false;
-    ClickStart();
-    script_.WaitFor("not-current box", [&seen] {
-        QMessageBox* box = ActiveBox();
-        if (box == nullptr) {
-            return false;
-        }
-        EXPECT_EQ(box->windowTitle(), "File is not current");
-        EXPECT_TRUE(box->text().startsWith("bootlog.txt is dated ")) << box->text().toStdString();
-        EXPECT_TRUE(box->text().endsWith("display the Startup Menu.)"));
-        seen = true;
-        box->button(QMessageBox::Ok)->click();
-        return true;
-    });
-    WaitForRows(SmallLogRows);
-    CloseWindow();
-    Run();
-    EXPECT_TRUE(seen);
-}
-
 TEST_F(MainRoads, OpenThenCancelReadsNothing) {
     WriteLog("bootlog.txt", SmallLog);
     script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
@@ -301,29 +244,6 @@ TEST_F(MainRoads, OpenStartsInTheWorkingFolderAfterASaveAsElsewhere) {
     Run();
 }
 
-TEST_F(MainRoads, OpenThenAFileStartsAtOnce) {
-    WriteLog("Other.TXT", SmallLog);
-    const std::string path = folder_.Dir().File("Other.TXT");
-    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
-    script_.WaitFor("open dialog", [&path] {
-        QFileDialog* dialog = ActiveFileDialog();
-        if (dialog == nullptr) {
-            return false;
-        }
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept");
-        return true;
-    });
-    WaitForRows(SmallLogRows);
-    script_.Do([this, &path] {
-        EXPECT_EQ(program_.LogFileName.Trimmed(), path);
-        EXPECT_TRUE(window_->windowTitle().contains("other.txt"))
-            << window_->windowTitle().toStdString();
-    });
-    CloseWindow();
-    Run();
-}
-
 TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
     const std::string tooLong = PathOfLength(LongestPathBytes + 1, 'b');
     const std::string longest = PathOfLength(LongestPathBytes, 'a');
@@ -341,54 +261,6 @@ TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
     ChooseInFileDialog(ui::control::OpenItem, longest);
     WaitForRows(SmallLogRows);
     script_.Do([this, &longest] { EXPECT_EQ(program_.LogFileName.Trimmed(), longest); });
-    CloseWindow();
-    Run();
-}
-
-TEST_F(MainRoads, StartAfterTheLogWasDeletedKeepsTheEntries) {
-    WriteLog("bootlog.txt", SmallLog);
-    ClickStart();
-    WaitForRows(SmallLogRows);
-    QString caption;
-    script_.Do([this, &caption] {
-        caption = window_->windowTitle();
-        std::filesystem::remove(folder_.Dir().File("bootlog.txt"));
-    });
-    ClickStart();
-    AnswerBox("bootlog.txt not found", NotFoundText);
-    script_.Do([this, &caption] {
-        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
-        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
-        EXPECT_EQ(window_->windowTitle(), caption);
-        EXPECT_EQ(window_->StatusZoneText(), "");
-    });
-    CloseWindow();
-    Run();
-}
-
-// A Ctrl-Z first ends the file at once: one byte, so not missing, but no entry.
-TEST_F(MainRoads, StartOnALogWithoutEntriesLeavesSaveAsAsItWas) {
-    const std::string noEntries = "\x1a[00000100] A\r\n";
-    folder_.Dir().Write("bootlog.txt", noEntries);
-    ClickStart();
-    AnswerBox("Invalid file?", "");
-    script_.Do([this] {
-        EXPECT_EQ(window_->List().Model().rowCount(), 0);
-        EXPECT_FALSE(window_->IsControlEnabled(ui::control::SaveAsItem));
-        WriteLog("bootlog.txt", SmallLog);
-    });
-    ClickStart();
-    WaitForRows(SmallLogRows);
-    script_.Do([this, &noEntries] {
-        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
-        folder_.Dir().Write("bootlog.txt", noEntries);
-    });
-    ClickStart();
-    AnswerBox("Invalid file?", "");
-    script_.Do([this] {
-        EXPECT_EQ(window_->List().Model().rowCount(), 0);
-        EXPECT_TRUE(window_->IsControlEnabled(ui::control::SaveAsItem));
-    });
     CloseWindow();
     Run();
 }
@@ -417,30 +289,11 @@ TEST_F(MainRoads, CheckBoxesRebuildTheListAndUndoASort) {
     PressHeading(0);
     WaitForRows({SmallLogRows[2], SmallLogRows[0]});
     script_.Do([this] {
+        // A sort switches the list's hint off.
+        EXPECT_EQ(window_->List().toolTip(), "");
         QTest::mouseClick(window_->Control(ui::control::ShowDelaysCheck), Qt::LeftButton);
     });
     WaitForRows(SmallLogRows);
-    CloseWindow();
-    Run();
-}
-
-TEST_F(MainRoads, HeadingPressesSortAndAlternate) {
-    WriteLog("bootlog.txt", SmallLog);
-    ClickStart();
-    WaitForRows(SmallLogRows);
-    // Duration ascending: the two zero durations first, by time; then 1.0 and 2.0.
-    PressHeading(1);
-    WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
-    script_.Do([this] {
-        EXPECT_EQ(window_->List().toolTip(), "");
-        EXPECT_EQ(window_->SelectedRow(), RowNumber(1));
-    });
-    // Descending: every key reversed, equal durations by descending time.
-    PressHeading(1);
-    WaitForRows({SmallLogRows[2], SmallLogRows[0], SmallLogRows[3], SmallLogRows[1]});
-    // Event ascending: by byte value, the spaces of timed lines before "C".
-    PressHeading(2);
-    WaitForRows({SmallLogRows[0], SmallLogRows[3], SmallLogRows[1], SmallLogRows[2]});
     CloseWindow();
     Run();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UiScript.h"
+#include "support/SmallLog.h"
 #include "support/TempDir.h"
 #include "ui/EntryList.h"
 #include "ui/Look.h"
@@ -21,21 +22,6 @@
 #include "ui/MainWindow.h"
 
 namespace quorvane::testing {
-
-// Runs the test in a fresh working folder, which is where Main looks for bootlog.txt
-// once "C:\" has failed.
-class InTempFolder {
-  public:
-    InTempFolder() : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir_.Path());
-    }
-    ~InTempFolder() { std::filesystem::current_path(previous_); }
-    const TempDir& Dir() const { return dir_; }
-
-  private:
-    TempDir dir_;
-    std::filesystem::path previous_;
-};
 
 // The list as a person reads it: one "Time | Duration | Event" line per row, the cells
 // exactly as shown.
@@ -76,18 +62,5 @@ inline QWidget* HeadingStrip(const ui::MainWindow& window) {
     return window.List().header()->viewport();
 }
 
-// A small boot log: two timed lines, an untimed one, a timed one, CR LF line ends.
-inline constexpr const char* SmallLog =
-    "[00000100] A\r\n"
-    "[00000112] LoadFailed  = B\r\n"
-    "C\r\n"
-    "[00000136] D\r\n";
-
-inline const std::vector<std::string> SmallLogRows = {
-    " 0:00:14 |   1.000 |  A",
-    " 0:00:15 |         |  LoadFailed  = B",
-    " 0:00:15 |   2.000 | C (time estimated)",
-    " 0:00:17 |         |  D",
-};
 
 }  // namespace quorvane::testing

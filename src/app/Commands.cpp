@@ -1,0 +1,124 @@
+#include "app/Commands.h"
+
+#include <string>
+
+#include "bootlog/CheckLogFile.h"
+#include "bootlog/ReadLog.h"
+#include "model/FixedTexts.h"
+#include "views/ApplyFilters.h"
+#include "views/FindNext.h"
+#include "views/SaveAsText.h"
+#include "views/SortByColumn.h"
+
+namespace quorvane::app {
+
+void Start(const Context& ctx) {
+    CheckLogFile(ctx);
+    if (ctx.state.LogFileSize != 0) {
+        ReadLog(ctx);
+        if (ctx.state.LogQueue.Count() > 0) {
+            ctx.window.EnableControl(control::SaveAsItem, true);
+        }
+        ApplyFilters(ctx);
+    } else {
+        const std::string caption = std::string(ctx.program.LogFileName.Trimmed()) + " not found";
+        const std::string text = std::string("BOOTLOG.TXT is normally in C:\\ and \"hidden\".") +
+                                 std::string(NewLogAdvice);
+        ctx.window.NoticeBox(caption, text);
+    }
+    // Removes the progress text the reader leaves.
+    ctx.window.SetStatusText("");
+}
+
+void Open(const Context& ctx) {
+    FileDialogRequest request;
+    request.Title = "Choose alternative BOOTLOG.TXT";
+    request.Types = TextFileTypes();
+    request.InitialName = std::string(ctx.program.LogFileName.Trimmed());
+    request.MustExist = true;
+    const std::optional<std::string> path = ctx.window.AskOpenFileName(request);
+    if (!path) {
+        return;
+    }
+    ctx.program.LogFileName.Assign(*path);
+    // Start runs once this command has been handled, as if the user had pressed it.
+    ctx.window.Post(control::StartButton);
+}
+
+void HeadingPress(const Context& ctx) {
+    const ListPlace place = ctx.window.PlaceOfLastListPress();
+    if (place.zone != ListPlace::Zone::Inside) {
+        return;  // a resize border only resizes; outside every column nothing happens
+    }
+    ctx.state.ClickedColumn = static_cast<std::int16_t>(place.column);
+    if (place.row == 0) {
+        SortByColumn(ctx);
+    }
+}
+namespace {
+
+// Carries out one command report; false when it ends the run.
+bool Command(const Context& ctx, int number) {
+    switch (number) {
+        case control::OpenItem:
+            Open(ctx);
+            break;
+        case control::SaveAsItem:
+            SaveAsText(ctx);
+            break;
+        case control::ExitItem:
+            return false;
+        case control::FindItem:
+            if (ctx.window.RunFindDialog()) {
+                FindNext(ctx);
+            }
+            break;
+        case control::FindNextItem:
+            FindNext(ctx);
+            break;
+        case control::AboutItem:
+            ctx.window.RunAboutWindow();
+            break;
+        case control::StartButton:
+            Start(ctx);
+            break;
+        case control::ShowDelaysCheck:
+        case control::ShowFailuresCheck:
+            // The box has switched its variable already: the new state is used.
+            ApplyFilters(ctx);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HandleReport(const Context& ctx, const Report& report) {
+    bool running = true;
+    switch (report.kind) {
+        case Report::Kind::Close:
+            if (report.keyCode == keycode::Escape) {
+                // Refused; without the reset a later close box would count as Esc.
+                ctx.program.KeyCode = 0;
+            } else {
+                running = false;
+            }
+            break;
+        case Report::Kind::ListPress:
+            if (report.keyCode == keycode::LeftButton) {
+                HeadingPress(ctx);
+            }
+            break;
+        case Report::Kind::Command:
+            running = Command(ctx, report.control);
+            break;
+        case Report::Kind::Opening:
+            break;
+    }
+    // A close let through during a read ends the run once the read is over.
+    return running && !ctx.state.CloseRequested;
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "state/Context.h"
+#include "state/Window.h"
+
+namespace quorvane::app {
+
+// The commands of the main window, carried out through the window interface.
+
+// Checks and reads the log named by LogFileName into the list; a missing or empty log
+// is reported in a box and changes nothing.
+void Start(const Context& ctx);
+// Asks for another log in the open dialog; a chosen one is named and read at once.
+void Open(const Context& ctx);
+// The heading-press rule, for a plain left press on the list: a press on a heading sorts
+// by its column, one on a column's cells only notes the column.
+void HeadingPress(const Context& ctx);
+
+// Carries out one report of the main window; false when the run ends.
+bool HandleReport(const Context& ctx, const Report& report);
+
+}  // namespace quorvane::app
