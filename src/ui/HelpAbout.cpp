@@ -9,7 +9,7 @@
 
 namespace quorvane::ui {
 
-void HelpAbout(bool fromMenu) {
+void HelpAbout(AboutShown shown) {
     FixedText<30> aboutTitle;  // 30 spaces until the window is open
     AboutWindow window;
     window.ShowTitle(aboutTitle);
@@ -24,7 +24,7 @@ void HelpAbout(bool fromMenu) {
     window.onCloseRequest = [&window] { window.EndLoop(); };
 
     window.RunModal([&] {
-        if (!fromMenu) {
+        if (shown == AboutShown::AsSplash) {
             window.SetTimerPeriod(100);
         }
         window.setWindowTitle(QStringLiteral("About ") + DisplayText(ProductName));

@@ -2,9 +2,11 @@
 
 namespace quorvane::ui {
 
-// Shows the About window. fromMenu false: the start-up splash, alone on the screen,
-// closing itself after one second. fromMenu true: stays until the user closes it, the
-// main window taking no input meanwhile.
-void HelpAbout(bool fromMenu);
+// How the About window is shown. AsSplash: alone on the screen, closing itself after
+// one second. FromMenu: it stays until the user closes it, the main window taking no
+// input meanwhile.
+enum class AboutShown { AsSplash, FromMenu };
+
+void HelpAbout(AboutShown shown);
 
 }  // namespace quorvane::ui

@@ -26,24 +26,24 @@ void Main(ProgramWide& program, const MainOptions& options) {
     KeyCodeFilter keyCodes(program);
     qApp->installEventFilter(&keyCodes);
 
-    // 1. The lists, and the window built from its layout, not shown yet.
+    // The lists, and the window built from its layout, not shown yet.
     auto state = std::make_unique<MainState>();
     auto window = std::make_unique<MainWindow>(*state, program);
-    // 2.-4. The working values start at 0 and spaces; the names are cleared once per run.
+    // The working values start at 0 and spaces; the names are cleared once per run.
     program.LogFileName = FileNameText();
     program.SaveFileName = FileNameText();
     state->SearchRow = RowNumber(0);
 
-    // 5. The About window as a splash; start-up goes on once it has closed.
+    // The About window as a splash; start-up goes on once it has closed.
     if (options.ShowSplash) {
-        HelpAbout(false);
+        HelpAbout(AboutShown::AsSplash);
     }
-    // 6. Where the logs' home system keeps the boot log; elsewhere this fails, silently,
+    // Where the logs' home system keeps the boot log; elsewhere this fails, silently,
     // and the current directory stays.
     platform::SetWorkingDirectory("C:\\");
-    // 7.
+    // The log Start reads until Open names another.
     program.LogFileName.Assign("bootlog.txt");
-    // 8.-10.
+    // The window shown with the product's name as its caption; nothing to save yet.
     window->Open();
     window->SetCaption(ProductName);
     window->EnableControl(control::SaveAsItem, false);
@@ -55,7 +55,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     const Context ctx{*state, program, *window,
                       options.Clock != nullptr ? *options.Clock : systemClock};
 
-    // 11. The event loop.
+    // The event loop: each report carried out until one ends the run.
     for (bool running = true; running;) {
         running = app::HandleReport(ctx, window->NextReport());
     }

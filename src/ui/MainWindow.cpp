@@ -494,7 +494,7 @@ bool MainWindow::RunFindDialog() {
 }
 
 void MainWindow::RunAboutWindow() {
-    HelpAbout(true);
+    HelpAbout(AboutShown::FromMenu);
 }
 
 }  // namespace quorvane::ui

@@ -82,8 +82,8 @@ class Commands : public ::testing::Test {
         std::vector<std::string> rows;
         for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
             const LogEntry& entry = state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row)));
-            rows.push_back(FormatTimeOfDay(entry.Time, true) + " | " +
-                           FormatDuration(entry.Duration, 3, true) + " | " +
+            rows.push_back(FormatTimeOfDay(entry.Time, Zero::AsSpaces) + " | " +
+                           FormatDuration(entry.Duration, 3, Zero::AsSpaces) + " | " +
                            std::string(entry.Event.Trimmed()));
         }
         return rows;

@@ -82,13 +82,13 @@ struct AboutRun {
 
 class HelpAboutTest : public ::testing::Test {
   protected:
-    AboutRun RunHelpAbout(bool fromMenu, const std::function<void()>& drive) {
+    AboutRun RunHelpAbout(ui::AboutShown shown, const std::function<void()>& drive) {
         AboutRun run;
         QElapsedTimer clock;
         clock.start();
         run.milliseconds = RunDriven(
             [&] {
-                HelpAbout(fromMenu);
+                HelpAbout(shown);
                 return clock.elapsed();
             },
             drive, &run.forcedClose);
@@ -98,7 +98,7 @@ class HelpAboutTest : public ::testing::Test {
 
 TEST_F(HelpAboutTest, SplashShowsCaptionAndTitleCentredAndClosesItselfAfterOneSecond) {
     bool seen = false;
-    const AboutRun run = RunHelpAbout(false, [&] {
+    const AboutRun run = RunHelpAbout(ui::AboutShown::AsSplash, [&] {
         AboutWindow* window = WaitForAbout();
         ASSERT_NE(window, nullptr);
         seen = true;
@@ -123,7 +123,7 @@ TEST_F(HelpAboutTest, SplashShowsCaptionAndTitleCentredAndClosesItselfAfterOneSe
 class AboutClosingTest : public HelpAboutTest, public ::testing::WithParamInterface<Closing> {};
 
 TEST_P(AboutClosingTest, SplashClosesAtOnce) {
-    const AboutRun run = RunHelpAbout(false, [&] {
+    const AboutRun run = RunHelpAbout(ui::AboutShown::AsSplash, [&] {
         AboutWindow* window = WaitForAbout();
         ASSERT_NE(window, nullptr);
         Close(*window, GetParam());
@@ -136,7 +136,7 @@ TEST_P(AboutClosingTest, SplashClosesAtOnce) {
 
 TEST_P(AboutClosingTest, FromTheMenuClosesOnlyWhenTheUserClosesIt) {
     bool stillOpen = false;
-    const AboutRun run = RunHelpAbout(true, [&] {
+    const AboutRun run = RunHelpAbout(ui::AboutShown::FromMenu, [&] {
         AboutWindow* window = WaitForAbout();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("About Quorvane"));
@@ -167,7 +167,7 @@ TEST_F(HelpAboutTest, MainWindowTakesNoInputWhileTheWindowIsOpenAndAgainAfterwar
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
 
-    const AboutRun run = RunHelpAbout(true, [&] {
+    const AboutRun run = RunHelpAbout(ui::AboutShown::FromMenu, [&] {
         AboutWindow* window = WaitForAbout();
         ASSERT_NE(window, nullptr);
         ClickOn(&button);
