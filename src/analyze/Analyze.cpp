@@ -10,6 +10,7 @@
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
 #include "analyze/Version.h"
+#include "model/ErrorCodes.h"
 
 namespace quorvane::analyze {
 
@@ -109,7 +110,7 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const auto outputOf = [](const CLI::App* command, const std::string& name) {
         return command->count("--output") > 0 ? std::optional<std::string>(name) : std::nullopt;
     };
-    try {
+    const auto runCommand = [&]() {
         if (exportCommand->parsed()) {
             for (const std::string& sort : sorts) {
                 exportOptions.Presses.push_back(HeadingColumns.at(sort));
@@ -129,12 +130,22 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (plotCommand->parsed()) {
             return RunPlot(io, log, outputOf(plotCommand, plotOutput));
         }
+        return ExitError;
+    };
+    try {
+        const int status = runCommand();
+        // Results that did not reach standard output (a full disk, a closed pipe) are
+        // not a success.
+        out.flush();
+        if (!out) {
+            throw CommandError("standard output", ErrorMessage(error::AccessDenied));
+        }
+        return status;
     } catch (const CommandError& e) {
         err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(e.Subject)) << ": " << e.Message
             << '\n';
         return ExitError;
     }
-    return ExitError;
 }
 
 }  // namespace quorvane::analyze
