@@ -171,7 +171,10 @@ TEST_F(EndToEndTest, ResultsThatDoNotReachStandardOutputAreAnError) {
     }
     disk.Dir().Write("filler", std::string(4096, 'f'));
     const std::string program = QUORVANE_ANALYZE_PROGRAM;
-    const std::string sample = QUORVANE_SAMPLE_LOG;
+    // A copy of its own: a reader holds its log exclusively, as the viewer does, so two
+    // tests reading the one sample log at the same moment would stop each other.
+    const std::string sample =
+        dir.Write("bootlog.txt", testing::TempDir::Read(QUORVANE_SAMPLE_LOG));
     const std::vector<std::vector<std::string>> commands = {
         {"summary", sample}, {"summary", "--json", sample},
         {"blame", sample},   {"compare", sample, sample},
