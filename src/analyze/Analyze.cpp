@@ -9,6 +9,7 @@
 
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
+#include "model/ErrorCodes.h"
 #include "model/Version.h"
 
 namespace quorvane::analyze {
@@ -30,9 +31,6 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     app.set_version_flag("--version",
                          std::string(ProgramTitle) + " " + std::string(ProductVersion));
     app.require_subcommand(1, 1);
-    app.footer(
-        "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "
-        "error.\nRun 'quorvane-analyze COMMAND --help' for a command's options.");
 
     ExportOptions exportOptions;
     std::vector<std::string> sorts;
@@ -95,14 +93,42 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         ->type_name("FILE");
     plotCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
+    // Set once the commands exist, so that theirs do not repeat the program's.
+    app.footer(
+        "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "
+        "error.\nRun 'quorvane-analyze COMMAND --help' for a command's options.");
+    for (CLI::App* command : {exportCommand, blameCommand, summaryCommand, plotCommand}) {
+        command->footer("Exit status: 0 on success, 2 on an error.");
+    }
+    compareCommand->footer(
+        "Exit status: 0 when the boots ran the same steps in the same order, 1 when they "
+        "differ, 2 on an error.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
             return app.exit(e, out, err);  // --help or --version
         }
-        err << ProgramTitle << ": " << e.what() << "\nRun '" << ProgramTitle
-            << " --help' for more information.\n";
+        const std::vector<CLI::App*> given = app.get_subcommands();
+        const std::string first = argc > 1 ? argv[1] : "";
+        constexpr std::string_view Commands = "(export, blame, summary, compare, plot)";
+        if (given.empty() && first.empty()) {
+            err << ProgramTitle << ": no command given " << Commands;
+        } else if (given.empty() && first[0] != '-') {
+            err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(first)) << ": not a command "
+                << Commands;
+        } else if (given.empty() && e.get_name() == "RequiredError") {
+            err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(first))
+                << ": unknown option; the commands are " << Commands;
+        } else {
+            err << ProgramTitle << ": " << e.what();
+        }
+        std::string help(ProgramTitle);
+        if (!given.empty()) {
+            help += ' ' + given[0]->get_name();
+        }
+        err << "\nRun '" << help << " --help' for more information.\n";
         return ExitError;
     }
 
@@ -110,7 +136,7 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const auto outputOf = [](const CLI::App* command, const std::string& name) {
         return command->count("--output") > 0 ? std::optional<std::string>(name) : std::nullopt;
     };
-    try {
+    const auto runCommand = [&]() {
         if (exportCommand->parsed()) {
             for (const std::string& sort : sorts) {
                 exportOptions.Presses.push_back(HeadingColumns.at(sort));
@@ -130,12 +156,22 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         if (plotCommand->parsed()) {
             return RunPlot(io, log, outputOf(plotCommand, plotOutput));
         }
+        return ExitError;
+    };
+    try {
+        const int status = runCommand();
+        // Results that did not reach standard output (a full disk, a closed pipe) are
+        // not a success.
+        out.flush();
+        if (!out) {
+            throw CommandError("standard output", ErrorMessage(error::AccessDenied));
+        }
+        return status;
     } catch (const CommandError& e) {
         err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(e.Subject)) << ": " << e.Message
             << '\n';
         return ExitError;
     }
-    return ExitError;
 }
 
 }  // namespace quorvane::analyze

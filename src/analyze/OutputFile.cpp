@@ -34,6 +34,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string ErrnoMessage(int err, const std::string& path) {
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+        // A full disk (no room, or no file left to make) is what a failed write is to
+        // the file routines: Access Denied, as the window's Save As reports it.
+        return ErrorMessage(error::AccessDenied);
+    }
     return ErrorMessage(platform::posix::ErrorFromErrno(err, path));
 }
 
@@ -118,7 +123,7 @@ void OutputFile::Commit(std::ostream& out) {
         out << in.rdbuf();
         out.flush();
         if (!in || !out) {
-            throw CommandError(subject_, "Write Fault");
+            throw CommandError(subject_, ErrorMessage(error::AccessDenied));  // as a failed write
         }
         return;
     }

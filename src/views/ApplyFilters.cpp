@@ -84,6 +84,10 @@ bool PassesDelayTest(const LogEntry& entry) {
     return entry.Duration >= DelayThreshold;
 }
 
+bool PassesDelayTest(const EntryView& entry) {
+    return entry.Duration >= DelayThreshold;  // without the padded copy
+}
+
 bool PassesFailureTest(const LogEntry& entry) {
     // The padded field followed by the zeros HasFailureMark may read past it.
     char text[EventText::Length + FailureMarkOverRead] = {};

@@ -10,6 +10,7 @@ namespace quorvane {
 
 // True when the entry's duration is 0.25 seconds or more (exactly, as a decimal).
 bool PassesDelayTest(const LogEntry& entry);
+bool PassesDelayTest(const EntryView& entry);
 // True when "FAIL" occurs in the upper-cased 200-character event text; for a stored
 // entry the text without its padding is searched, which gives the same answer.
 bool PassesFailureTest(const LogEntry& entry);

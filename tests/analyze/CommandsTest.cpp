@@ -158,6 +158,24 @@ TEST_F(CommandsTest, HelpAndVersion) {
         EXPECT_EQ(run.Out, "");
         EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;
     }
+    // The message names what is wrong and points at the help that explains it.
+    const std::string commands = " (export, blame, summary, compare, plot)\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> messages = {
+        {{}, "no command given" + commands + "Run 'quorvane-analyze --help'"},
+        {{"frobnicate", "x.txt"}, "frobnicate: not a command" + commands},
+        {{"--frob"}, "--frob: unknown option; the commands are" + commands},
+        {{"blame"}, "LOG is required\nRun 'quorvane-analyze blame --help'"},
+        {{"compare", "--sort", "a", "b"}, "Run 'quorvane-analyze compare --help'"},
+    };
+    for (const auto& [args, message] : messages) {
+        const testing::RunResult run = Run(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    }
+    // A command's help gives its own exit status, not the program's.
+    EXPECT_NE(Run({"blame", "--help"}).Out.find("Exit status: 0 on success, 2 on an error.\n"),
+              std::string::npos);
+    EXPECT_EQ(Run({"summary", "--help"}).Out.find("COMMAND --help"), std::string::npos);
 }
 
 }  // namespace

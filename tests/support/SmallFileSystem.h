@@ -17,13 +17,14 @@
 
 namespace quorvane::test {
 
-// A tmpfs of `bytes` bytes (whole pages) on a fresh folder. It is mounted in a mount
+// A tmpfs of `bytes` bytes (whole pages) on a fresh folder, holding at most `files`
+// files and folders when that is not 0. It is mounted in a mount
 // namespace of this test process's own, so nothing outside sees it and it cannot
 // outlive the process. Mounted() is false, with the reason in WhyNot(), where mounting
 // is not allowed.
 class SmallTmpfs {
   public:
-    explicit SmallTmpfs(std::size_t bytes) {
+    explicit SmallTmpfs(std::size_t bytes, std::size_t files = 0) {
         if (::unshare(CLONE_NEWNS) != 0) {
             whyNot_ = std::string("no mount namespace of its own: ") + std::strerror(errno);
             return;
@@ -32,7 +33,10 @@ class SmallTmpfs {
             whyNot_ = std::string("mounts cannot be made private: ") + std::strerror(errno);
             return;
         }
-        const std::string options = "size=" + std::to_string(bytes);
+        std::string options = "size=" + std::to_string(bytes);
+        if (files != 0) {
+            options += ",nr_inodes=" + std::to_string(files);
+        }
         if (::mount("tmpfs", dir_.Path().c_str(), "tmpfs", 0, options.c_str()) != 0) {
             whyNot_ = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
             return;

@@ -1,14 +1,22 @@
 // The built program run as a process, as a script would run it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/AnalyzeFixture.h"
+#include "support/SmallFileSystem.h"
 
 extern char** environ;
 
@@ -19,12 +27,13 @@ class EndToEndTest : public test::AnalyzeTest {
   protected:
     // Runs `program` with `args`, standard output and error to files; its exit status
     // (-1 when it did not exit normally).
-    test::RunResult Spawn(const std::string& program, const std::vector<std::string>& args) {
-        const std::string outPath = dir.File("stdout");
+    test::RunResult Spawn(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& outPath = {}) {
+        const std::string outName = outPath.empty() ? dir.File("stdout") : outPath;
         const std::string errPath = dir.File("stderr");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+        posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
@@ -41,11 +50,142 @@ class EndToEndTest : public test::AnalyzeTest {
             result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         posix_spawn_file_actions_destroy(&actions);
-        result.Out = test::TempDir::Read(outPath);
+        result.Out = test::TempDir::Read(outName);
         result.Err = test::TempDir::Read(errPath);
         return result;
     }
+
+    // Runs the program on `log` with standard error on a pseudo-terminal (or a pipe) and
+    // standard output to a file; what reached standard error. The program is held
+    // stopped for a moment once it has read the first megabytes of the log, so that the
+    // read lasts long enough for a bar on any machine.
+    testing::RunResult RunWithSlowRead(const std::vector<std::string>& args, bool terminal) {
+        int reader = -1;
+        int writer = -1;
+        if (terminal) {
+            if (::openpty(&reader, &writer, nullptr, nullptr, nullptr) != 0) {
+                ADD_FAILURE() << "no pseudo-terminal";
+                return {};
+            }
+        } else {
+            int ends[2];
+            if (::pipe(ends) != 0) {
+                ADD_FAILURE() << "no pipe";
+                return {};
+            }
+            reader = ends[0];
+            writer = ends[1];
+        }
+        const std::string outPath = dir.File("stdout");
+        std::vector<std::string> all{QUORVANE_ANALYZE_PROGRAM};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(writer, STDERR_FILENO);
+            ::close(reader);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(writer);
+        // Bytes the child has read so far, from its own accounting.
+        const auto bytesRead = [child] {
+            std::ifstream io("/proc/" + std::to_string(child) + "/io");
+            std::string key;
+            long long value = 0;
+            while (io >> key >> value) {
+                if (key == "rchar:") {
+                    return value;
+                }
+            }
+            return -1LL;
+        };
+        while (bytesRead() >= 0 && bytesRead() < (4LL << 20)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(child, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the read's pause
+        ::kill(child, SIGCONT);
+        testing::RunResult result;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(reader, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;  // the end of the pipe; EIO once the terminal's last writer is gone
+            }
+            result.Err.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(reader);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Out = testing::TempDir::Read(outPath);
+        return result;
+    }
 };
+
+// A log of 200,000 lines (13 MB), read with a pause in the middle: the bar is drawn on
+// a terminal and blanked when the read is over, before any result; never on a pipe.
+TEST_F(EndToEndTest, TheProgressBarIsDrawnOnATerminalOnlyAndCleanedUp) {
+    {
+        std::ofstream big(dir.File("big.txt"), std::ios::binary);
+        std::string lines;
+        for (unsigned i = 0; i < 200'000; ++i) {
+            lines += testing::Stamped(0x100 + i, "LoadSuccess    = C:\\WINDOWS\\SYSTEM\\V" +
+                                                     std::to_string(i) + ".VXD") +
+                     "\r\n";
+            if (lines.size() > (1 << 20)) {
+                big << lines;
+                lines.clear();
+            }
+        }
+        big << lines;
+    }
+    const std::string log = dir.File("big.txt");
+    const std::string blank = "\r" + std::string(56, ' ') + "\r";
+
+    const testing::RunResult onTerminal = RunWithSlowRead({"summary", log}, true);
+    EXPECT_EQ(onTerminal.Status, 0);
+    EXPECT_TRUE(onTerminal.Err.starts_with("\rReading [")) << onTerminal.Err;
+    EXPECT_NE(onTerminal.Err.find("\rReading [#"), std::string::npos) << onTerminal.Err;
+    EXPECT_TRUE(onTerminal.Err.ends_with("%" + blank)) << onTerminal.Err;
+    EXPECT_NE(onTerminal.Out.find("Entries:        200000\n"), std::string::npos);
+
+    const testing::RunResult onPipe = RunWithSlowRead({"summary", log}, false);
+    EXPECT_EQ(onPipe.Status, 0);
+    EXPECT_EQ(onPipe.Err, "");
+    EXPECT_EQ(onPipe.Out, onTerminal.Out);
+}
+
+// Standard output on a full disk: no command reports success.
+TEST_F(EndToEndTest, ResultsThatDoNotReachStandardOutputAreAnError) {
+    const testing::SmallTmpfs disk(4096);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
+    }
+    disk.Dir().Write("filler", std::string(4096, 'f'));
+    const std::string program = QUORVANE_ANALYZE_PROGRAM;
+    // A copy of its own: a reader holds its log exclusively, as the viewer does, so two
+    // tests reading the one sample log at the same moment would stop each other.
+    const std::string sample =
+        dir.Write("bootlog.txt", testing::TempDir::Read(QUORVANE_SAMPLE_LOG));
+    const std::vector<std::vector<std::string>> commands = {
+        {"summary", sample}, {"summary", "--json", sample},
+        {"blame", sample},   {"compare", sample, sample},
+        {"export", sample},  {"plot", sample}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const testing::RunResult run = Spawn(program, args, disk.Dir().File("out"));
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "quorvane-analyze: standard output: Access Denied\n");
+    }
+}
 
 TEST_F(EndToEndTest, TheSampleLogThroughEveryCommand) {
     const std::string program = QUORVANE_ANALYZE_PROGRAM;

@@ -13,6 +13,7 @@
 #include "support/AddressSpace.h"
 #include "support/AnalyzeFixture.h"
 #include "support/LockHolder.h"
+#include "support/SmallFileSystem.h"
 
 namespace quorvane {
 namespace {
@@ -84,6 +85,43 @@ TEST_F(ErrorsTest, AFullDeviceAsOutputIsWrittenInPlaceAndFails) {
     // A failed write is Access Denied, as the window's Save As reports it.
     ExpectError({"export", "-o", "/dev/full", log}, "/dev/full: Access Denied");
     ExpectError({"plot", "-o", "/dev/full", log}, "/dev/full: Access Denied");
+}
+
+// On a disk of two pages and three files (its folder, the old output, one more): a
+// result that does not fit, and then no room for the new file at all. Either is the
+// window's message for a failed write, and the old file stays as it was.
+TEST_F(ErrorsTest, AFullDiskAsOutputIsAccessDeniedAndLeavesTheOldFile) {
+    const testing::SmallTmpfs disk(2 * 4096, 3);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
+    }
+    std::vector<std::string> lines;
+    for (unsigned i = 0; i < 2000; ++i) {
+        lines.push_back(Stamped(0x6A2F1 + i, "Loading Vxd = V" + std::to_string(i)));
+    }
+    const std::string big = WriteLines("big.txt", lines);
+    const std::string target = disk.Dir().Write("out.txt", "the old contents");
+    const auto filesOnDisk = [&disk] {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(disk.Dir().Path())) {
+            names.push_back(item.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const std::string command : {"export", "plot"}) {
+        SCOPED_TRACE(command);
+        ExpectError({command, "-o", target, big}, target + ": Access Denied");
+        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"out.txt"}));
+    }
+    disk.Dir().Write("other", "");  // the last file the disk can hold
+    for (const std::string command : {"export", "plot"}) {
+        SCOPED_TRACE(command);
+        ExpectError({command, "-o", target, log}, target + ": Access Denied");
+        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"other", "out.txt"}));
+    }
 }
 
 // In a child process whose files may not grow past `limit` bytes: the output cannot be
