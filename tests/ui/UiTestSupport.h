@@ -62,5 +62,4 @@ inline QWidget* HeadingStrip(const ui::MainWindow& window) {
     return window.List().header()->viewport();
 }
 
-
 }  // namespace quorvane::testing
