@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "state/Window.h"
+#include "state/SilentWindow.h"
 
 namespace quorvane::bench {
 
@@ -35,38 +35,16 @@ inline constexpr const char* VxdNames[] = {"VMM",    "VDD",      "VFLATD",  "VSH
 
 // A window that does nothing, so that the routines' own cost alone is measured. The
 // save dialog answers with SavePath when one is set.
-class QuietWindow final : public Window {
+class QuietWindow final : public SilentWindow {
   public:
     std::string SavePath;
 
-    void SetCaption(std::string_view) override {}
-    void SetStatusText(std::string_view) override {}
-    void SetTimerPeriod(int) override {}
-    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
-    void Redraw() override {}
-    void SetProgramCursor(ProgramCursor) override {}
-    void Beep() override {}
-    void NoticeBox(std::string_view, std::string_view) override {}
-    StopAnswer StopBox(std::string_view) override { return StopAnswer::Ignore; }
-    [[noreturn]] void EndProgramNow() override { std::abort(); }
-    void ViewQueueChanged() override {}
-    void SelectRow(RowNumber) override {}
-    RowNumber SelectedRow() const override { return RowNumber(); }
-    void SwitchOffListToolTip() override {}
-    ListPlace PlaceOfLastListPress() const override { return {}; }
-    void EnableControl(int, bool) override {}
-    void Post(int) override {}
-    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
     std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
         if (SavePath.empty()) {
             return std::nullopt;
         }
         return SavePath;
     }
-    bool RunFindDialog() override { return false; }
-    void RunAboutWindow() override {}
 };
 
 // A generated boot log of about 60 MB: mostly timed lines of the usual kinds, some

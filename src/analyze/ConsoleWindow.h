@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/Window.h"
+#include "state/SilentWindow.h"
 
 namespace quorvane::analyze {
 
@@ -25,7 +25,7 @@ struct StoppedByError {
 //   (EndProgramNow throws StoppedByError with the box's message).
 // - Notices are kept for the command to report as warnings.
 // - The save dialog answers with the name set in SaveAnswer.
-class ConsoleWindow final : public Window {
+class ConsoleWindow final : public SilentWindow {
   public:
     struct Notice {
         std::string Caption;
@@ -40,11 +40,6 @@ class ConsoleWindow final : public Window {
 
     void SetCaption(std::string_view caption) override { caption_ = caption; }
     void SetStatusText(std::string_view text) override;
-    void SetTimerPeriod(int) override {}
-    void HandleEventsUntilTimer(const std::function<bool()>&) override {}
-    void Redraw() override {}
-    void SetProgramCursor(ProgramCursor) override {}
-    void Beep() override {}
     void NoticeBox(std::string_view caption, std::string_view text) override {
         Notices.push_back({std::string(caption), std::string(text)});
     }
@@ -53,21 +48,9 @@ class ConsoleWindow final : public Window {
         return StopAnswer::Abort;
     }
     [[noreturn]] void EndProgramNow() override;
-    void ViewQueueChanged() override {}
-    void SelectRow(RowNumber) override {}
-    RowNumber SelectedRow() const override { return RowNumber(); }
-    void SwitchOffListToolTip() override {}
-    ListPlace PlaceOfLastListPress() const override { return {}; }
-    void EnableControl(int, bool) override {}
-    void Post(int) override {}
-    std::optional<std::string> AskOpenFileName(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
     std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
         return SaveAnswer;
     }
-    bool RunFindDialog() override { return false; }
-    void RunAboutWindow() override {}
 
     const std::string& Caption() const { return caption_; }
     // Removes a bar that is drawn, so that what follows starts on a clean line.
