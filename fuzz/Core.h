@@ -23,8 +23,8 @@ namespace quorvane::fuzz {
 struct Core {
     MainState state;
     ProgramWide program;
-    testing::FakeWindow window;
-    testing::FakeClock clock;
+    test::FakeWindow window;
+    test::FakeClock clock;
     Context ctx{state, program, window, clock};
 
     Core() {

@@ -123,7 +123,7 @@ void CheckedExport(Core& core, const std::string& path) {
     core.window.SaveAnswers.emplace_back(path);
     SaveAsText(core.ctx);
     Require(core.window.StopMessages.empty(), "an export to a sound folder reports nothing");
-    const std::string written = testing::TempDir::Read(path);
+    const std::string written = test::TempDir::Read(path);
     std::string expected;
     std::size_t lineEnds = 0;
     for (const LogEntry& entry : Entries(core.state.ViewQueue)) {
@@ -144,7 +144,7 @@ void CheckedExport(Core& core, const std::string& path) {
 // The reader takes the file 64 KiB at a time. Whole lines of filler in front of the
 // input put that boundary in the middle of the input's bytes, wherever its size says,
 // so a line end, tab or Ctrl-Z split by it is read as well.
-void CheckReadAcrossBufferEnd(const testing::TempDir& dir, std::string_view bytes) {
+void CheckReadAcrossBufferEnd(const test::TempDir& dir, std::string_view bytes) {
     constexpr std::size_t ReadSize = 64 * 1024;
     constexpr std::size_t FillerLine = 4096;  // few, long lines: the reader skips their ends
     const std::size_t filler = ReadSize - bytes.size() / 2;
@@ -173,7 +173,7 @@ void CheckReadAcrossBufferEnd(const testing::TempDir& dir, std::string_view byte
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvane;
     using namespace quorvane::fuzz;
-    static const testing::TempDir dir;
+    static const test::TempDir dir;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string logPath = dir.Write("bootlog.txt", bytes);
 

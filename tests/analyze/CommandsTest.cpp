@@ -168,7 +168,7 @@ TEST_F(CommandsTest, HelpAndVersion) {
         {{"compare", "--sort", "a", "b"}, "Run 'quorvane-analyze compare --help'"},
     };
     for (const auto& [args, message] : messages) {
-        const testing::RunResult run = Run(args);
+        const test::RunResult run = Run(args);
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
     }

@@ -5,7 +5,6 @@
 #include "state/Context.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindow.h"
-#include "support/Namespace.h"
 
 namespace quorvane::test {
 

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "support/Namespace.h"
-
 namespace quorvane::test {
 
 // The messages and the advice the user is shown, written out as the core hands them to

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "platform/Clock.h"
-#include "support/Namespace.h"
 
 namespace quorvane::test {
 

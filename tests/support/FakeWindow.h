@@ -11,7 +11,6 @@
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 #include "state/Window.h"
-#include "support/Namespace.h"
 
 namespace quorvane::test {
 

@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/Namespace.h"
-
 namespace quorvane::test {
 
 // Another process that holds an exclusive lock on a file for as long as this object

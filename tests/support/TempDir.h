@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/Namespace.h"
-
 namespace quorvane::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

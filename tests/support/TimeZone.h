@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "support/Namespace.h"
-
 namespace quorvane::test {
 
 // Sets TZ for the life of the object and puts the old value back afterwards (POSIX).

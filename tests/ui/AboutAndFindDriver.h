@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // The About window and the Find dialog are run by procedures that return only when the
 // window has closed. These helpers act on the window from inside the procedure's own
@@ -102,4 +102,4 @@ inline void TypeText(const QString& text) {
     }
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

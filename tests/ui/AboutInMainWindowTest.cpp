@@ -9,7 +9,7 @@
 #include "UiTestSupport.h"
 #include "ui/AboutWindow.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 const char* const kAboutName = "HELPABOUT$WIN";
@@ -121,4 +121,4 @@ TEST_F(AboutInMainWindow, HelpAboutHoldsTheMainWindowStillUntilItIsClosed) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -18,11 +18,11 @@
 namespace quorvane::ui {
 namespace {
 
-using testing::ClickOn;
-using testing::PressKey;
-using testing::RunDriven;
-using testing::VisibleWindow;
-using testing::WaitForWindow;
+using test::ClickOn;
+using test::PressKey;
+using test::RunDriven;
+using test::VisibleWindow;
+using test::WaitForWindow;
 
 const char* const kWindowName = "HELPABOUT$WIN";
 
@@ -34,7 +34,7 @@ QLabel* Label(const AboutWindow& window, int control) {
     return qobject_cast<QLabel*>(window.ControlWidget(control));
 }
 
-using Units = testing::ExpectedUnits;
+using Units = test::ExpectedUnits;
 
 // What a user does to close the window.
 enum class Closing { ClickOk, Enter, Space, Esc };

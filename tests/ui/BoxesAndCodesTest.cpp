@@ -18,7 +18,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/TextCodes.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr const char* ChildVariable = "QUORVANE_STOPBOX_CHILD";
@@ -233,4 +233,4 @@ TEST(KeyCodes, KeysAndButtonsGiveTheirCodesWithModifiers) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // The dialog-unit rule worked out here from the font itself, independently of the
 // program's own helper, so that the windows' arithmetic is checked rather than repeated.
@@ -34,4 +34,4 @@ struct ExpectedUnits {
     int h = 0;  // the character height
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

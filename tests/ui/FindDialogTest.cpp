@@ -21,11 +21,11 @@
 namespace quorvane::ui {
 namespace {
 
-using testing::ClickOn;
-using testing::PressKey;
-using testing::RunDriven;
-using testing::TypeText;
-using testing::WaitForWindow;
+using test::ClickOn;
+using test::PressKey;
+using test::RunDriven;
+using test::TypeText;
+using test::WaitForWindow;
 
 const char* const kDialogName = "GETFINDSTR$WINDOW";
 
@@ -332,7 +332,7 @@ TEST_F(GetFindStrTest, MainWindowTakesNoInputWhileTheDialogIsOpen) {
     EXPECT_EQ(presses, 1);
 }
 
-using Units = testing::ExpectedUnits;
+using Units = test::ExpectedUnits;
 
 TEST(FindDialogLayout, ControlsSitAtTheirPlacesInUnitsOfMsSansSerifEight) {
     FixedText<20> findText;

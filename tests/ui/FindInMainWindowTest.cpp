@@ -11,7 +11,7 @@
 #include "UiTestSupport.h"
 #include "ui/FindWindow.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 // Ten timed lines; "needle" is in rows 3 and 8. Sorted by event, the eight "k" rows come
@@ -269,4 +269,4 @@ INSTANTIATE_TEST_SUITE_P(Focus, FindKeys,
                                            ui::control::StartButton));
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

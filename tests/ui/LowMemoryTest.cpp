@@ -15,7 +15,7 @@
 #include "UiTestSupport.h"
 #include "support/AddressSpace.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr const char* ChildVariable = "QUORVANE_LOW_MEMORY_CHILD";
@@ -134,4 +134,4 @@ TEST(LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -23,7 +23,7 @@
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr std::size_t LongestPathBytes = FileNameText::Length;
@@ -607,4 +607,4 @@ INSTANTIATE_TEST_SUITE_P(Focus, ExitKey,
                                            ui::control::StartButton));
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

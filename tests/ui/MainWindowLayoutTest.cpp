@@ -21,7 +21,7 @@
 #include "ExpectedUnits.h"
 #include "UiTestSupport.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 using Units = ExpectedUnits;
@@ -321,4 +321,4 @@ TEST_F(MainWindowLayout, CellsShowTheListFormsAndNeverBreakARow) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

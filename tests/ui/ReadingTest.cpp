@@ -17,7 +17,7 @@
 #include "views/ApplyFilters.h"
 #include "views/SortByColumn.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 constexpr int LineCount = 60000;
@@ -193,4 +193,4 @@ TEST_F(ReadingThroughMain, CommandsChosenDuringTheReadAreNotCarriedOut) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

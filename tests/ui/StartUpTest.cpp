@@ -8,7 +8,7 @@
 
 #include "UiTestSupport.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 namespace {
 
 TEST(StartUp, SplashFirstThenTheMainWindowInItsOpeningState) {
@@ -61,4 +61,4 @@ TEST(StartUp, SplashFirstThenTheMainWindowInItsOpeningState) {
 }
 
 }  // namespace
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -15,7 +15,7 @@
 #include "state/ProgramWide.h"
 #include "ui/MainWindow.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // Drives a running window procedure from its own event loop: a list of steps, run one
 // per timer tick. An action runs once; a wait is polled until its condition holds or the
@@ -110,4 +110,4 @@ class UiScript {
     QTimer timer_;
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -21,7 +21,7 @@
 #include "ui/Main.h"
 #include "ui/MainWindow.h"
 
-namespace quorvane::testing {
+namespace quorvane::test {
 
 // The list as a person reads it: one "Time | Duration | Event" line per row, the cells
 // exactly as shown.
@@ -62,4 +62,4 @@ inline QWidget* HeadingStrip(const ui::MainWindow& window) {
     return window.List().header()->viewport();
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::test

@@ -59,7 +59,7 @@ class EndToEndTest : public test::AnalyzeTest {
     // standard output to a file; what reached standard error. The program is held
     // stopped for a moment once it has read the first megabytes of the log, so that the
     // read lasts long enough for a bar on any machine.
-    testing::RunResult RunWithSlowRead(const std::vector<std::string>& args, bool terminal) {
+    test::RunResult RunWithSlowRead(const std::vector<std::string>& args, bool terminal) {
         int reader = -1;
         int writer = -1;
         if (terminal) {
@@ -112,7 +112,7 @@ class EndToEndTest : public test::AnalyzeTest {
         ::kill(child, SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the read's pause
         ::kill(child, SIGCONT);
-        testing::RunResult result;
+        test::RunResult result;
         char buffer[4096];
         for (;;) {
             const ssize_t got = ::read(reader, buffer, sizeof buffer);
@@ -125,7 +125,7 @@ class EndToEndTest : public test::AnalyzeTest {
         int status = 0;
         ::waitpid(child, &status, 0);
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = testing::TempDir::Read(outPath);
+        result.Out = test::TempDir::Read(outPath);
         return result;
     }
 };
@@ -137,8 +137,8 @@ TEST_F(EndToEndTest, TheProgressBarIsDrawnOnATerminalOnlyAndCleanedUp) {
         std::ofstream big(dir.File("big.txt"), std::ios::binary);
         std::string lines;
         for (unsigned i = 0; i < 200'000; ++i) {
-            lines += testing::Stamped(0x100 + i, "LoadSuccess    = C:\\WINDOWS\\SYSTEM\\V" +
-                                                     std::to_string(i) + ".VXD") +
+            lines += test::Stamped(0x100 + i, "LoadSuccess    = C:\\WINDOWS\\SYSTEM\\V" +
+                                                  std::to_string(i) + ".VXD") +
                      "\r\n";
             if (lines.size() > (1 << 20)) {
                 big << lines;
@@ -150,14 +150,14 @@ TEST_F(EndToEndTest, TheProgressBarIsDrawnOnATerminalOnlyAndCleanedUp) {
     const std::string log = dir.File("big.txt");
     const std::string blank = "\r" + std::string(56, ' ') + "\r";
 
-    const testing::RunResult onTerminal = RunWithSlowRead({"summary", log}, true);
+    const test::RunResult onTerminal = RunWithSlowRead({"summary", log}, true);
     EXPECT_EQ(onTerminal.Status, 0);
     EXPECT_TRUE(onTerminal.Err.starts_with("\rReading [")) << onTerminal.Err;
     EXPECT_NE(onTerminal.Err.find("\rReading [#"), std::string::npos) << onTerminal.Err;
     EXPECT_TRUE(onTerminal.Err.ends_with("%" + blank)) << onTerminal.Err;
     EXPECT_NE(onTerminal.Out.find("Entries:        200000\n"), std::string::npos);
 
-    const testing::RunResult onPipe = RunWithSlowRead({"summary", log}, false);
+    const test::RunResult onPipe = RunWithSlowRead({"summary", log}, false);
     EXPECT_EQ(onPipe.Status, 0);
     EXPECT_EQ(onPipe.Err, "");
     EXPECT_EQ(onPipe.Out, onTerminal.Out);
@@ -165,7 +165,7 @@ TEST_F(EndToEndTest, TheProgressBarIsDrawnOnATerminalOnlyAndCleanedUp) {
 
 // Standard output on a full disk: no command reports success.
 TEST_F(EndToEndTest, ResultsThatDoNotReachStandardOutputAreAnError) {
-    const testing::SmallTmpfs disk(4096);
+    const test::SmallTmpfs disk(4096);
     if (!disk.Mounted()) {
         GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
     }
@@ -173,15 +173,14 @@ TEST_F(EndToEndTest, ResultsThatDoNotReachStandardOutputAreAnError) {
     const std::string program = QUORVANE_ANALYZE_PROGRAM;
     // A copy of its own: a reader holds its log exclusively, as the viewer does, so two
     // tests reading the one sample log at the same moment would stop each other.
-    const std::string sample =
-        dir.Write("bootlog.txt", testing::TempDir::Read(QUORVANE_SAMPLE_LOG));
+    const std::string sample = dir.Write("bootlog.txt", test::TempDir::Read(QUORVANE_SAMPLE_LOG));
     const std::vector<std::vector<std::string>> commands = {
         {"summary", sample}, {"summary", "--json", sample},
         {"blame", sample},   {"compare", sample, sample},
         {"export", sample},  {"plot", sample}};
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const testing::RunResult run = Spawn(program, args, disk.Dir().File("out"));
+        const test::RunResult run = Spawn(program, args, disk.Dir().File("out"));
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(run.Err, "quorvane-analyze: standard output: Access Denied\n");
     }

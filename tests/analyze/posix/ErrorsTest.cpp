@@ -91,7 +91,7 @@ TEST_F(ErrorsTest, AFullDeviceAsOutputIsWrittenInPlaceAndFails) {
 // result that does not fit, and then no room for the new file at all. Either is the
 // window's message for a failed write, and the old file stays as it was.
 TEST_F(ErrorsTest, AFullDiskAsOutputIsAccessDeniedAndLeavesTheOldFile) {
-    const testing::SmallTmpfs disk(2 * 4096, 3);
+    const test::SmallTmpfs disk(2 * 4096, 3);
     if (!disk.Mounted()) {
         GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
     }
@@ -112,14 +112,14 @@ TEST_F(ErrorsTest, AFullDiskAsOutputIsAccessDeniedAndLeavesTheOldFile) {
     for (const std::string command : {"export", "plot"}) {
         SCOPED_TRACE(command);
         ExpectError({command, "-o", target, big}, target + ": Access Denied");
-        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(test::TempDir::Read(target), "the old contents");
         EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"out.txt"}));
     }
     disk.Dir().Write("other", "");  // the last file the disk can hold
     for (const std::string command : {"export", "plot"}) {
         SCOPED_TRACE(command);
         ExpectError({command, "-o", target, log}, target + ": Access Denied");
-        EXPECT_EQ(testing::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(test::TempDir::Read(target), "the old contents");
         EXPECT_EQ(filesOnDisk(), (std::vector<std::string>{"other", "out.txt"}));
     }
 }
