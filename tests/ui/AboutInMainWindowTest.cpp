@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutAndFindDriver.h"
-#include "UiTestSupport.h"
+#include "support/ui/AboutAndFindDriver.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/AboutWindow.h"
 
 namespace quorvane::test {

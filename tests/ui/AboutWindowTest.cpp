@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutAndFindDriver.h"
-#include "ExpectedUnits.h"
+#include "support/ui/AboutAndFindDriver.h"
+#include "support/ui/ExpectedUnits.h"
 #include "ui/AboutWindow.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpAbout.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "UiTestSupport.h"
 #include "files/LineFile.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/FileDialogs.h"
 #include "ui/KeyCodes.h"
 #include "ui/MessageBoxes.h"

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutAndFindDriver.h"
-#include "ExpectedUnits.h"
 #include "state/ProgramWide.h"
+#include "support/ui/AboutAndFindDriver.h"
+#include "support/ui/ExpectedUnits.h"
 #include "ui/DialogUnits.h"
 #include "ui/FindWindow.h"
 #include "ui/GetFindStr.h"

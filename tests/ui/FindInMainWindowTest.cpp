@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutAndFindDriver.h"
-#include "UiTestSupport.h"
+#include "support/ui/AboutAndFindDriver.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/FindWindow.h"
 
 namespace quorvane::test {

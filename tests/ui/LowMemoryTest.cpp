@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "support/AddressSpace.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
 namespace {

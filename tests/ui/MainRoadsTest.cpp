@@ -19,9 +19,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "UiTestSupport.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
 namespace {

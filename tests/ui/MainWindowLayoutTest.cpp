@@ -18,8 +18,8 @@
 #include <cmath>
 #include <functional>
 
-#include "ExpectedUnits.h"
-#include "UiTestSupport.h"
+#include "support/ui/ExpectedUnits.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
 namespace {

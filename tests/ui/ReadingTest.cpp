@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "UiTestSupport.h"
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
+#include "support/ui/UiTestSupport.h"
 #include "ui/KeyCodes.h"
 #include "views/ApplyFilters.h"
 #include "views/SortByColumn.h"

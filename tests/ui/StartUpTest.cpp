@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "UiTestSupport.h"
+#include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
 namespace {

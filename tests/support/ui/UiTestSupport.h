@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "UiScript.h"
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
+#include "support/ui/UiScript.h"
 #include "ui/EntryList.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
