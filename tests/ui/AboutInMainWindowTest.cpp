@@ -40,21 +40,16 @@ class AboutInMainWindow : public ::testing::Test {
             }
         });
         watch.start();
-        ui::MainOptions options;
-        options.ShowSplash = true;
-        options.Opened = [this](ui::MainWindow& window) {
-            openedAfterMs_ = clock_.elapsed();
-            splashOpenAtOpening_ = VisibleWindow<QWidget>(kAboutName) != nullptr;
-            window_ = &window;
-            script_.Do([this] {
-                program_.KeyCode = keycode::LeftButton;  // as a click on the close box
-                window_->close();
-            });
-            script_.Start(&window, &program_);
-        };
         clock_.start();
-        ui::Main(program_, options);
-        EXPECT_TRUE(script_.Finished());
+        RunMain(program_, script_,
+                {.ShowSplash = true, .Window = &window_, .Opened = [this](ui::MainWindow&) {
+                     openedAfterMs_ = clock_.elapsed();
+                     splashOpenAtOpening_ = VisibleWindow<QWidget>(kAboutName) != nullptr;
+                     script_.Do([this] {
+                         program_.KeyCode = keycode::LeftButton;  // as a click on the close box
+                         window_->close();
+                     });
+                 }});
     }
 
     InTempFolder folder_;
@@ -109,15 +104,7 @@ TEST_F(AboutInMainWindow, HelpAboutHoldsTheMainWindowStillUntilItIsClosed) {
         program_.KeyCode = keycode::LeftButton;
         window_->close();
     });
-    ui::MainOptions options;
-    options.ShowSplash = false;
-    options.Opened = [this](ui::MainWindow& window) {
-        window_ = &window;
-        script_.Start(&window, &program_);
-    };
-    ui::Main(program_, options);
-    EXPECT_TRUE(script_.Finished());
-    EXPECT_FALSE(script_.Failed());
+    RunMain(program_, script_, {.Window = &window_});
 }
 
 }  // namespace

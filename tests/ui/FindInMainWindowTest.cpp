@@ -74,17 +74,7 @@ class FindInMainWindow : public ::testing::Test {
                    ? rows[static_cast<std::size_t>(row - 1)]
                    : std::string();
     }
-    void Run() {
-        ui::MainOptions options;
-        options.ShowSplash = false;
-        options.Opened = [this](ui::MainWindow& window) {
-            window_ = &window;
-            script_.Start(&window, &program_);
-        };
-        ui::Main(program_, options);
-        EXPECT_TRUE(script_.Finished()) << "Main returned before the script ended";
-        EXPECT_FALSE(script_.Failed());
-    }
+    void Run() { RunMain(program_, script_, {.Window = &window_}); }
 
     InTempFolder folder_;
     ProgramWide program_;

@@ -95,16 +95,10 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
                    [&] { return settled() && window->List().toolTip().isEmpty(); });
     script.Do([&] { window->Item(ui::control::ExitItem)->trigger(); });
 
-    ui::MainOptions options;
-    options.ShowSplash = false;
-    options.Opened = [&](ui::MainWindow& opened) {
-        opened.activateWindow();
-        script.Start(&opened, &program, 60000);
-    };
-    ui::Main(program, options);
+    RunMain(program, script, {.TimeoutMs = 60000, .Opened = [](ui::MainWindow& opened) {
+                                  opened.activateWindow();
+                              }});
 
-    EXPECT_TRUE(script.Finished());
-    EXPECT_FALSE(script.Failed());
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(firstBoxDuringTheRead);
     for (const std::string& box : boxes) {

@@ -2,7 +2,6 @@
 // through Main: the list, focus and status zone after Start, the file dialogs of Open
 // and Save As, the check boxes and heading presses by mouse and key, Esc, the close box
 // and the Exit key. The commands' own rules are tested on the fake window (tests/app).
-#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -132,25 +131,12 @@ class MainRoads : public ::testing::Test {
     void CloseWindow() {
         script_.Do([this] { window_->close(); });
     }
-    void Run() {
-        ui::MainOptions options;
-        options.ShowSplash = false;
-        options.Opened = [this](ui::MainWindow& window) {
-            window_ = &window;
-            tester_ = std::make_unique<QAbstractItemModelTester>(
-                &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-            script_.Start(&window, &program_);
-        };
-        ui::Main(program_, options);
-        tester_.reset();
-        EXPECT_TRUE(script_.Finished()) << "Main returned before the script ended";
-    }
+    void Run() { RunMain(program_, script_, {.Window = &window_, .CheckListModel = true}); }
 
     InTempFolder folder_;
     ProgramWide program_;
     UiScript script_;
     ui::MainWindow* window_ = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester_;
 };
 
 TEST_F(MainRoads, StartReadsTheLogAndShowsIt) {

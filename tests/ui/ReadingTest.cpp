@@ -115,22 +115,18 @@ class ReadingThroughMain : public ::testing::Test {
   protected:
     void SetUp() override { folder_.Dir().Write("bootlog.txt", LargeLog()); }
     void Run() {
-        ui::MainOptions options;
-        options.ShowSplash = false;
-        options.Clock = &clock_;
-        options.Opened = [this](ui::MainWindow& window) {
-            window_ = &window;
-            tester_ = std::make_unique<QAbstractItemModelTester>(
-                &window.List().Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-            QObject::connect(
-                &window.List().Model(), &QAbstractItemModel::modelReset, [this, &window] {
-                    rowsShownMost_ = std::max(rowsShownMost_, window.List().Model().rowCount());
-                });
-            script_.Start(&window, &program_, 60000);
-        };
-        ui::Main(program_, options);
-        tester_.reset();
-        EXPECT_TRUE(script_.Finished());
+        RunMain(program_, script_,
+                {.Clock = &clock_,
+                 .TimeoutMs = 60000,
+                 .Window = &window_,
+                 .CheckListModel = true,
+                 .Opened = [this](ui::MainWindow& window) {
+                     QObject::connect(
+                         &window.List().Model(), &QAbstractItemModel::modelReset, [this, &window] {
+                             rowsShownMost_ =
+                                 std::max(rowsShownMost_, window.List().Model().rowCount());
+                         });
+                 }});
     }
     void StartAndWaitForTheRead() {
         script_.Do([this] {
@@ -147,7 +143,6 @@ class ReadingThroughMain : public ::testing::Test {
     SteppingClock clock_;
     UiScript script_;
     ui::MainWindow* window_ = nullptr;
-    std::unique_ptr<QAbstractItemModelTester> tester_;
     int rowsShownMost_ = 0;  // the most rows the list showed after a rebuild
 };
 

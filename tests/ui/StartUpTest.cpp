@@ -51,13 +51,7 @@ TEST(StartUp, SplashFirstThenTheMainWindowInItsOpeningState) {
         // Exit from the menu ends Main.
         window->Item(ui::control::ExitItem)->trigger();
     });
-    ui::MainOptions options;
-    options.Opened = [&](ui::MainWindow& opened) {
-        window = &opened;
-        script.Start(&opened, &program);
-    };
-    ui::Main(program, options);
-    EXPECT_TRUE(script.Finished());
+    RunMain(program, script, {.ShowSplash = true, .Window = &window});
 }
 
 }  // namespace

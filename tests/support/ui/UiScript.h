@@ -26,13 +26,17 @@ namespace quorvane::test {
 // window, so that the procedure returns.
 class UiScript {
   public:
+    // How long a wait is polled, and how long the procedure may take to return after the
+    // last step, before the test fails.
+    static constexpr int DefaultTimeoutMs = 20000;
+
     void Do(std::function<void()> action) { steps_.push_back({"", std::move(action), nullptr}); }
     void WaitFor(std::string what, std::function<bool()> condition) {
         steps_.push_back({std::move(what), nullptr, std::move(condition)});
     }
 
     // Starts ticking; `window` and `program` are those of the procedure under test.
-    void Start(ui::MainWindow* window, ProgramWide* program, int timeoutMs = 20000) {
+    void Start(ui::MainWindow* window, ProgramWide* program, int timeoutMs = DefaultTimeoutMs) {
         window_ = window;
         program_ = program;
         timeoutMs_ = timeoutMs;
@@ -105,7 +109,7 @@ class UiScript {
     bool failed_ = false;
     ui::MainWindow* window_ = nullptr;
     ProgramWide* program_ = nullptr;
-    int timeoutMs_ = 20000;
+    int timeoutMs_ = DefaultTimeoutMs;
     QElapsedTimer clock_;
     QTimer timer_;
 };

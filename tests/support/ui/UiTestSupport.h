@@ -15,6 +15,7 @@
 
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
+#include "support/ui/RunMain.h"
 #include "support/ui/UiScript.h"
 #include "ui/EntryList.h"
 #include "ui/Look.h"
