@@ -23,37 +23,6 @@ namespace {
 
 constexpr const char* ChildVariable = "QUORVANE_STOPBOX_CHILD";
 
-// Answers the next modal message box with the button of that text, once it shows.
-void AnswerNextBox(const QString& button, QString* caption = nullptr, QString* text = nullptr,
-                   QString* defaultButton = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(2);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QMessageBox* box = ActiveBox();
-        if (box == nullptr) {
-            return;
-        }
-        if (caption != nullptr) {
-            *caption = box->windowTitle();
-        }
-        if (text != nullptr) {
-            *text = box->text();
-        }
-        if (defaultButton != nullptr && box->defaultButton() != nullptr) {
-            *defaultButton = box->defaultButton()->text();
-        }
-        for (QAbstractButton* candidate : box->buttons()) {
-            if (candidate->text() == button) {
-                timer->stop();
-                timer->deleteLater();
-                candidate->click();
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 TEST(NoticeBox, BarsAndCarriageReturnsStartLinesAndNothingIsMarkup) {
     ui::ApplyProgramLook();
     QString caption;
@@ -62,8 +31,7 @@ TEST(NoticeBox, BarsAndCarriageReturnsStartLinesAndNothingIsMarkup) {
     probe->setInterval(2);
     QObject::connect(probe, &QTimer::timeout, [&] {
         if (QMessageBox* box = ActiveBox()) {
-            EXPECT_EQ(box->icon(), QMessageBox::Information);
-            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            ExpectNoticeLook(*box);
             ASSERT_EQ(box->buttons().size(), 1);
             EXPECT_EQ(box->buttons().first()->text(), "OK");
             probe->stop();
@@ -110,10 +78,8 @@ TEST(StopBox, EscAndTheCloseBoxDoNotEndIt) {
         QTest::keyClick(box, Qt::Key_Escape);
         box->close();
         stillOpen = box->isVisible();
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == "&Ignore") {
-                button->click();
-            }
+        if (QAbstractButton* ignore = ButtonWithText(*box, "&Ignore")) {
+            ignore->click();
         }
     });
     timer->start();

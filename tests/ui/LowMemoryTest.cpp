@@ -59,10 +59,8 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
             firstBoxDuringTheRead =
                 status.startsWith("Reading log file ") && status != "Reading log file 100%";
         }
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == "&Ignore") {
-                button->click();
-            }
+        if (QAbstractButton* ignore = ButtonWithText(*box, "&Ignore")) {
+            ignore->click();
         }
     };
     const auto settled = [&] {

@@ -51,22 +51,6 @@ class MainRoads : public ::testing::Test {
     void WaitForRows(std::vector<std::string> rows) {
         script_.WaitFor("rows", [this, rows] { return ShownRows(*window_) == rows; });
     }
-    void AnswerBox(std::string caption, std::string text) {
-        script_.WaitFor("box " + caption, [caption, text] {
-            QMessageBox* box = ActiveBox();
-            if (box == nullptr) {
-                return false;
-            }
-            EXPECT_EQ(box->windowTitle().toStdString(), caption);
-            if (!text.empty()) {
-                EXPECT_EQ(box->text().toStdString(), text);
-            }
-            EXPECT_EQ(box->icon(), QMessageBox::Information);
-            EXPECT_EQ(box->textFormat(), Qt::PlainText);
-            box->button(QMessageBox::Ok)->click();
-            return true;
-        });
-    }
     // A file name in the folder that makes the full path exactly `length` bytes long.
     std::string PathOfLength(std::size_t length, char fill) const {
         const std::string folder = folder_.Dir().Path().string() + "/";
@@ -107,24 +91,6 @@ class MainRoads : public ::testing::Test {
             }
             // Queued: a box the dialog shows then runs its own loop, outside this step.
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-    }
-    // Answers the file dialog's own warning box, which must say `text`, with `button`.
-    void AnswerDialogWarning(const std::string& title, const std::string& text,
-                             QMessageBox::StandardButton button) {
-        script_.WaitFor("warning " + text, [title, text, button] {
-            QMessageBox* box = ActiveBox();
-            if (box == nullptr) {
-                return false;
-            }
-            EXPECT_EQ(box->windowTitle().toStdString(), title);
-            EXPECT_EQ(box->text().toStdString(), text);
-            EXPECT_EQ(box->icon(), QMessageBox::Warning);
-            EXPECT_NE(box->button(button), nullptr);
-            if (box->button(button) != nullptr) {
-                box->button(button)->click();
-            }
             return true;
         });
     }
@@ -238,7 +204,7 @@ TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
     ChooseInFileDialog(ui::control::OpenItem, tooLong);
     // No read was posted and the name is still the default one, which does not exist.
     ClickStart();
-    AnswerBox("bootlog.txt not found", NotFoundText);
+    AnswerNotice(script_, "bootlog.txt not found", NotFoundText);
     script_.Do([this] {
         EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
         EXPECT_EQ(window_->List().Model().rowCount(), 0);
@@ -423,7 +389,7 @@ TEST_F(MainRoads, SaveAsAsksAboutTheVeryFileItWrites) {
     WaitForRows(SmallLogRows);
     script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
     TypeInFileDialog(old + " ");
-    AnswerDialogWarning("Write to ASCII file...", question, QMessageBox::No);
+    AnswerWarning(script_, "Write to ASCII file...", question, QMessageBox::No);
     script_.WaitFor("the dialog again", [] { return ActiveFileDialog() != nullptr; });
     script_.Do([this, &old] {
         EXPECT_EQ(TempDir::Read(old), "old\r\n");
@@ -445,7 +411,7 @@ TEST_F(MainRoads, SaveAsAsksAboutTheVeryFileItWrites) {
     // Yes replaces the file asked about.
     script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
     TypeInFileDialog(old + "  ");
-    AnswerDialogWarning("Write to ASCII file...", question, QMessageBox::Yes);
+    AnswerWarning(script_, "Write to ASCII file...", question, QMessageBox::Yes);
     script_.WaitFor("file dialog closed",
                     [] { return QApplication::activeModalWidget() == nullptr; });
     script_.Do([this, &old, &exported] {
@@ -463,9 +429,9 @@ TEST_F(MainRoads, OpenChecksTheNameAsTheProgramFindsALog) {
     WriteLog("BOOTLOG.TXT", SmallLog);
     script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
     TypeInFileDialog(folder_.Dir().File("none.txt"));
-    AnswerDialogWarning("Choose alternative BOOTLOG.TXT",
-                        "none.txt\nFile not found.\nPlease verify the correct file name was given.",
-                        QMessageBox::Ok);
+    AnswerWarning(script_, "Choose alternative BOOTLOG.TXT",
+                  "none.txt\nFile not found.\nPlease verify the correct file name was given.",
+                  QMessageBox::Ok);
     script_.WaitFor("the Open button, for the name offered", [] {
         QFileDialog* dialog = ActiveFileDialog();
         if (dialog == nullptr) {

@@ -10,8 +10,8 @@
 #include "platform/Clock.h"
 #include "state/ProgramWide.h"
 #include "support/ui/UiScript.h"
-#include "ui/Main.h"
 #include "ui/EntryList.h"
+#include "ui/Main.h"
 #include "ui/MainWindow.h"
 
 namespace quorvane::test {

@@ -15,6 +15,7 @@
 
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
+#include "support/ui/Boxes.h"
 #include "support/ui/RunMain.h"
 #include "support/ui/UiScript.h"
 #include "ui/EntryList.h"
@@ -37,10 +38,6 @@ inline std::vector<std::string> ShownRows(const ui::MainWindow& window) {
         rows.push_back(cells.join(QStringLiteral(" | ")).toStdString());
     }
     return rows;
-}
-
-inline QMessageBox* ActiveBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
 inline QFileDialog* ActiveFileDialog() {
