@@ -8,30 +8,19 @@
 #include "Require.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
-#include "state/Context.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/Core.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
 #include "views/SortByColumn.h"
 
 namespace quorvane::fuzz {
 
-// The core routines' surroundings as the program gives them, with the tests' fake
-// window and clock: every box is answered with Ignore, nothing is shown, and the clock
-// stands still, so no progress point falls during a read.
-struct Core {
-    MainState state;
-    ProgramWide program;
-    test::FakeWindow window;
-    test::FakeClock clock;
-    Context ctx{state, program, window, clock};
-
-    Core() {
-        window.List = &state.ViewQueue;
-        window.KeyCode = &program.KeyCode;
-        state.ProgressMark = TimeValue(TimeValue::PerDay);
-    }
+// The core routines' surroundings as the tests give them, with the fake window and clock:
+// every box is answered with Ignore and nothing is shown. The progress mark stands at
+// the end of the day, so the still clock's first reading counts as past midnight: a read
+// makes one progress point, at its first line, and none after it.
+struct Core : test::Core {
+    Core() { state.ProgressMark = TimeValue(TimeValue::PerDay); }
 };
 
 inline std::vector<LogEntry> Entries(const RecordList<LogEntry>& list) {

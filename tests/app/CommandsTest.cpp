@@ -15,9 +15,8 @@
 #include "bootlog/ListDirectory.h"
 #include "model/FixedText.h"
 #include "model/RecordList.h"
-#include "state/Context.h"
-#include "support/FakeClock.h"
-#include "support/FakeWindow.h"
+#include "support/CoreFixture.h"
+#include "support/ExpectedTexts.h"
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
 #include "views/ValueFormats.h"
@@ -25,23 +24,16 @@
 namespace quorvane::test {
 namespace {
 
-const std::string NotFoundText =
-    "BOOTLOG.TXT is normally in C:\\ and \"hidden\".\r\rYou can create a new Boot Log file by "
-    "choosing option [2] from the Windows 95 Startup Menu. (Press F8 while booting in order to "
-    "display the Startup Menu.)";
-
-// The main window's state, the program-wide values, the fake window and clock, in a fresh
-// working folder, as Main leaves them once the window is open: the default log name, the
-// product name as the caption, Save As off.
-class Commands : public ::testing::Test {
+// The core in a fresh working folder, as Main leaves it once the window is open: the
+// default log name, the product name as the caption, Save As off.
+class Commands : public CoreFixture {
   protected:
     Commands() {
-        window.KeyCode = &program.KeyCode;
-        window.List = &state.ViewQueue;
         window.Caption = "Quorvane";
         window.EnableControl(control::SaveAsItem, false);
         program.LogFileName.Assign("bootlog.txt");
-        // No progress point unless a test asks for them.
+        // The mark at the end of the day: the still clock's first reading counts as past
+        // midnight, so each read makes one progress point, at its first line.
         state.ProgressMark = TimeValue(TimeValue::PerDay);
     }
 
@@ -97,11 +89,6 @@ class Commands : public ::testing::Test {
     }
 
     InTempFolder folder;
-    MainState state;
-    ProgramWide program;
-    FakeWindow window;
-    FakeClock clock;
-    Context ctx{state, program, window, clock};
 };
 
 TEST_F(Commands, StartReadsTheLogAndShowsIt) {

@@ -20,17 +20,13 @@
 
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
+#include "support/ExpectedTexts.h"
 #include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
 namespace {
 
 constexpr std::size_t LongestPathBytes = FileNameText::Length;
-
-const std::string NotFoundText =
-    "BOOTLOG.TXT is normally in C:\\ and \"hidden\".\n\nYou can create a new Boot Log file by "
-    "choosing option [2] from the Windows 95 Startup Menu. (Press F8 while booting in order to "
-    "display the Startup Menu.)";
 
 class MainRoads : public ::testing::Test {
   protected:
@@ -204,7 +200,7 @@ TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
     ChooseInFileDialog(ui::control::OpenItem, tooLong);
     // No read was posted and the name is still the default one, which does not exist.
     ClickStart();
-    AnswerNotice(script_, "bootlog.txt not found", NotFoundText);
+    AnswerNotice(script_, "bootlog.txt not found", AsShownInBox(NotFoundText));
     script_.Do([this] {
         EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
         EXPECT_EQ(window_->List().Model().rowCount(), 0);

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "support/ui/UiScript.h"
 
@@ -38,6 +40,14 @@ inline QAbstractButton* ButtonWithText(const QMessageBox& box, const QString& te
 inline void ExpectNoticeLook(const QMessageBox& box) {
     EXPECT_EQ(box.icon(), QMessageBox::Information);
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
+}
+
+// A core text as a box shows it: each carriage return starts a line. For the texts of
+// support/ExpectedTexts.h, whose lines end in carriage returns alone.
+inline std::string AsShownInBox(std::string_view text) {
+    std::string shown(text);
+    std::replace(shown.begin(), shown.end(), '\r', '\n');
+    return shown;
 }
 
 // Answers the next modal message box with the button of that text, once it shows; the
