@@ -61,7 +61,7 @@ void CheckTexts(ByteReader& in) {
     const std::string haystack = MakeText(in, 300);
     const std::string needle = MakeText(in, 24);
     const bool matchCase = in.Bool();
-    Require(ContainsText(haystack, needle, matchCase) ==
+    Require(ContainsText(haystack, needle, matchCase ? LetterCase::Matched : LetterCase::Folded) ==
                 reference::Contains(haystack, needle, matchCase),
             "ContainsText finds what a plain search finds");
 }

@@ -133,8 +133,8 @@ class EventSearch {
 
 }  // namespace
 
-bool ContainsText(std::string_view haystack, std::string_view needle, bool matchCase) {
-    EventSearch search(needle, matchCase);
+bool ContainsText(std::string_view haystack, std::string_view needle, LetterCase letters) {
+    EventSearch search(needle, letters == LetterCase::Matched);
     // The text followed by the bytes the search may read past it.
     std::string text(haystack);
     text.append(SearchOverRead, '\0');

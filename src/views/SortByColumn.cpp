@@ -27,8 +27,11 @@ int CompareEventTexts(std::string_view a, std::string_view b) {
 
 namespace {
 
-template <bool Descending>
+enum class Direction { Ascending, Descending };
+
+template <Direction Order>
 int SortByTime(RecordList<LogEntry>& view) {
+    constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
             return TimeKey{store.TimeAt(ref), 0};
@@ -38,8 +41,9 @@ int SortByTime(RecordList<LogEntry>& view) {
         });
 }
 
-template <bool Descending>
+template <Direction Order>
 int SortByDuration(RecordList<LogEntry>& view) {
+    constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
             const EntryView entry = store.Read(ref);
@@ -53,15 +57,15 @@ int SortByDuration(RecordList<LogEntry>& view) {
         });
 }
 
-template <bool Descending>
+template <Direction Order>
 int SortView(RecordList<LogEntry>& view, int column) {
     switch (column) {
         case 1:
-            return SortByTime<Descending>(view);
+            return SortByTime<Order>(view);
         case 2:
-            return SortByDuration<Descending>(view);
+            return SortByDuration<Order>(view);
         case 3:
-            return view.SortStable(ColumnOrder<3, Descending>{});
+            return view.SortStable(ColumnOrder<3, Order == Direction::Descending>{});
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }
@@ -79,8 +83,8 @@ void SortByColumn(const Context& ctx) {
     state.SortDescending =
         state.ClickedColumn == state.LastSortColumn ? 1 - state.SortDescending : 0;
     const int code = state.SortDescending != 0
-                         ? SortView<true>(state.ViewQueue, state.ClickedColumn)
-                         : SortView<false>(state.ViewQueue, state.ClickedColumn);
+                         ? SortView<Direction::Descending>(state.ViewQueue, state.ClickedColumn)
+                         : SortView<Direction::Ascending>(state.ViewQueue, state.ClickedColumn);
     if (code != error::None) {
         // No memory for the sort: the list keeps its order, and the direction stays as if
         // the heading had not been pressed, so that pressing it again sorts the same way.

@@ -192,24 +192,26 @@ TEST(ContainsText, PlainSearchWithOptionalFolding) {
     struct Case {
         std::string Haystack;
         std::string Needle;
-        bool MatchCase;
+        LetterCase Letters;
         bool Expected;
     };
+    constexpr LetterCase Folded = LetterCase::Folded;
+    constexpr LetterCase Matched = LetterCase::Matched;
     const std::vector<Case> cases = {
-        {"abc", "", false, false},
-        {"abc", "", true, false},
-        {"", "a", false, false},
-        {"abc", "ABC", false, true},
-        {"abc", "ABC", true, false},
-        {"xAbCx", "aBc", false, true},
-        {"ab", "abc", false, false},
-        {"a\xE9z", "A\xE9Z", false, true},
-        {"a\xC9z", "A\xE9Z", false, false},
-        {"[]", "{}", false, false},  // brackets are not letters
-        {"@`", "@`", false, true},
+        {"abc", "", Folded, false},
+        {"abc", "", Matched, false},
+        {"", "a", Folded, false},
+        {"abc", "ABC", Folded, true},
+        {"abc", "ABC", Matched, false},
+        {"xAbCx", "aBc", Folded, true},
+        {"ab", "abc", Folded, false},
+        {"a\xE9z", "A\xE9Z", Folded, true},
+        {"a\xC9z", "A\xE9Z", Folded, false},
+        {"[]", "{}", Folded, false},  // brackets are not letters
+        {"@`", "@`", Folded, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ContainsText(c.Haystack, c.Needle, c.MatchCase), c.Expected)
+        EXPECT_EQ(ContainsText(c.Haystack, c.Needle, c.Letters), c.Expected)
             << '"' << c.Haystack << "\" \"" << c.Needle << '"';
     }
 }
@@ -247,7 +249,9 @@ TEST(ContainsText, AgreesWithAPlainSearchAtEveryOffset) {
                 matchCase ? haystack.find(needle) != std::string::npos
                           : UpperAscii(haystack).find(UpperAscii(needle)) != std::string::npos;
             matches += expected ? 1 : 0;
-            ASSERT_EQ(ContainsText(haystack, needle, matchCase), expected)
+            ASSERT_EQ(ContainsText(haystack, needle,
+                                   matchCase ? LetterCase::Matched : LetterCase::Folded),
+                      expected)
                 << "round " << round << " needle \"" << needle << "\" matchCase " << matchCase;
         }
     }
@@ -260,8 +264,9 @@ TEST(ContainsText, MatchesAtTheVeryStartAndEndOfAnEvent) {
         for (std::size_t at = 0; at + length <= EventField::Length; ++at) {
             std::string haystack(EventField::Length, '.');
             haystack.replace(at, length, std::string(length, 'q'));
-            ASSERT_TRUE(ContainsText(haystack, std::string(length, 'Q'), false)) << at;
-            ASSERT_FALSE(ContainsText(haystack, std::string(length + 1, 'q'), true)) << at;
+            ASSERT_TRUE(ContainsText(haystack, std::string(length, 'Q'), LetterCase::Folded)) << at;
+            ASSERT_FALSE(ContainsText(haystack, std::string(length + 1, 'q'), LetterCase::Matched))
+                << at;
         }
     }
 }

@@ -134,8 +134,13 @@ std::string DatePattern(std::string_view format) {
     return pattern;
 }
 
-// The time format with %R, %T and %r written out; %r stands for the 12-hour format.
-std::string ExpandTime(std::string_view format, std::string_view amPmFormat, bool expandAmPm) {
+// Whether %r is written out as the 12-hour format or left as it is.
+enum class TwelveHour { Kept, Expanded };
+
+// The time format with %R, %T and, as `twelveHour` says, %r written out; %r stands for
+// the 12-hour format.
+std::string ExpandTime(std::string_view format, std::string_view amPmFormat,
+                       TwelveHour twelveHour) {
     std::string expanded;
     std::size_t i = 0;
     while (i < format.size()) {
@@ -149,8 +154,9 @@ std::string ExpandTime(std::string_view format, std::string_view amPmFormat, boo
             expanded += "%H:%M";
         } else if (c.Letter == 'T') {
             expanded += "%H:%M:%S";
-        } else if (c.Letter == 'r' && expandAmPm) {
-            expanded += ExpandTime(amPmFormat.empty() ? "%I:%M:%S %p" : amPmFormat, {}, false);
+        } else if (c.Letter == 'r' && twelveHour == TwelveHour::Expanded) {
+            expanded +=
+                ExpandTime(amPmFormat.empty() ? "%I:%M:%S %p" : amPmFormat, {}, TwelveHour::Kept);
         } else {
             expanded += format.substr(start, i - start);
         }
@@ -201,7 +207,7 @@ RegionalSettings RegionalSettingsFromLangInfo(std::string_view dateFormat,
     if (!pattern.empty()) {
         settings.ShortDatePattern = pattern;
     }
-    ReadTimeFormat(ExpandTime(timeFormat, timeFormatAmPm, true), settings);
+    ReadTimeFormat(ExpandTime(timeFormat, timeFormatAmPm, TwelveHour::Expanded), settings);
     if (!morning.empty()) {
         settings.MorningText = std::string(morning);
     }
