@@ -7,7 +7,6 @@
 # program's pictures are compiled into it.
 include(GNUInstallDirs)
 
-set(QUORVANE_APP_ID example.quorvane.Quorvane)
 set(QUORVANE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvane)
 set(QUORVANE_MAINTAINER "Quorvane project <info@quorvane.example>")
 set(QUORVANE_HOMEPAGE "https://www.quorvane.example/")
@@ -44,6 +43,20 @@ function(quorvane_rfc2822_date iso out)
     set(${out} "${weekdayName}, ${dayText} ${monthName} ${year} 00:00:00 +0000" PARENT_SCOPE)
 endfunction()
 
+# The release's month and year as a manual page dates itself ("December 2026"), from
+# YYYY-MM-DD.
+function(quorvane_release_month iso out)
+    string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-[0-9][0-9]$" match "${iso}")
+    if(NOT match)
+        message(FATAL_ERROR "QUORVANE_RELEASE_DATE is not YYYY-MM-DD: ${iso}")
+    endif()
+    math(EXPR monthIndex "${CMAKE_MATCH_2} - 1")
+    set(months January February March April May June July August September October November
+               December)
+    list(GET months ${monthIndex} monthName)
+    set(${out} "${monthName} ${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
 # Files packed with gzip -9n, as Debian wants manual pages and changelogs (no name and
 # no time stamp in the header, so the same input always gives the same bytes).
 set(compressed)
@@ -54,21 +67,25 @@ function(quorvane_gzip source target)
     set(compressed ${compressed} ${target} PARENT_SCOPE)
 endfunction()
 
-# The program and what the desktop needs to show it in its menu.
+# The program and what the desktop needs to show it in its menu, named by the app id.
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${packaging}/${QUORVANE_APP_ID}.desktop
+configure_file(${packaging}/quorvane.desktop.in ${generated}/${QUORVANE_APP_ID}.desktop @ONLY)
+install(FILES ${generated}/${QUORVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Manual pages.
-set(manPages ${PROJECT_SOURCE_DIR}/docs/man/quorvane.1)
+# Manual pages, dated with the release's month and year and headed with the version
+# (`man -l <build>/packaging/man/quorvane.1` shows one before it is installed).
+set(manPages ${PROJECT_SOURCE_DIR}/docs/man/quorvane.1.in)
 # The command-line analyser's page arrives with it.
-if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/quorvane-analyze.1)
-    list(APPEND manPages ${PROJECT_SOURCE_DIR}/docs/man/quorvane-analyze.1)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/man/quorvane-analyze.1.in)
+    list(APPEND manPages ${PROJECT_SOURCE_DIR}/docs/man/quorvane-analyze.1.in)
 endif()
+quorvane_release_month(${QUORVANE_RELEASE_DATE} QUORVANE_RELEASE_MONTH)
 foreach(page IN LISTS manPages)
-    get_filename_component(name ${page} NAME)
-    quorvane_gzip(${page} ${generated}/man/${name}.gz)
+    get_filename_component(name ${page} NAME_WLE)
+    configure_file(${page} ${generated}/man/${name} @ONLY)
+    quorvane_gzip(${generated}/man/${name} ${generated}/man/${name}.gz)
     install(FILES ${generated}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
@@ -96,7 +113,7 @@ function(quorvane_install_programs)
         string(APPEND binaries "\n    <binary>quorvane-analyze</binary>")
     endif()
     set(QUORVANE_PROVIDED_BINARIES "${binaries}")
-    configure_file(${packaging}/${QUORVANE_APP_ID}.metainfo.xml.in
+    configure_file(${packaging}/quorvane.metainfo.xml.in
                    ${generated}/${QUORVANE_APP_ID}.metainfo.xml @ONLY)
     install(FILES ${generated}/${QUORVANE_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
