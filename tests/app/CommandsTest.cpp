@@ -17,6 +17,7 @@
 #include "model/RecordList.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
+#include "support/FileTypes.h"
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
 #include "views/ValueFormats.h"
@@ -140,11 +141,7 @@ TEST_F(Commands, OpenThenCancelReadsNothing) {
     ASSERT_EQ(window.OpenRequests.size(), 1u);
     const FileDialogRequest& request = window.OpenRequests[0];
     EXPECT_EQ(request.Title, "Choose alternative BOOTLOG.TXT");
-    ASSERT_EQ(request.Types.size(), 2u);
-    EXPECT_EQ(request.Types[0].Description, "Text files");
-    EXPECT_EQ(request.Types[0].Pattern, "*.TXT");
-    EXPECT_EQ(request.Types[1].Description, "All files");
-    EXPECT_EQ(request.Types[1].Pattern, "*.*");
+    ASSERT_NO_FATAL_FAILURE(ExpectTextThenAllFiles(request.Types));
     // The dialog starts with the current name, without its padding.
     EXPECT_EQ(request.InitialName, "bootlog.txt");
     EXPECT_TRUE(request.MustExist);

@@ -56,38 +56,28 @@ class MainRoads : public ::testing::Test {
     // Chooses `item`, then `path` in its file dialog, and confirms.
     void ChooseInFileDialog(int item, const std::string& path) {
         script_.Do([this, item] { window_->Item(item)->trigger(); });
-        script_.WaitFor("file dialog", [path] {
-            QFileDialog* dialog = ActiveFileDialog();
-            if (dialog == nullptr) {
-                return false;
-            }
-            dialog->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(dialog, "accept");
-            return true;
+        WithFileDialog(script_, "file dialog", [path](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(&dialog, "accept");
         });
         script_.WaitFor("file dialog closed, no box after it",
                         [] { return QApplication::activeModalWidget() == nullptr; });
     }
     // Types `text` into the active file dialog's name box and confirms it.
     void TypeInFileDialog(const std::string& text) {
-        script_.WaitFor("file dialog for " + text, [text] {
-            QFileDialog* dialog = ActiveFileDialog();
-            if (dialog == nullptr) {
-                return false;
-            }
-            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        WithFileDialog(script_, "file dialog for " + text, [text](QFileDialog& dialog) {
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             EXPECT_NE(nameBox, nullptr);
             if (nameBox != nullptr) {
                 // Typing into the name box, which has the focus, unselects the files
                 // selected in the list; without a focus here, that is done first.
-                if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+                if (auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"))) {
                     list->clearSelection();
                 }
                 nameBox->setText(QString::fromStdString(text));
             }
             // Queued: a box the dialog shows then runs its own loop, outside this step.
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
+            QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
         });
     }
     void CloseWindow() {
@@ -129,32 +119,26 @@ TEST_F(MainRoads, StartReadsTheLogAndShowsIt) {
 TEST_F(MainRoads, OpenThenCancelReadsNothing) {
     WriteLog("bootlog.txt", SmallLog);
     script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
-    script_.WaitFor("open dialog", [this] {
-        QFileDialog* dialog = ActiveFileDialog();
-        if (dialog == nullptr) {
-            return false;
-        }
-        EXPECT_EQ(dialog->windowTitle(), "Choose alternative BOOTLOG.TXT");
+    WithFileDialog(script_, "open dialog", [this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Choose alternative BOOTLOG.TXT");
         // Any name may be typed; whether its file exists is checked on confirming, as
         // the program finds a log (OpenChecksTheNameAsTheProgramFindsALog).
-        EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({"Text files (*.TXT *.txt)", "All files (*)"}));
-        EXPECT_TRUE(dialog->selectedNameFilter().startsWith("Text files"));
-        EXPECT_EQ(dialog->defaultSuffix(), "");
-        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Text files (*.TXT *.txt)", "All files (*)"}));
+        EXPECT_TRUE(dialog.selectedNameFilter().startsWith("Text files"));
+        EXPECT_EQ(dialog.defaultSuffix(), "");
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
         // The dialog starts with the current name, without its padding, in the working
         // folder.
-        const auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(nameBox, nullptr);
         if (nameBox != nullptr) {
             EXPECT_EQ(nameBox->text().toStdString(), "bootlog.txt");
         }
-        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(),
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
                   QDir(QString::fromStdString(folder_.Dir().Path().string())).canonicalPath());
-        dialog->reject();
-        return true;
+        dialog.reject();
     });
     script_.Do([this] {
         EXPECT_EQ(ActiveBox(), nullptr);
@@ -176,17 +160,11 @@ TEST_F(MainRoads, OpenStartsInTheWorkingFolderAfterASaveAsElsewhere) {
     WaitForRows(SmallLogRows);
     ChooseInFileDialog(ui::control::SaveAsItem, (elsewhere / "export.txt").string());
     script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
-    script_.WaitFor("open dialog", [this] {
-        QFileDialog* dialog = ActiveFileDialog();
-        if (dialog == nullptr) {
-            return false;
-        }
-        EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
+    WithFileDialog(script_, "open dialog", [this](QFileDialog& dialog) {
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath().toStdString(),
                   std::filesystem::canonical(folder_.Dir().Path()).string());
-        EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(),
-                  folder_.Dir().File("bootlog.txt"));
-        dialog->reject();
-        return true;
+        EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), folder_.Dir().File("bootlog.txt"));
+        dialog.reject();
     });
     CloseWindow();
     Run();
@@ -342,18 +320,13 @@ TEST_F(MainRoads, SaveAsAsksForANameAndWritesTheShownList) {
     PressHeading(1);
     WaitForRows({SmallLogRows[1], SmallLogRows[3], SmallLogRows[0], SmallLogRows[2]});
     script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
-    script_.WaitFor("save dialog", [&path] {
-        QFileDialog* dialog = ActiveFileDialog();
-        if (dialog == nullptr) {
-            return false;
-        }
-        EXPECT_EQ(dialog->windowTitle(), "Write to ASCII file...");
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_EQ(dialog->defaultSuffix(), "");
-        dialog->selectFile(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept");
-        return true;
+    WithFileDialog(script_, "save dialog", [&path](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Write to ASCII file...");
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog.defaultSuffix(), "");
+        dialog.selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(&dialog, "accept");
     });
     script_.WaitFor("the file", [&path] { return std::filesystem::exists(path); });
     CloseWindow();
@@ -428,20 +401,15 @@ TEST_F(MainRoads, OpenChecksTheNameAsTheProgramFindsALog) {
     AnswerWarning(script_, "Choose alternative BOOTLOG.TXT",
                   "none.txt\nFile not found.\nPlease verify the correct file name was given.",
                   QMessageBox::Ok);
-    script_.WaitFor("the Open button, for the name offered", [] {
-        QFileDialog* dialog = ActiveFileDialog();
-        if (dialog == nullptr) {
-            return false;
-        }
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    WithFileDialog(script_, "the Open button, for the name offered", [](QFileDialog& dialog) {
+        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         if (nameBox == nullptr || buttons == nullptr) {
             ADD_FAILURE() << "no name box or buttons";
-            return true;
+            return;
         }
         nameBox->setText(QStringLiteral("bootlog.txt"));
         EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
-        return true;
     });
     TypeInFileDialog(folder_.Dir().File("bootlog.txt") + " ");
     WaitForRows(SmallLogRows);

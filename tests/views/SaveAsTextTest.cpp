@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileTypes.h"
 #include "support/TempDir.h"
 #include "support/ViewsFixture.h"
 #include "views/SaveAsText.h"
@@ -13,6 +14,7 @@ namespace quorvane {
 namespace {
 
 using test::Entry;
+using test::ExpectTextThenAllFiles;
 using test::TempDir;
 
 class SaveAsTextTest : public test::SaveAsFixture {};
@@ -92,11 +94,7 @@ TEST_F(SaveAsTextTest, DialogSettingsAndTheSecondSaveAsOffersThePreviousPath) {
     ASSERT_EQ(window.SaveRequests.size(), 2u);
     const FileDialogRequest& request = window.SaveRequests[0];
     EXPECT_EQ(request.Title, "Write to ASCII file...");
-    ASSERT_EQ(request.Types.size(), 2u);
-    EXPECT_EQ(request.Types[0].Description, "Text files");
-    EXPECT_EQ(request.Types[0].Pattern, "*.TXT");
-    EXPECT_EQ(request.Types[1].Description, "All files");
-    EXPECT_EQ(request.Types[1].Pattern, "*.*");
+    ASSERT_NO_FATAL_FAILURE(ExpectTextThenAllFiles(request.Types));
     EXPECT_TRUE(request.ConfirmReplace);
     EXPECT_FALSE(request.MustExist);
     EXPECT_EQ(request.InitialName, "");

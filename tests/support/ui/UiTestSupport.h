@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ inline std::vector<std::string> ShownRows(const ui::MainWindow& window) {
 
 inline QFileDialog* ActiveFileDialog() {
     return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+// A step of `script`: waits for a file dialog, then runs `act` on it.
+inline void WithFileDialog(UiScript& script, std::string what,
+                           std::function<void(QFileDialog&)> act) {
+    script.WaitFor(std::move(what), [act = std::move(act)] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        act(*dialog);
+        return true;
+    });
 }
 
 // The middle of a heading, or a point `fromRightEdge` pixels right of the right edge of a
