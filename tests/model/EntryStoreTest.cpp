@@ -6,9 +6,12 @@
 
 #include "model/EntryStore.h"
 #include "model/RecordList.h"
+#include "support/Entries.h"
 
 namespace quorvane {
 namespace {
+
+using test::Entry;
 
 // Every byte value once, spaces inside the text included, and no trailing space.
 std::string TextOf(std::size_t length, int seed) {
@@ -106,14 +109,6 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
     EXPECT_FALSE(store.RewriteDurationInPlace(narrow, Duration::FromTenThousandths(-8193)));
     EXPECT_EQ(store.DurationAt(narrow), Duration::FromTenThousandths(-8192));
     EXPECT_EQ(store.TimeAt(narrow), 200);
-}
-
-LogEntry Entry(std::int64_t time, std::int64_t tenThousandths, std::string_view event) {
-    LogEntry entry;
-    entry.Time = time;
-    entry.Duration = Duration::FromTenThousandths(tenThousandths);
-    entry.Event.Assign(event);
-    return entry;
 }
 
 std::string EventAt(const RecordList<LogEntry>& list, std::int64_t row) {

@@ -9,20 +9,12 @@
 
 #include "model/LogEntry.h"
 #include "support/CoreFixture.h"
+#include "support/Entries.h"
 #include "support/TempDir.h"
 #include "views/SaveAsText.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::test {
-
-// An entry from its time, its duration in ten-thousandths of a second and its text.
-inline LogEntry Entry(std::int64_t time, std::int64_t tenThousandths, std::string_view event) {
-    LogEntry entry;
-    entry.Time = time;
-    entry.Duration = Duration::FromTenThousandths(tenThousandths);
-    entry.Event.Assign(event);
-    return entry;
-}
 
 // The core fixture with ways to fill the lists and read the shown list back.
 class ViewsTest : public CoreFixture {
