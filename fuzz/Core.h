@@ -16,11 +16,10 @@
 namespace quorvane::fuzz {
 
 // The core routines' surroundings as the tests give them, with the fake window and clock:
-// every box is answered with Ignore and nothing is shown. The progress mark stands at
-// the end of the day, so the still clock's first reading counts as past midnight: a read
-// makes one progress point, at its first line, and none after it.
+// every box is answered with Ignore, nothing is shown, and a read makes one progress
+// point, at its first line.
 struct Core : test::Core {
-    Core() { state.ProgressMark = TimeValue(TimeValue::PerDay); }
+    Core() { OneProgressPointPerRead(); }
 };
 
 inline std::vector<LogEntry> Entries(const RecordList<LogEntry>& list) {

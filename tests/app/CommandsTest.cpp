@@ -26,16 +26,15 @@ namespace quorvane::test {
 namespace {
 
 // The core in a fresh working folder, as Main leaves it once the window is open: the
-// default log name, the product name as the caption, Save As off.
+// default log name, the product name as the caption, Save As off. Each read goes through
+// one progress point.
 class Commands : public CoreFixture {
   protected:
     Commands() {
         window.Caption = "Quorvane";
         window.EnableControl(control::SaveAsItem, false);
         program.LogFileName.Assign("bootlog.txt");
-        // The mark at the end of the day: the still clock's first reading counts as past
-        // midnight, so each read makes one progress point, at its first line.
-        state.ProgressMark = TimeValue(TimeValue::PerDay);
+        OneProgressPointPerRead();
     }
 
     // Writes the log in the working folder; the fake clock's today is its date.

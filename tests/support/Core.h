@@ -27,6 +27,10 @@ struct Core {
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
 
+    // Moves the progress mark to the end of the day: the still clock's first reading then
+    // counts as past midnight, so each read makes one progress point, at its first line.
+    void OneProgressPointPerRead() { state.ProgressMark = TimeValue(TimeValue::PerDay); }
+
     // The same state, values and clock seen through another window.
     Context ContextWith(Window& other) { return {state, program, other, clock}; }
 };

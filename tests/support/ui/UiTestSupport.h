@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTest>
 
 #include <unistd.h>
