@@ -118,7 +118,12 @@ TEST(LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LowMemoryChild.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    if (!child.waitForFinished(120000)) {
+        // Show what the child said before it hung: the step its script was waiting for.
+        child.kill();
+        child.waitForFinished();
+        FAIL() << "the child did not end within 120 s:\n" << child.readAll().toStdString();
+    }
     const std::string output = child.readAll().toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(child.exitCode(), 0) << output;
