@@ -10,26 +10,13 @@ namespace quorvane::analyze {
 
 namespace {
 
-constexpr std::string_view EstimatedMark = "(time estimated)";
 constexpr std::int64_t HundredthsPerDay = TimeValue::PerDay;
 constexpr std::size_t FewSteps = 256;  // kept by insertion; more by sorting them all
-
-RowNumber Row(std::size_t index) {
-    return RowNumber(static_cast<std::int64_t>(index) + 1);
-}
 
 std::string Trimmed(const std::string& text) {
     const std::size_t start = text.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : text.substr(start);
 }
-
-}  // namespace
-
-bool IsUntimed(const EntryView& entry) {
-    return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
-}
-
-namespace {
 
 // Longest first, then log order.
 bool Longer(const Step& a, const Step& b) {
@@ -49,27 +36,28 @@ void SlowestSteps::Offer(const Step& step) {
     if (steps_.size() > count_) {
         steps_.pop_back();
     }
+    if (!steps_.empty()) {
+        shortest_ = steps_.back().Entry->Duration;
+    }
 }
 
 std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
-        for (std::size_t i = 0; i < log.Count(); ++i) {
-            const EntryView entry = log.At(Row(i));
+        WalkEntries(log, [&slowest](std::int64_t row, const EntryView& entry) {
             if (entry.Time != 0) {
-                slowest.Offer({static_cast<std::int64_t>(i) + 1, entry});
+                slowest.Offer(row, entry);
             }
-        }
+        });
         return slowest.Steps();
     }
     std::vector<Step> steps;
     steps.reserve(log.Count());
-    for (std::size_t i = 0; i < log.Count(); ++i) {
-        const EntryView entry = log.At(Row(i));
+    WalkEntries(log, [&steps](std::int64_t row, const EntryView& entry) {
         if (entry.Time != 0) {
-            steps.push_back({static_cast<std::int64_t>(i) + 1, entry});
+            steps.push_back({row, entry});
         }
-    }
+    });
     // A total order, so a partial sort gives the same result as a stable sort of all.
     const auto longer = Longer;
     const std::size_t kept = std::min(count, steps.size());
@@ -81,21 +69,19 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
 
 std::vector<Step> Failures(const RecordList<LogEntry>& log) {
     std::vector<Step> failures;
-    for (std::size_t i = 0; i < log.Count(); ++i) {
-        const EntryView entry = log.At(Row(i));
+    WalkEntries(log, [&failures](std::int64_t row, const EntryView& entry) {
         if (PassesFailureTest(entry)) {
-            failures.push_back({static_cast<std::int64_t>(i) + 1, entry});
+            failures.push_back({row, entry});
         }
-    }
+    });
     return failures;
 }
 
 Span SpanOf(const RecordList<LogEntry>& log) {
     Span span;
-    for (std::size_t i = 0; i < log.Count(); ++i) {
-        const EntryView entry = log.At(Row(i));
+    WalkEntries(log, [&span](std::int64_t, const EntryView& entry) {
         ExtendSpan(span, entry, IsUntimed(entry));
-    }
+    });
     FinishSpan(span);
     return span;
 }
@@ -150,12 +136,15 @@ std::string StepLine(const EntryView& entry, const TerminalText& text) {
 }
 
 void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text) {
-    out += "  ";
-    const std::size_t time = out.size();
-    out.resize(time + TimeOfDayWidth);
-    WriteTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits,
-                   out.data() + time);
-    out += ' ';
+    // Summaries list every failure of a log, so a line is written in place, not built
+    // from pieces.
+    const std::size_t start = out.size();
+    out.resize(start + 2 + TimeOfDayWidth + 1);
+    char* line = out.data() + start;
+    line[0] = ' ';
+    line[1] = ' ';
+    WriteTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits, line + 2);
+    line[2 + TimeOfDayWidth] = ' ';
     text.AppendFromLog(out, EventText(entry));
     out += '\n';
 }

@@ -29,7 +29,21 @@ inline std::string_view EventText(const EntryView& entry) {
 
 // True for a line without a tick stamp of its own: before the first stamp (no time),
 // or one the reader gave the previous time and marked "(time estimated)".
-bool IsUntimed(const EntryView& entry);
+inline constexpr std::string_view EstimatedMark = "(time estimated)";
+inline bool IsUntimed(const EntryView& entry) {
+    return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
+}
+
+// Calls visit(row, entry) for every entry of `log` in log order, reading them straight
+// from its store.
+template <class Visit>
+void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
+    const EntryStore& store = log.Entries();
+    const std::vector<EntryRef>& refs = log.References();
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        visit(static_cast<std::int64_t>(i) + 1, store.Read(refs[i]));
+    }
+}
 
 // The `count` entries with the longest durations among those with a time of day,
 // longest first, entries of equal duration in log order.
@@ -44,11 +58,21 @@ class SlowestSteps {
   public:
     explicit SlowestSteps(std::size_t count) : count_(count) {}
     void Offer(const Step& step);
+    // The same for entry `row`, without making a Step of it unless it is kept: the
+    // usual entry, shorter than all those kept, costs one comparison.
+    void Offer(std::int64_t row, const EntryView& entry) {
+        if (steps_.size() == count_ && (count_ == 0 || entry.Duration < shortest_ ||
+                                        (entry.Duration == shortest_ && row > steps_.back().Row))) {
+            return;
+        }
+        Offer(Step{row, entry});
+    }
     const std::vector<Step>& Steps() const { return steps_; }
 
   private:
     std::size_t count_;
     std::vector<Step> steps_;  // longest first
+    Duration shortest_;        // the duration of steps_.back() once count_ are kept
 };
 
 // The first and last timed lines and the time between them. A boot that runs past

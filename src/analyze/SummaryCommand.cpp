@@ -1,4 +1,7 @@
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "analyze/Commands.h"
 #include "analyze/Steps.h"
@@ -10,6 +13,7 @@ namespace quorvane::analyze {
 namespace {
 
 constexpr std::size_t SlowestShown = 5;
+constexpr std::size_t ChunkSize = 64 * 1024;  // failure lines written out at a time
 
 struct Counts {
     std::int64_t Timed = 0;
@@ -17,36 +21,68 @@ struct Counts {
     std::int64_t SlowSteps = 0;
     std::int64_t SlowTenThousandths = 0;
     analyze::Span Span;
-    std::vector<Step> Failures;
+    std::vector<std::uint32_t> Failures;  // their indexes in the log's references
     std::vector<Step> Slowest;
 };
 
-// Everything the summary shows, in one walk over the log: a walk per figure would read
-// the whole list from memory again each time.
+// Everything the summary shows, in one walk over the stored entries: a walk per figure
+// would read the whole log from memory again each time. The failures are kept as
+// 4-byte indexes, not copies, so that a log full of them asks for little memory.
 Counts CountEntries(const RecordList<LogEntry>& log) {
     Counts counts;
     SlowestSteps slowest(SlowestShown);
-    for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const Step step{static_cast<std::int64_t>(i),
-                        log.At(RowNumber(static_cast<std::int64_t>(i)))};
-        const EntryView& entry = *step.Entry;
-        const bool untimed = IsUntimed(entry);
-        ++(untimed ? counts.Untimed : counts.Timed);
-        ExtendSpan(counts.Span, entry, untimed);
+    std::int64_t untimed = 0;
+    std::int64_t slowSteps = 0;
+    std::int64_t slowTenThousandths = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    WalkEntries(log, [&](std::int64_t row, const EntryView& entry) {
+        if (IsUntimed(entry)) {
+            ++untimed;
+        } else {
+            first = first == 0 ? row : first;
+            last = row;
+        }
         if (PassesDelayTest(entry)) {
-            ++counts.SlowSteps;
-            counts.SlowTenThousandths += entry.Duration.TenThousandths();
+            ++slowSteps;
+            slowTenThousandths += entry.Duration.TenThousandths();
         }
         if (PassesFailureTest(entry)) {
-            counts.Failures.push_back(step);
+            counts.Failures.push_back(static_cast<std::uint32_t>(row - 1));
         }
         if (entry.Time != 0) {
-            slowest.Offer(step);
+            slowest.Offer(row, entry);
         }
+    });
+    counts.Untimed = untimed;
+    counts.Timed = static_cast<std::int64_t>(log.Count()) - untimed;
+    counts.SlowSteps = slowSteps;
+    counts.SlowTenThousandths = slowTenThousandths;
+    if (first != 0) {
+        counts.Span.First = log.At(RowNumber(first));
+        counts.Span.Last = log.At(RowNumber(last));
     }
     FinishSpan(counts.Span);
     counts.Slowest = slowest.Steps();
     return counts;
+}
+
+// The failure lines, written out a piece at a time from a buffer that stays in the
+// cache.
+void WriteFailureLines(std::ostream& out, const RecordList<LogEntry>& log,
+                       const std::vector<std::uint32_t>& failures, const TerminalText& text) {
+    const EntryStore& store = log.Entries();
+    const std::vector<EntryRef>& refs = log.References();
+    std::string chunk;
+    chunk.reserve(2 * ChunkSize);  // room for the line that passes ChunkSize
+    for (const std::uint32_t index : failures) {
+        AppendTimedLine(chunk, store.Read(refs[index]), text);
+        if (chunk.size() >= ChunkSize) {
+            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            chunk.clear();
+        }
+    }
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
 std::string Label(std::string_view label) {
@@ -63,13 +99,13 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
     const RecordList<LogEntry>& entries = session.state.LogQueue;
     const Counts counts = CountEntries(entries);
     const Span& span = counts.Span;
-    const std::vector<Step>& failures = counts.Failures;
     const std::vector<Step>& slowest = counts.Slowest;
 
     if (json) {
         nlohmann::ordered_json failureList = nlohmann::ordered_json::array();
-        for (const Step& step : failures) {
-            failureList.push_back(StepJson(step));
+        for (const std::uint32_t index : counts.Failures) {
+            const RowNumber row(static_cast<std::int64_t>(index) + 1);
+            failureList.push_back(StepJson({row.Value(), entries.At(row)}));
         }
         nlohmann::ordered_json slowestList = nlohmann::ordered_json::array();
         for (const Step& step : slowest) {
@@ -117,12 +153,8 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
     }
     out << Label("Slow steps:") << counts.SlowSteps << " (0.25 s or more), adding up to "
         << TenThousandthsText(counts.SlowTenThousandths, 2) << " s\n";
-    out << Label("Failures:") << failures.size() << '\n';
-    std::string lines;
-    for (const Step& step : failures) {
-        AppendTimedLine(lines, *step.Entry, io.Text);
-    }
-    out << lines;
+    out << Label("Failures:") << counts.Failures.size() << '\n';
+    WriteFailureLines(out, entries, counts.Failures, io.Text);
     out << "Slowest steps:\n";
     for (const Step& step : slowest) {
         out << "  " << StepLine(*step.Entry, io.Text) << '\n';
