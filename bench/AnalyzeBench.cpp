@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "BenchSupport.h"
@@ -17,24 +19,71 @@
 namespace quorvane::bench {
 namespace {
 
+// Where the summary writes in the benchmark: as standard output sent to /dev/null, a
+// buffer of fixed size emptied whenever it is full, counting the bytes that pass. A
+// string stream instead would add the cost of growing a string to hold the 6 MB of
+// failure lines, which is the destination's work, not the summary's.
+class DiscardingSink final : public std::streambuf {
+  public:
+    DiscardingSink() { setp(buffer_, buffer_ + sizeof buffer_); }
+    std::size_t Count() const { return passed_ + static_cast<std::size_t>(pptr() - pbase()); }
+
+  private:
+    int_type overflow(int_type c) override {
+        passed_ += static_cast<std::size_t>(pptr() - pbase());
+        setp(buffer_, buffer_ + sizeof buffer_);
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    char buffer_[64 * 1024];
+    std::size_t passed_ = 0;
+};
+
 void BM_AnalyzeSummary(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
     const analyze::TerminalText text("UTF-8");
     std::ostringstream err;
     std::size_t written = 0;
     for (auto _ : run) {
-        std::ostringstream out;
+        DiscardingSink sink;
+        std::ostream out(&sink);
         const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
         if (analyze::RunSummary(io, log.Path(), false) != 0) {
             run.SkipWithError("the summary failed");
             return;
         }
-        written = out.str().size();
+        written = sink.Count();
         benchmark::DoNotOptimize(written);
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 BENCHMARK(BM_AnalyzeSummary)->Unit(benchmark::kMillisecond);
+
+// The summary's own work alone, on a log read once: what the summary adds to the read.
+void BM_AnalyzeSummaryWork(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    const analyze::TerminalText text("UTF-8");
+    std::ostringstream err;
+    DiscardingSink setupSink;
+    std::ostream setupOut(&setupSink);
+    const analyze::Io setupIo{setupOut, err, nullptr, text, RegionalSettings()};
+    analyze::Session session(RegionalSettings(), nullptr);
+    const analyze::LogFacts facts = analyze::ReadForCommand(session, log.Path(), setupIo);
+    std::size_t written = 0;
+    for (auto _ : run) {
+        DiscardingSink sink;
+        std::ostream out(&sink);
+        const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
+        analyze::WriteSummary(io, log.Path(), facts, session.state.LogQueue, false);
+        written = sink.Count();
+        benchmark::DoNotOptimize(written);
+    }
+}
+BENCHMARK(BM_AnalyzeSummaryWork)->Unit(benchmark::kMillisecond);
 
 // The floor: the viewer's ReadLog of the same log into a new list, nothing else.
 void BM_AnalyzeSummaryFloor(benchmark::State& run) {

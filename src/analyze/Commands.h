@@ -45,6 +45,9 @@ int RunExport(const Io& io, const ExportOptions& options);
 
 int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 int RunSummary(const Io& io, const std::string& log, bool json);
+// The summary of `entries`, the log `log` already read (RunSummary after its reading).
+int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
+                 const RecordList<LogEntry>& entries, bool json);
 // 0 when the two boots ran the same steps in the same order, 1 when they differ.
 int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
                std::size_t count, bool json);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t SlowestShown = 5;
 constexpr std::size_t ChunkSize = 64 * 1024;  // failure lines written out at a time
+constexpr std::size_t PrefetchAhead = 24;
 
 struct Counts {
     std::int64_t Timed = 0;
@@ -75,8 +76,13 @@ void WriteFailureLines(std::ostream& out, const RecordList<LogEntry>& log,
     const std::vector<EntryRef>& refs = log.References();
     std::string chunk;
     chunk.reserve(2 * ChunkSize);  // room for the line that passes ChunkSize
-    for (const std::uint32_t index : failures) {
-        AppendTimedLine(chunk, store.Read(refs[index]), text);
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        // Failures lie far apart in a large log: each is asked for a few lines early,
+        // so that the waits for memory overlap.
+        if (i + PrefetchAhead < failures.size()) {
+            store.Prefetch(refs[failures[i + PrefetchAhead]]);
+        }
+        AppendTimedLine(chunk, store.Read(refs[failures[i]]), text);
         if (chunk.size() >= ChunkSize) {
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             chunk.clear();
@@ -96,7 +102,11 @@ std::string Label(std::string_view label) {
 int RunSummary(const Io& io, const std::string& log, bool json) {
     Session session(io.Regional, io.Progress);
     const LogFacts facts = ReadForCommand(session, log, io);
-    const RecordList<LogEntry>& entries = session.state.LogQueue;
+    return WriteSummary(io, log, facts, session.state.LogQueue, json);
+}
+
+int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
+                 const RecordList<LogEntry>& entries, bool json) {
     const Counts counts = CountEntries(entries);
     const Span& span = counts.Span;
     const std::vector<Step>& slowest = counts.Slowest;
