@@ -1,6 +1,7 @@
 #include "analyze/Steps.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
@@ -135,18 +136,43 @@ std::string StepLine(const EntryView& entry, const TerminalText& text) {
     return line;
 }
 
-void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text) {
-    // Summaries list every failure of a log, so a line is written in place, not built
-    // from pieces.
-    const std::size_t start = out.size();
-    out.resize(start + 2 + TimeOfDayWidth + 1);
-    char* line = out.data() + start;
+namespace {
+
+// "  time " for AppendTimedLine: 2 + TimeOfDayWidth + 1 bytes at `line`.
+constexpr std::size_t TimedLineStart = 2 + TimeOfDayWidth + 1;
+void WriteTimedLineStart(const EntryView& entry, char* line) {
     line[0] = ' ';
     line[1] = ' ';
     WriteTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits, line + 2);
     line[2 + TimeOfDayWidth] = ' ';
+}
+
+}  // namespace
+
+void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text) {
+    const std::size_t start = out.size();
+    out.resize(start + TimedLineStart);
+    WriteTimedLineStart(entry, out.data() + start);
     text.AppendFromLog(out, EventText(entry));
     out += '\n';
+}
+
+void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText& text) {
+    // A summary lists every failure of a log, so the usual line, one of printable ASCII,
+    // is written in place.
+    const std::string_view event = EventText(entry);
+    if (!TerminalText::ShowsAsIs(event)) {
+        std::string line;
+        AppendTimedLine(line, entry, text);
+        out.Append(line);
+        return;
+    }
+    const std::size_t size = TimedLineStart + event.size() + 1;
+    char* line = out.Room(size);
+    WriteTimedLineStart(entry, line);
+    std::memcpy(line + TimedLineStart, event.data(), event.size());
+    line[size - 1] = '\n';
+    out.Advance(size);
 }
 
 nlohmann::ordered_json StepJson(const Step& step) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analyze/TerminalText.h"
+#include "analyze/TextBlocks.h"
 #include "model/EntryStore.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
@@ -110,6 +111,7 @@ std::string StepLine(const EntryView& entry, const TerminalText& text);
 // "  time event" and a line feed, appended to `out`: the time as in the export, blank
 // for an entry without one.
 void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalText& text);
+void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText& text);
 
 // {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
 // seconds, the event text exact (UTF-8).

@@ -13,8 +13,6 @@ namespace quorvane::analyze {
 namespace {
 
 constexpr std::size_t SlowestShown = 5;
-constexpr std::size_t ChunkSize = 64 * 1024;  // failure lines written out at a time
-constexpr std::size_t PrefetchAhead = 24;
 
 struct Counts {
     std::int64_t Timed = 0;
@@ -22,19 +20,23 @@ struct Counts {
     std::int64_t SlowSteps = 0;
     std::int64_t SlowTenThousandths = 0;
     analyze::Span Span;
-    std::vector<std::uint32_t> Failures;  // their indexes in the log's references
+    std::size_t FailureCount = 0;
+    std::vector<Step> Failures;  // for --json
+    TextBlocks FailureLines;     // for the text: the lines as shown
     std::vector<Step> Slowest;
 };
 
 // Everything the summary shows, in one walk over the stored entries: a walk per figure
-// would read the whole log from memory again each time. The failures are kept as
-// 4-byte indexes, not copies, so that a log full of them asks for little memory.
-Counts CountEntries(const RecordList<LogEntry>& log) {
+// would read the whole log from memory again each time. For the text, each failure
+// line is written while the walk has its entry in the cache (a later walk over the
+// failures alone would wait for memory at every one); `text` is null for --json.
+Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text) {
     Counts counts;
     SlowestSteps slowest(SlowestShown);
     std::int64_t untimed = 0;
     std::int64_t slowSteps = 0;
     std::int64_t slowTenThousandths = 0;
+    std::size_t failures = 0;
     std::int64_t first = 0;
     std::int64_t last = 0;
     WalkEntries(log, [&](std::int64_t row, const EntryView& entry) {
@@ -49,7 +51,12 @@ Counts CountEntries(const RecordList<LogEntry>& log) {
             slowTenThousandths += entry.Duration.TenThousandths();
         }
         if (PassesFailureTest(entry)) {
-            counts.Failures.push_back(static_cast<std::uint32_t>(row - 1));
+            ++failures;
+            if (text != nullptr) {
+                AppendTimedLine(counts.FailureLines, entry, *text);
+            } else {
+                counts.Failures.push_back({row, entry});
+            }
         }
         if (entry.Time != 0) {
             slowest.Offer(row, entry);
@@ -59,6 +66,7 @@ Counts CountEntries(const RecordList<LogEntry>& log) {
     counts.Timed = static_cast<std::int64_t>(log.Count()) - untimed;
     counts.SlowSteps = slowSteps;
     counts.SlowTenThousandths = slowTenThousandths;
+    counts.FailureCount = failures;
     if (first != 0) {
         counts.Span.First = log.At(RowNumber(first));
         counts.Span.Last = log.At(RowNumber(last));
@@ -66,29 +74,6 @@ Counts CountEntries(const RecordList<LogEntry>& log) {
     FinishSpan(counts.Span);
     counts.Slowest = slowest.Steps();
     return counts;
-}
-
-// The failure lines, written out a piece at a time from a buffer that stays in the
-// cache.
-void WriteFailureLines(std::ostream& out, const RecordList<LogEntry>& log,
-                       const std::vector<std::uint32_t>& failures, const TerminalText& text) {
-    const EntryStore& store = log.Entries();
-    const std::vector<EntryRef>& refs = log.References();
-    std::string chunk;
-    chunk.reserve(2 * ChunkSize);  // room for the line that passes ChunkSize
-    for (std::size_t i = 0; i < failures.size(); ++i) {
-        // Failures lie far apart in a large log: each is asked for a few lines early,
-        // so that the waits for memory overlap.
-        if (i + PrefetchAhead < failures.size()) {
-            store.Prefetch(refs[failures[i + PrefetchAhead]]);
-        }
-        AppendTimedLine(chunk, store.Read(refs[failures[i]]), text);
-        if (chunk.size() >= ChunkSize) {
-            out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            chunk.clear();
-        }
-    }
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
 }
 
 std::string Label(std::string_view label) {
@@ -107,15 +92,14 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
 
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
                  const RecordList<LogEntry>& entries, bool json) {
-    const Counts counts = CountEntries(entries);
+    const Counts counts = CountEntries(entries, json ? nullptr : &io.Text);
     const Span& span = counts.Span;
     const std::vector<Step>& slowest = counts.Slowest;
 
     if (json) {
         nlohmann::ordered_json failureList = nlohmann::ordered_json::array();
-        for (const std::uint32_t index : counts.Failures) {
-            const RowNumber row(static_cast<std::int64_t>(index) + 1);
-            failureList.push_back(StepJson({row.Value(), entries.At(row)}));
+        for (const Step& step : counts.Failures) {
+            failureList.push_back(StepJson(step));
         }
         nlohmann::ordered_json slowestList = nlohmann::ordered_json::array();
         for (const Step& step : slowest) {
@@ -163,8 +147,8 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
     }
     out << Label("Slow steps:") << counts.SlowSteps << " (0.25 s or more), adding up to "
         << TenThousandthsText(counts.SlowTenThousandths, 2) << " s\n";
-    out << Label("Failures:") << counts.Failures.size() << '\n';
-    WriteFailureLines(out, entries, counts.Failures, io.Text);
+    out << Label("Failures:") << counts.FailureCount << '\n';
+    counts.FailureLines.WriteTo(out);
     out << "Slowest steps:\n";
     for (const Step& step : slowest) {
         out << "  " << StepLine(*step.Entry, io.Text) << '\n';

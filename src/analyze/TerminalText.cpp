@@ -28,31 +28,11 @@ iconv_t Converter(void* handle) {
     return static_cast<iconv_t>(handle);
 }
 
-bool IsPlainAscii(std::string_view text) {
-    // Eight bytes at a time: a word has a byte under 0x20, at 0x7F or at 0x80 and above
-    // when one of these tests sets that byte's high bit.
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    constexpr std::uint64_t Highs = Ones * 0x80;
-    std::size_t i = 0;
-    std::uint64_t found = 0;
-    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        const std::uint64_t del = word ^ (Ones * 0x7F);
-        found |= word | ((word - Ones * 0x20) & ~word) | ((del - Ones) & ~del);
-    }
-    for (; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        found |= byte < 0x20 || byte >= 0x7F ? Highs : 0;
-    }
-    return (found & Highs) == 0;
-}
-
 }  // namespace
 
 std::string DisplayUtf8(std::string_view cp1252) {
     // Most texts are printable ASCII, which stays as it is.
-    if (IsPlainAscii(cp1252)) {
+    if (TerminalText::ShowsAsIs(cp1252)) {
         return std::string(cp1252);
     }
     std::string out;
@@ -129,9 +109,29 @@ std::string TerminalText::LocaleCodeset() {
     return name != nullptr ? name : "";
 }
 
+bool TerminalText::ShowsAsIs(std::string_view text) {
+    // Eight bytes at a time: a word has a byte under 0x20, at 0x7F or at 0x80 and above
+    // when one of these tests sets that byte's high bit.
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t Highs = Ones * 0x80;
+    std::size_t i = 0;
+    std::uint64_t found = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const std::uint64_t del = word ^ (Ones * 0x7F);
+        found |= word | ((word - Ones * 0x20) & ~word) | ((del - Ones) & ~del);
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        found |= byte < 0x20 || byte >= 0x7F ? Highs : 0;
+    }
+    return (found & Highs) == 0;
+}
+
 void TerminalText::AppendFromLog(std::string& out, std::string_view cp1252) const {
     // Printable ASCII is the same in every character set a terminal uses.
-    if (IsPlainAscii(cp1252)) {
+    if (TerminalText::ShowsAsIs(cp1252)) {
         out.append(cp1252);
     } else {
         out += FromLog(cp1252);

@@ -26,6 +26,10 @@ class TerminalText {
     // The character set of the current LC_CTYPE locale.
     static std::string LocaleCodeset();
 
+    // True when `cp1252` is printable ASCII, which every character set a terminal uses
+    // holds as the same bytes: FromLog gives such a text back unchanged.
+    static bool ShowsAsIs(std::string_view cp1252);
+
     // Code page 1252 text for display (see DisplayUtf8).
     std::string FromLog(std::string_view cp1252) const { return FromUtf8(DisplayUtf8(cp1252)); }
     // The same, appended to `out`.

@@ -127,9 +127,6 @@ class EntryStore {
         }
         return view;
     }
-    // Asks for the start of entry `ref` to be brought into the cache ahead of its Read,
-    // for a walk that knows which entries it reads next and reads them far apart.
-    void Prefetch(EntryRef ref) const noexcept { __builtin_prefetch(Place(ref)); }
     Duration DurationAt(EntryRef ref) const noexcept {
         const unsigned char* p = Place(ref);
         const std::uint16_t field = Field(p);

@@ -121,6 +121,23 @@ TEST_F(CommandsTest, HumanOutputIsUtf8WithoutRawControlsAndJsonKeepsTheTextExact
               " Caf\xC3\xA9 \x1B[2J\x07 \xC2\x81\xC2\x9D end");
 }
 
+// The summary's failure lines are shown the same way, whether or not their text is
+// printable ASCII.
+TEST_F(CommandsTest, SummaryFailureLinesAreUtf8WithoutRawControls) {
+    const std::string log =
+        WriteLines("failures.txt", {Stamped(0x6A2F1, "Caf\xE9 \x1B[2J LoadFail \x81"),
+                                    Stamped(0x6A303, "plain FAILED"), "untimed fail"});
+    const test::RunResult run = Run({"summary", log});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Failures:       3\n"
+                           "   6:42:44  Caf\xC3\xA9 \xEF\xBF\xBD[2J LoadFail \xEF\xBF\xBD\n"
+                           "   6:42:45  plain FAILED\n"
+                           "   6:42:45 untimed fail (time estimated)\n"
+                           "Slowest steps:\n"),
+              std::string::npos)
+        << run.Out;
+}
+
 TEST_F(CommandsTest, ALogWithoutTickStampsWarnsAndStillGivesItsResults) {
     const std::string log = WriteLines("plain.txt", {"just text", "[nothex!] more"});
     const test::RunResult run = Run({"summary", log});

@@ -34,6 +34,26 @@ TEST(TerminalTextTest, TheLogsTextInTheTerminalsCharacterSet) {
     }
 }
 
+// Each byte that is not printable ASCII, at each place of a text long enough for the
+// eight-byte steps and the bytes after them, makes the text one that is converted.
+TEST(TerminalTextTest, OnlyPrintableAsciiShowsAsIs) {
+    EXPECT_TRUE(TerminalText::ShowsAsIs(""));
+    EXPECT_TRUE(TerminalText::ShowsAsIs(" ~ printable ASCII, 0 to 9 and A to Z ~ "));
+    const std::string plain(19, 'a');
+    for (const char wrong : {'\x00', '\x09', '\x1F', '\x7F', '\x80', '\xA0', '\xFF'}) {
+        for (std::size_t at = 0; at < plain.size(); ++at) {
+            std::string text = plain;
+            text[at] = wrong;
+            EXPECT_FALSE(TerminalText::ShowsAsIs(text)) << int(wrong) << " at " << at;
+            EXPECT_FALSE(TerminalText::ShowsAsIs(std::string_view(text).substr(at)))
+                << int(wrong) << " first of " << plain.size() - at;
+        }
+    }
+    for (const char edge : {' ', '~'}) {
+        EXPECT_TRUE(TerminalText::ShowsAsIs(std::string(17, edge))) << edge;
+    }
+}
+
 TEST(TerminalTextTest, OutsideTextKeepsItsCharactersButNoControlsOrBrokenBytes) {
     EXPECT_EQ(SafeUtf8("plain/\xC3\xA9.txt"), "plain/\xC3\xA9.txt");
     EXPECT_EQ(SafeUtf8("a\x1B[1mb\xC2\x9B"), "a\xEF\xBF\xBD[1mb\xEF\xBF\xBD");

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "analyze/TextBlocks.h"
+
+namespace quorvane::analyze {
+namespace {
+
+// Pieces written through Room and Append, of sizes that do not divide a block, come
+// out whole and in order across several blocks.
+TEST(TextBlocksTest, PiecesComeOutInOrderAcrossBlocks) {
+    TextBlocks blocks;
+    std::string expected;
+    for (int i = 0; expected.size() < 3 * TextBlocks::BlockBytes; ++i) {
+        const std::string piece =
+            std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x') + '\n';
+        if (i % 2 == 0) {
+            std::memcpy(blocks.Room(piece.size()), piece.data(), piece.size());
+            blocks.Advance(piece.size());
+        } else {
+            blocks.Append(piece);
+        }
+        expected += piece;
+    }
+    // One piece longer than a Room may be, and one longer than a block.
+    const std::string longer(TextBlocks::MostRoom * 3 + 5, 'L');
+    const std::string huge(TextBlocks::BlockBytes + 11, 'H');
+    blocks.Append(longer);
+    blocks.Append(huge);
+    expected += longer + huge;
+
+    std::ostringstream out;
+    blocks.WriteTo(out);
+    EXPECT_TRUE(out.str() == expected);  // not printed: megabytes
+    EXPECT_EQ(out.str().size(), expected.size());
+}
+
+TEST(TextBlocksTest, NothingWrittenIsNoText) {
+    const TextBlocks blocks;
+    std::ostringstream out;
+    blocks.WriteTo(out);
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace quorvane::analyze
