@@ -1,5 +1,5 @@
-// quorvane-analyze's summary of the large log, against ReadLog alone: both read into
-// lists that have never held anything, as a new run of the program does.
+// quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
+// into lists that have never held anything, as a new run of the program does.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
@@ -63,6 +63,27 @@ void BM_AnalyzeSummary(benchmark::State& run) {
 }
 BENCHMARK(BM_AnalyzeSummary)->Unit(benchmark::kMillisecond);
 
+// quorvane-analyze blame (the 20 slowest steps) of the large log, against the same floor.
+void BM_AnalyzeBlame(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    const analyze::TerminalText text("UTF-8");
+    std::ostringstream err;
+    std::size_t written = 0;
+    for (auto _ : run) {
+        DiscardingSink sink;
+        std::ostream out(&sink);
+        const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
+        if (analyze::RunBlame(io, log.Path(), 20, false) != 0) {
+            run.SkipWithError("blame failed");
+            return;
+        }
+        written = sink.Count();
+        benchmark::DoNotOptimize(written);
+    }
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
+}
+BENCHMARK(BM_AnalyzeBlame)->Unit(benchmark::kMillisecond);
+
 // The summary's own work alone, on a log read once: what the summary adds to the read.
 void BM_AnalyzeSummaryWork(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
@@ -108,7 +129,8 @@ void BM_AnalyzeSummaryFloor(benchmark::State& run) {
 BENCHMARK(BM_AnalyzeSummaryFloor)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool declared =
-    DeclareRatio("analyze_summary", "BM_AnalyzeSummary", "BM_AnalyzeSummaryFloor");
+    DeclareRatio("analyze_summary", "BM_AnalyzeSummary", "BM_AnalyzeSummaryFloor") &&
+    DeclareRatio("analyze_blame", "BM_AnalyzeBlame", "BM_AnalyzeSummaryFloor");
 
 }  // namespace
 }  // namespace quorvane::bench
