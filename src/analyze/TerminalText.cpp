@@ -109,21 +109,21 @@ std::string TerminalText::LocaleCodeset() {
     return name != nullptr ? name : "";
 }
 
-bool TerminalText::ShowsAsIs(std::string_view text) {
+bool TerminalText::ShowsAsIs(std::string_view cp1252) {
     // Eight bytes at a time: a word has a byte under 0x20, at 0x7F or at 0x80 and above
     // when one of these tests sets that byte's high bit.
     constexpr std::uint64_t Ones = 0x0101010101010101;
     constexpr std::uint64_t Highs = Ones * 0x80;
     std::size_t i = 0;
     std::uint64_t found = 0;
-    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    for (; i + sizeof(std::uint64_t) <= cp1252.size(); i += sizeof(std::uint64_t)) {
         std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, sizeof word);
+        std::memcpy(&word, cp1252.data() + i, sizeof word);
         const std::uint64_t del = word ^ (Ones * 0x7F);
         found |= word | ((word - Ones * 0x20) & ~word) | ((del - Ones) & ~del);
     }
-    for (; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+    for (; i < cp1252.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cp1252[i]);
         found |= byte < 0x20 || byte >= 0x7F ? Highs : 0;
     }
     return (found & Highs) == 0;
