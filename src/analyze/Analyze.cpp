@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,13 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     const auto outputOf = [](const CLI::App* command, const std::string& name) {
         return command->count("--output") > 0 ? std::optional<std::string>(name) : std::nullopt;
     };
+    // The log a command was working on, for a failure that has no subject of its own.
+    const auto logOfCommand = [&]() -> const std::string& {
+        if (exportCommand->parsed()) {
+            return exportOptions.Log;
+        }
+        return compareCommand->parsed() ? newLog : log;
+    };
     const auto runCommand = [&]() {
         if (exportCommand->parsed()) {
             for (const std::string& sort : sorts) {
@@ -170,6 +178,11 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     } catch (const CommandError& e) {
         err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(e.Subject)) << ": " << e.Message
             << '\n';
+        return ExitError;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out after the read, while the results were worked out or written.
+        err << ProgramTitle << ": " << text.FromUtf8(SafeUtf8(logOfCommand())) << ": "
+            << ErrorMessage(error::InsufficientMemory) << '\n';
         return ExitError;
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,30 +156,67 @@ TEST_F(ErrorsTest, AnOutputCutShortLeavesTheOldFileAsItWas) {
     }
 }
 
+constexpr const char* LowMemoryLog = "QUORVANE_ANALYZE_LOW_MEMORY_LOG";
+constexpr const char* LowMemoryCommand = "QUORVANE_ANALYZE_LOW_MEMORY_COMMAND";
+constexpr const char* LowMemoryHeadroom = "QUORVANE_ANALYZE_LOW_MEMORY_MB";
+
+// Run only as the child of the next test, in a process of its own, so that no memory
+// that earlier tests gave back to the allocator is there to be used again.
+class ErrorsChild : public test::AnalyzeTest {};
+TEST_F(ErrorsChild, ALogThatDoesNotFitInMemory) {
+    const char* const log = std::getenv(LowMemoryLog);
+    const char* const command = std::getenv(LowMemoryCommand);
+    const char* const headroom = std::getenv(LowMemoryHeadroom);
+    if (log == nullptr || command == nullptr || headroom == nullptr) {
+        GTEST_SKIP() << "runs as a child process of ErrorsTest.ALogThatDoesNotFitInMemory";
+    }
+    test::LimitAddressSpace(std::stoul(headroom) << 20);
+    const test::RunResult run = Run({command, log});
+    test::LiftAddressSpaceLimit();
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "quorvane-analyze: " + std::string(log) + ": Insufficient Memory\n");
+    EXPECT_EQ(run.Out, "");
+}
+
 // In a child process that may map only a little more memory than it has: the log does
-// not fit, and the command ends with the program's message for it, not with part of
-// the results.
+// not fit, or it fits but the results do not, and the command ends with the program's
+// message for it, not with part of the results.
 TEST_F(ErrorsTest, ALogThatDoesNotFitInMemory) {
     if (!test::AddressSpaceLimitUsable) {
         GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
     }
-    std::string bytes;
-    for (unsigned i = 0; i < 500'000; ++i) {
-        bytes += Stamped(0x100 + i, "LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\V" +
-                                        std::to_string(i) + ".VXD") +
-                 "\r\n";
-    }
-    const std::string big = dir.Write("big.txt", bytes);
-    bytes = std::string();
-    for (const std::string command : {"summary", "export"}) {
-        SCOPED_TRACE(command);
+    const auto writeLog = [&](std::string_view name, unsigned lines, const std::string& verb) {
+        std::string bytes;
+        for (unsigned i = 0; i < lines; ++i) {
+            bytes += Stamped(0x100 + i, verb + "    = C:\\WINDOWS\\SYSTEM\\VMM32\\V" +
+                                            std::to_string(i) + ".VXD") +
+                     "\r\n";
+        }
+        return dir.Write(name, bytes);
+    };
+    const std::string big = writeLog("big.txt", 500'000, "LoadSuccess");
+    // Read, its entries take about 20 MB; its summary lists every line as a failure.
+    const std::string failures = writeLog("failures.txt", 300'000, "LoadFailed ");
+    const struct {
+        std::string command;
+        std::string log;
+        const char* headroomMb;
+    } cases[] = {
+        {"summary", big, "16"},
+        {"export", big, "16"},
+        {"summary", failures, "48"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.log + " with " + c.headroomMb + " MB");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            test::LimitAddressSpace(std::size_t{16} << 20);
-            const test::RunResult run = Run({command, big});
-            const bool reported = run.Err == "quorvane-analyze: " + big + ": Insufficient Memory\n";
-            ::_exit(run.Status == 2 && reported && run.Out.empty() ? 0 : 1);
+            ::setenv(LowMemoryLog, c.log.c_str(), 1);
+            ::setenv(LowMemoryCommand, c.command.c_str(), 1);
+            ::setenv(LowMemoryHeadroom, c.headroomMb, 1);
+            ::execl("/proc/self/exe", "/proc/self/exe",
+                    "--gtest_filter=ErrorsChild.ALogThatDoesNotFitInMemory", nullptr);
+            ::_exit(127);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
