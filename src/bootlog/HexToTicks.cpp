@@ -25,7 +25,7 @@ constexpr std::array<std::uint8_t, 256> DigitValues = [] {
 
 }  // namespace
 
-std::int32_t HexToTicks(std::string_view field) {
+std::int32_t HexToTicksPerDigit(std::string_view field) {
     const std::string_view digits = TrimTrailingSpaces(field);
     std::uint32_t value = 0;  // unsigned, so the wrap modulo 2^32 is well defined
     std::uint32_t invalid = 0;

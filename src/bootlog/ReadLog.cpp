@@ -1,5 +1,6 @@
 #include "bootlog/ReadLog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/ErrorCodes.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
+#include "platform/Clock.h"
 #include "state/ProgramWide.h"
 
 namespace quorvane {
@@ -26,6 +28,11 @@ constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between
 constexpr int ReadTimerPeriod = 1;
 constexpr int TimerOff = 0;
 constexpr std::string_view ReadingText = "Reading log file ";
+// About the bytes a line of a boot log takes on average, its CR LF included.
+constexpr std::int64_t BytesPerLineEstimate = 40;
+// No more than a list can hold: its entries take at least 6 bytes of the 4 GiB its
+// references reach.
+constexpr std::int64_t MaxReserved = (std::int64_t{1} << 32) / 6;
 
 // BytesRead * 100 / LogFileSize, truncated, kept to 0..100. Done by repeated addition
 // of the remainder so that no product can overflow, whatever the sizes; it only runs at
@@ -65,6 +72,17 @@ bool ProgressPointDue(TimeValue reading, TimeValue mark) {
 // The Duration of a tick difference at 18 ticks to the second: |delta| * 10000 / 18
 // ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
 Duration DurationOfTicks(std::int32_t delta) {
+    // Differences of up to 400,000 ticks (six hours), all but every line's, in 32 bits.
+    constexpr std::uint32_t Narrow = 400'000;
+    const std::uint32_t size =
+        delta < 0 ? 0u - static_cast<std::uint32_t>(delta) : static_cast<std::uint32_t>(delta);
+    if (size < Narrow) {
+        constexpr auto Scale = static_cast<std::uint32_t>(Duration::Scale);
+        constexpr auto PerSecond = static_cast<std::uint32_t>(TicksPerSecond);
+        const std::uint32_t tenThousandths = (size * Scale + PerSecond / 2) / PerSecond;
+        const auto value = static_cast<std::int32_t>(tenThousandths);
+        return Duration::FromTenThousandths(delta < 0 ? -value : value);
+    }
     const std::int64_t wide = delta;
     const std::int64_t magnitude =
         ((wide < 0 ? -wide : wide) * Duration::Scale + TicksPerSecond / 2) / TicksPerSecond;
@@ -106,6 +124,138 @@ bool Stored(Window& window, int code) {
     return false;
 }
 
+// Reads the lines of the open, rewound log into LogQueue until its end, Esc, a close
+// request or an entry that cannot be stored, with a progress point wherever the clock
+// reading passes ProgressMark. True when a line with a valid tick stamp was read.
+template <class AnyClock>
+bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
+    MainState& state = ctx.state;
+    ProgramWide& program = ctx.program;
+    Window& window = ctx.window;
+    std::int64_t bytesRead = 0;
+    std::int32_t prevTicks = 0;
+    bool timedLineSeen = false;
+
+    // Esc cancels the close and stops the read; any other close request goes ahead
+    // and ends the read.
+    const auto allowClose = [&program, &state]() {
+        if (program.KeyCode == keycode::Escape) {
+            program.KeyCode = 0;
+            state.ReadAborted = true;
+            return false;
+        }
+        state.CloseRequested = true;
+        return true;
+    };
+
+    std::string status;
+    RecordList<LogEntry>& queue = state.LogQueue;
+    // Each line's entry is stored straight from the line as read; Buffer, which the
+    // list's Append would take it from, is brought up to date (a copy of the last
+    // entry stored, as Append leaves it) only where anyone can see it: before the
+    // window is given control, before the general way below, and at the end.
+    bool bufferBehind = false;
+    const auto catchUpBuffer = [&queue, &bufferBehind] {
+        if (bufferBehind) {
+            queue.Get(queue.Current());
+            bufferBehind = false;
+        }
+    };
+    for (;;) {
+        // One clock reading per line; the next mark counts from this same reading.
+        const TimeValue reading = clock.TimeOfDay();
+        if (ProgressPointDue(reading, state.ProgressMark)) {
+            catchUpBuffer();
+            status.assign(ReadingText);
+            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
+            status += '%';
+            window.SetStatusText(status);
+            window.HandleEventsUntilTimer(allowClose);
+            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
+            if (state.ReadAborted || state.CloseRequested) {
+                break;
+            }
+        }
+
+        logFile.ReadNext();
+        const int code = program.LastError.Code;
+        if (code == error::RecordNotAvailable) {
+            break;
+        }
+        if (code != error::None) {
+            // After Ignore this line was never read: it gets no entry. The failure
+            // ended sequential reading, so the next read reports the end.
+            catchUpBuffer();
+            ShowStopBox(window, code);
+            continue;
+        }
+
+        // The line as read, without the record's padding (which is spaces only).
+        const std::string_view line = logFile.LineText();
+        const bool bracketed = !line.empty() && line[0] == '[';
+        std::int32_t lineTicks = 0;
+        if (bracketed) {
+            lineTicks = HexToTicks(line.substr(TickFieldStart, TickFieldLength));
+        }
+        std::int32_t tickDelta = 0;
+        if (lineTicks != 0) {
+            timedLineSeen = true;
+            // The difference wraps around in 32 bits, without signed overflow.
+            tickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
+                                                  static_cast<std::uint32_t>(prevTicks));
+            prevTicks = lineTicks;
+        } else {
+            lineTicks = prevTicks;
+        }
+
+        // This line's tick difference is the duration of the entry before, which is
+        // the current one. Its Duration is 0 already, so a zero difference changes
+        // nothing and needs no rewrite. Where the new value does not fit the entry's
+        // room, Put stores it anew from the record in Buffer.
+        if (bytesRead != 0 && tickDelta != 0) {
+            const Duration duration = DurationOfTicks(tickDelta);
+            if (queue.PutDurationInPlace(duration)) {
+                bufferBehind = true;
+            } else {
+                catchUpBuffer();
+                queue.Buffer.Duration = duration;
+                if (!Stored(window, queue.PutDuration())) {
+                    break;
+                }
+            }
+        }
+
+        bytesRead += logFile.ByteCount();
+
+        const std::int64_t time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
+                                  TickHundredthsDenominator;
+        // Most lines end in no space at all.
+        const std::string_view text =
+            line.empty() || line.back() != ' ' ? line : TrimTrailingSpaces(line);
+        const int appended =
+            bracketed ? queue.AppendText(time, text.substr(std::min(EventStart, text.size())),
+                                         std::string_view())
+                      : queue.AppendText(time, text, TimeEstimated);
+        if (appended == error::None) {
+            bufferBehind = true;
+            continue;
+        }
+        // No memory: the entry goes the list's general way from Buffer, which shows
+        // the StopBox when it fails too. That writes every field of Buffer.
+        LogEntry& entry = queue.Buffer;
+        entry.Time = time;
+        entry.Duration = Duration();
+        // The list is told where the text ends, which it would otherwise look for.
+        const std::size_t eventLength = FillEvent(entry.Event, line, text.size(), bracketed);
+        bufferBehind = false;
+        if (!Stored(window, queue.AppendKnownLength(eventLength))) {
+            break;
+        }
+    }
+    catchUpBuffer();
+    return timedLineSeen;
+}
+
 }  // namespace
 
 void ReadLog(const Context& ctx) {
@@ -115,14 +265,17 @@ void ReadLog(const Context& ctx) {
 
     window.SetProgramCursor(ProgramCursor::Busy);
     state.ReadAborted = false;
-    std::int64_t bytesRead = 0;
-    std::int32_t prevTicks = 0;
     bool timedLineSeen = false;
 
     // Both lists are refilled soon: they keep their room for the new entries. The
     // shown list lets go of the log's entries first, so that the log can reuse theirs.
     state.ViewQueue.ClearKeepingMemory();
     state.LogQueue.ClearKeepingMemory();
+    // Room in the order array for as many lines as a log of this size usually has, so
+    // that it is not copied as it grows; if there is no memory for it, it grows as it
+    // goes. Only the part the entries fill is ever touched.
+    state.LogQueue.Reserve(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved)));
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();
@@ -139,87 +292,11 @@ void ReadLog(const Context& ctx) {
         logFile.Rewind();
         window.SetTimerPeriod(ReadTimerPeriod);
 
-        // Esc cancels the close and stops the read; any other close request goes ahead
-        // and ends the read.
-        const auto allowClose = [&program, &state]() {
-            if (program.KeyCode == keycode::Escape) {
-                program.KeyCode = 0;
-                state.ReadAborted = true;
-                return false;
-            }
-            state.CloseRequested = true;
-            return true;
-        };
-
-        std::string status;
-        RecordList<LogEntry>& queue = state.LogQueue;
-        for (;;) {
-            // One clock reading per line; the next mark counts from this same reading.
-            const TimeValue reading = ctx.clock.TimeOfDay();
-            if (ProgressPointDue(reading, state.ProgressMark)) {
-                status.assign(ReadingText);
-                status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
-                status += '%';
-                window.SetStatusText(status);
-                window.HandleEventsUntilTimer(allowClose);
-                state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
-                if (state.ReadAborted || state.CloseRequested) {
-                    break;
-                }
-            }
-
-            logFile.ReadNext();
-            const int code = program.LastError.Code;
-            if (code == error::RecordNotAvailable) {
-                break;
-            }
-            if (code != error::None) {
-                // After Ignore this line was never read: it gets no entry. The failure
-                // ended sequential reading, so the next read reports the end.
-                ShowStopBox(window, code);
-                continue;
-            }
-
-            // The line as read, without the record's padding (which is spaces only).
-            const std::string_view line = logFile.LineText();
-            const bool bracketed = !line.empty() && line[0] == '[';
-            std::int32_t lineTicks = 0;
-            if (bracketed) {
-                lineTicks = HexToTicks(line.substr(TickFieldStart, TickFieldLength));
-            }
-            std::int32_t tickDelta = 0;
-            if (lineTicks != 0) {
-                timedLineSeen = true;
-                // The difference wraps around in 32 bits, without signed overflow.
-                tickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
-                                                      static_cast<std::uint32_t>(prevTicks));
-                prevTicks = lineTicks;
-            } else {
-                lineTicks = prevTicks;
-            }
-
-            // The buffer still holds the previous line's entry: this line's tick
-            // difference is that entry's duration. Its Duration is 0 already, so a zero
-            // difference changes nothing and needs no rewrite.
-            if (bytesRead != 0 && tickDelta != 0) {
-                queue.Buffer.Duration = DurationOfTicks(tickDelta);
-                if (!Stored(window, queue.PutDuration())) {
-                    break;
-                }
-            }
-
-            bytesRead += logFile.ByteCount();
-
-            LogEntry& entry = queue.Buffer;
-            entry.Time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
-                         TickHundredthsDenominator;
-            entry.Duration = Duration();
-            // The list is told where the text ends, which it would otherwise look for.
-            const std::size_t eventLength =
-                FillEvent(entry.Event, line, TrimTrailingSpaces(line).size(), bracketed);
-            if (!Stored(window, queue.AppendKnownLength(eventLength))) {
-                break;
-            }
+        // The loop for the clock it has: the system's own is read without a call.
+        if (auto* system = dynamic_cast<platform::SystemClock*>(&ctx.clock)) {
+            timedLineSeen = ReadLines(ctx, logFile, *system);
+        } else {
+            timedLineSeen = ReadLines(ctx, logFile, ctx.clock);
         }
     }
 

@@ -1,61 +1,19 @@
 #include "files/LineFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
-
-#include "model/Simd.h"
-
-#if QUORVANE_SSE2
-#include <emmintrin.h>
-#endif
 
 namespace quorvane {
 
 namespace {
 
-constexpr char Tab = 9;
-constexpr char LineFeed = 10;
-constexpr char CarriageReturn = 13;
-constexpr char CtrlZ = 26;
 constexpr std::size_t TabStop = 8;
 
-// Bytes read from the file at a time. The scan below may look at up to 15 bytes past
-// the data it was given, so the buffer has that much room behind its end.
+// Bytes read from the file at a time. The scan (LineFile::FindSpecial) may look at up
+// to 15 bytes past the data it was given, so the buffer has that much room behind its
+// end.
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 constexpr std::size_t ScanSlack = 16;
-
-// The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
-// p[0..n), or n when there is none. Most bytes of a line are none of these, so whole
-// runs of them are passed over at once.
-template <bool WithTab>
-std::size_t FindSpecial(const char* p, std::size_t n) {
-#if QUORVANE_SSE2
-    const __m128i cr = _mm_set1_epi8(CarriageReturn);
-    const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-    [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
-    for (std::size_t i = 0; i < n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
-        if constexpr (WithTab) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
-        }
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
-        }
-    }
-    return n;
-#else
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab)) {
-            return i;
-        }
-    }
-    return n;
-#endif
-}
 
 }  // namespace
 
@@ -76,15 +34,6 @@ bool LineFile::CanStartOn(std::string_view name) {
     }
     if (file_.IsOpen()) {
         lastError_.Set(error::FileAlreadyOpen);
-        return false;
-    }
-    return true;
-}
-
-bool LineFile::BeginOnOpenFile() {
-    lastError_.Clear();
-    if (!file_.IsOpen()) {
-        lastError_.Set(error::FileNotOpen);
         return false;
     }
     return true;
@@ -205,7 +154,7 @@ void LineFile::EndReading(int code) {
     lastError_.Set(code);
 }
 
-void LineFile::ReadNext() {
+void LineFile::ReadNextGeneral() {
     if (!BeginOnOpenFile()) {
         return;
     }
@@ -381,13 +330,6 @@ void LineFile::Close() {
     code = code != error::None ? code : closed;
     ResetOpenState();
     lastError_.Set(code);
-}
-
-std::int64_t LineFile::ByteCount() {
-    if (!BeginOnOpenFile()) {
-        return 0;
-    }
-    return recordSeen_ ? byteCount_ : size_;
 }
 
 }  // namespace quorvane

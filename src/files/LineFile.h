@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,7 +11,12 @@
 
 #include "model/FixedText.h"
 #include "model/LastError.h"
+#include "model/Simd.h"
 #include "platform/FileSystem.h"
+
+#if QUORVANE_SSE2
+#include <emmintrin.h>
+#endif
 
 namespace quorvane {
 
@@ -38,7 +45,31 @@ class LineFile {
     void Create();
     void Open(AccessMode mode);
     void Rewind();
-    void ReadNext();
+    // The usual line (whole in the read buffer, shorter than a record, no TAB or Ctrl-Z
+    // and no CR but the one of its CR LF) is taken here, where the reader's loop can
+    // have it without a call; every other case goes the general way.
+    void ReadNext() {
+        if (file_.IsOpen() && reading_ && position_ < size_ && bufferStart_ != bufferEnd_) {
+            const char* const p = buffer_.data() + bufferStart_;
+            const std::size_t available = bufferEnd_ - bufferStart_;
+            const std::size_t n = std::min(available, record_.size());
+            const std::size_t run = FindSpecial<true>(p, n);
+            if (p[0] != CtrlZ && run < n && p[run] == CarriageReturn && run + 1 < available &&
+                p[run + 1] == LineFeed) {
+                lastError_.Clear();
+                readError_ = 0;
+                lineText_ = p;  // the line is left where it is
+                lineLength_ = run;
+                bufferStart_ += run + 2;
+                const auto consumed = static_cast<std::int64_t>(run + 2);
+                position_ += consumed;
+                byteCount_ = consumed;
+                recordSeen_ = true;
+                return;
+            }
+        }
+        ReadNextGeneral();
+    }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();
     // Of a file open for writing that no Append has tried, also tells whether the file
@@ -46,7 +77,12 @@ class LineFile {
     void Close();
     // Before any record since Open: the file size taken at Open. After ReadNext: the
     // bytes the record took. After Append: the bytes written.
-    std::int64_t ByteCount();
+    std::int64_t ByteCount() {
+        if (!BeginOnOpenFile()) {
+            return 0;
+        }
+        return recordSeen_ ? byteCount_ : size_;
+    }
 
     bool IsOpen() const { return file_.IsOpen(); }
 
@@ -71,9 +107,55 @@ class LineFile {
     }
 
   private:
+    static constexpr char Tab = 9;
+    static constexpr char LineFeed = 10;
+    static constexpr char CarriageReturn = 13;
+    static constexpr char CtrlZ = 26;
+
+    // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
+    // p[0..n), or n when there is none. Most bytes of a line are none of these, so whole
+    // runs of them are passed over at once. May read up to 15 bytes past p[n - 1].
+    template <bool WithTab>
+    static std::size_t FindSpecial(const char* p, std::size_t n) {
+#if QUORVANE_SSE2
+        const __m128i cr = _mm_set1_epi8(CarriageReturn);
+        const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
+        [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
+        for (std::size_t i = 0; i < n; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
+            if constexpr (WithTab) {
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
+            }
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (mask != 0) {
+                return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
+            }
+        }
+        return n;
+#else
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab)) {
+                return i;
+            }
+        }
+        return n;
+#endif
+    }
+
+    // ReadNext for every line: the one the inline part does not take.
+    void ReadNextGeneral();
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
-    bool BeginOnOpenFile();
+    bool BeginOnOpenFile() {
+        lastError_.Clear();
+        if (!file_.IsOpen()) {
+            lastError_.Set(error::FileNotOpen);
+            return false;
+        }
+        return true;
+    }
     // False, with 45 "Invalid Filename" or 52 "File Already Open", when `name` cannot
     // be created or opened now.
     bool CanStartOn(std::string_view name);

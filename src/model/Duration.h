@@ -17,9 +17,12 @@ class Duration {
 
     // Stores an exact count of ten-thousandths, keeping its lowest nine digits.
     static constexpr Duration FromTenThousandths(std::int64_t value) {
+        if (value > -Kept && value < Kept) {
+            return Duration(static_cast<std::int32_t>(value));  // all nine digits kept
+        }
         // The magnitude in unsigned arithmetic, where even the most negative count has one.
         const auto wide = static_cast<std::uint64_t>(value);
-        const auto kept = static_cast<std::int32_t>((value < 0 ? 0 - wide : wide) % 1'000'000'000);
+        const auto kept = static_cast<std::int32_t>((value < 0 ? 0 - wide : wide) % Kept);
         return Duration(value < 0 ? -kept : kept);
     }
 
@@ -38,6 +41,8 @@ class Duration {
     constexpr auto operator<=>(const Duration&) const = default;
 
   private:
+    static constexpr std::int64_t Kept = 1'000'000'000;  // counts are kept modulo this
+
     constexpr explicit Duration(std::int32_t value) : value_(value) {}
 
     std::int32_t value_ = 0;

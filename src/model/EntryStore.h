@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -82,7 +83,44 @@ class EntryStore {
     // Stores an entry whose event text is `text` (at most 200 bytes, no trailing
     // spaces). False when there is no memory left or the 4 GiB that references reach
     // are full; nothing is stored then.
-    bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept;
+    bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept {
+        return Add(time, duration, text, {}, ref);
+    }
+    // The same for the event text `text` followed by `more` (together at most 200 bytes,
+    // no trailing spaces), so that a text made of two pieces is copied once.
+    bool Add(std::int64_t time, Duration duration, std::string_view text, std::string_view more,
+             EntryRef& ref) noexcept {
+        const bool wide = !FitsNarrow(time, duration);
+        const std::size_t length = text.size() + more.size();
+        const std::size_t size = (wide ? WideText : NarrowText) + length;
+        // The last OverRead bytes of a block stay free, for reading past its last entry.
+        if ((inUse_ == 0 || used_ + size + OverRead > BlockBytes) && !StartBlock()) {
+            return false;
+        }
+        unsigned char* p = filling_ + used_;
+        unsigned char* out = p + NarrowText;
+        if (wide) {
+            out = Write(p, wide, time, duration, length);
+        } else {
+            // The narrow form's six bytes in one store of eight, least significant
+            // first; the two above them are overwritten next by the text or the zeros.
+            const auto field = static_cast<std::uint16_t>(
+                (static_cast<std::uint32_t>(duration.TenThousandths()) & 0x3FFF) |
+                ((time >> 24) & 1) << 14);
+            StoreLittleEndian(p, length | std::uint64_t{field} << 8 |
+                                     (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
+        }
+        std::memcpy(out, text.data(), text.size());
+        // (a null `more` with no bytes is no argument for memcpy)
+        if (!more.empty()) {
+            std::memcpy(out + text.size(), more.data(), more.size());
+        }
+        // What a search reads past this last entry is zeros, not bytes never written.
+        std::memset(p + size, 0, OverRead);
+        ref = static_cast<EntryRef>(((inUse_ - 1) << BlockShift) | used_);
+        used_ += size;
+        return true;
+    }
     // Takes back the entry `ref` if it is the last one added (an append that failed
     // after storing it).
     void TakeBackLast(EntryRef ref) noexcept;
@@ -185,8 +223,40 @@ class EntryStore {
         std::memcpy(&value, p + 7, sizeof value);
         return value;
     }
-    static void Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
-                      std::string_view text) noexcept;
+    // Writes the length byte and the values of an entry at p, in the wide or the narrow
+    // form; returns where its `length` bytes of text go.
+    static unsigned char* Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
+                                std::size_t length) noexcept {
+        p[0] = static_cast<unsigned char>(length);
+        const std::int32_t d = duration.TenThousandths();
+        if (wide) {
+            p[1] = 0;
+            p[2] = Wide >> 8;
+            std::memcpy(p + 3, &d, sizeof d);
+            std::memcpy(p + 7, &time, sizeof time);
+            return p + WideText;
+        }
+        const auto field = static_cast<std::uint16_t>((static_cast<std::uint32_t>(d) & 0x3FFF) |
+                                                      ((time >> 24) & 1) << 14);
+        p[1] = static_cast<unsigned char>(field);
+        p[2] = static_cast<unsigned char>(field >> 8);
+        p[3] = static_cast<unsigned char>(time);
+        p[4] = static_cast<unsigned char>(time >> 8);
+        p[5] = static_cast<unsigned char>(time >> 16);
+        return p + NarrowText;
+    }
+    static void StoreLittleEndian(unsigned char* p, std::uint64_t value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &value, sizeof value);
+        } else {
+            for (std::size_t i = 0; i < sizeof value; ++i) {
+                p[i] = static_cast<unsigned char>(value >> (8 * i));
+            }
+        }
+    }
+    // Moves on to the next block, kept or new, for the entry added next; false when there
+    // is no memory left or the 4 GiB that references reach are full.
+    bool StartBlock() noexcept;
 
     struct FreeBlock {
         void operator()(unsigned char* block) const {
@@ -194,8 +264,9 @@ class EntryStore {
         }
     };
     std::vector<std::unique_ptr<unsigned char, FreeBlock>> blocks_;
-    std::size_t inUse_ = 0;  // blocks holding entries; the last of them takes the next
-    std::size_t used_ = 0;   // bytes taken in that block
+    std::size_t inUse_ = 0;             // blocks holding entries; the last of them takes the next
+    std::size_t used_ = 0;              // bytes taken in that block
+    unsigned char* filling_ = nullptr;  // that block, once there is one
 };
 
 }  // namespace quorvane

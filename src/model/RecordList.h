@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,22 @@ class RecordList<LogEntry> {
     int AppendKnownLength(std::size_t eventLength);
     int PutDuration();
 
+    // For a reader that builds entries without Buffer: adds an entry of `time`, a zero
+    // Duration and the event text `text` followed by `more` (together at most 200
+    // bytes, no trailing spaces) after the last entry and makes it current, as
+    // AppendCopy of that record would; Buffer is left as it is.
+    [[gnu::always_inline]] int AppendText(std::int64_t time, std::string_view text,
+                                          std::string_view more) {
+        return AppendEntry(time, Duration(), text, more);
+    }
+    // Overwrites the duration of the current entry where it lies, when that is all Put
+    // of the entry with this duration would do (this list alone reads its store and the
+    // value fits the entry's room): true then. Otherwise false, and nothing is changed.
+    bool PutDurationInPlace(Duration duration) {
+        return IsValid(current_) && store_.use_count() == 1 &&
+               store_->RewriteDurationInPlace(order_[Index(current_)], duration);
+    }
+
     // Read access to the entry at a 1-based row, for the views and the list display
     // that read many entries without disturbing Buffer or Current.
     EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
@@ -284,8 +301,27 @@ class RecordList<LogEntry> {
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
     // Makes the store if there is none; false without memory.
-    bool HaveStore();
-    int AppendEntry(std::int64_t time, Duration duration, std::string_view text);
+    bool HaveStore() { return store_ != nullptr || MakeStore(); }
+    bool MakeStore();
+    // Inline in the reader's loop, where it runs for every line of the log.
+    [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration,
+                                           std::string_view text, std::string_view more = {}) {
+        if (!HaveStore()) {
+            return error::InsufficientMemory;
+        }
+        EntryRef ref = 0;
+        if (!store_->Add(time, duration, text, more, ref)) {
+            return error::InsufficientMemory;
+        }
+        try {
+            order_.push_back(ref);
+        } catch (const std::bad_alloc&) {
+            store_->TakeBackLast(ref);
+            return error::InsufficientMemory;
+        }
+        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+        return error::None;
+    }
 
     std::shared_ptr<EntryStore> store_;
     std::vector<EntryRef> order_;

@@ -19,13 +19,11 @@ const EntryStore& RecordList<LogEntry>::EmptyStore() {
     return empty;
 }
 
-bool RecordList<LogEntry>::HaveStore() {
-    if (!store_) {
-        try {
-            store_ = std::make_shared<EntryStore>();
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+bool RecordList<LogEntry>::MakeStore() {
+    try {
+        store_ = std::make_shared<EntryStore>();
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     return true;
 }
@@ -57,29 +55,7 @@ int RecordList<LogEntry>::AppendKnownLength(std::size_t eventLength) {
 }
 
 int RecordList<LogEntry>::PutDuration() {
-    if (IsValid(current_) && store_.use_count() == 1 &&
-        store_->RewriteDurationInPlace(order_[Index(current_)], Buffer.Duration)) {
-        return error::None;
-    }
-    return Put();
-}
-
-int RecordList<LogEntry>::AppendEntry(std::int64_t time, Duration duration, std::string_view text) {
-    if (!HaveStore()) {
-        return error::InsufficientMemory;
-    }
-    EntryRef ref = 0;
-    if (!store_->Add(time, duration, text, ref)) {
-        return error::InsufficientMemory;
-    }
-    try {
-        order_.push_back(ref);
-    } catch (const std::bad_alloc&) {
-        store_->TakeBackLast(ref);
-        return error::InsufficientMemory;
-    }
-    current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
-    return error::None;
+    return PutDurationInPlace(Buffer.Duration) ? error::None : Put();
 }
 
 int RecordList<LogEntry>::Get(RowNumber row) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#if !defined(_WIN32)
+#include <time.h>
+#endif
+
+#include <cstdint>
+
 #include "model/DayNumber.h"
 #include "model/TimeValue.h"
 
@@ -18,10 +24,40 @@ class Clock {
 // may have become stale, not on every call.
 class SystemClock final : public Clock {
   public:
+#if defined(_WIN32)
     TimeValue TimeOfDay() override;
+#else
+    // Inline, so that a caller that knows its clock is this one reads it without a call
+    // beyond the system's own.
+    TimeValue TimeOfDay() override {
+        timespec now{};
+        ReadUtc(now);
+        // The offset holds for whole minutes, so within the second of the last reading
+        // neither it nor the second of the day has changed.
+        if (now.tv_sec != lastSecond_) {
+            StartSecond(now.tv_sec);
+        }
+        return TimeValue(static_cast<std::int32_t>(lastSecondBase_ + now.tv_nsec / 10'000'000));
+    }
+#endif
     DayNumber Today() override;
 
   private:
+#if !defined(_WIN32)
+    static void ReadUtc(timespec& now) {
+#ifdef CLOCK_REALTIME_COARSE
+        // The reader asks for the time once per log line; the coarse clock (a few
+        // milliseconds of resolution, ample for hundredths-spaced progress points) is
+        // read without a system call and costs a fraction of the precise one.
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+#else
+        ::clock_gettime(CLOCK_REALTIME, &now);
+#endif
+    }
+    // Takes the UTC second `utcSeconds` as the one of the last reading: its start in
+    // local time, with the offset looked up again if it may have changed.
+    void StartSecond(long long utcSeconds);
+#endif
     long long offsetSeconds_ = 0;  // local time minus UTC
     // The UTC seconds [offsetValidFrom_, offsetValidUntil_) in which the offset holds;
     // outside them (time went on, or the clock was set back) it is looked up again.
