@@ -53,8 +53,9 @@ class LineFile {
             const char* const p = buffer_.data() + bufferStart_;
             const std::size_t available = bufferEnd_ - bufferStart_;
             const std::size_t n = std::min(available, record_.size());
+            // (A Ctrl-Z first stops the scan at 0: that line goes the general way.)
             const std::size_t run = FindSpecial<true>(p, n);
-            if (p[0] != CtrlZ && run < n && p[run] == CarriageReturn && run + 1 < available &&
+            if (run < n && p[run] == CarriageReturn && run + 1 < available &&
                 p[run + 1] == LineFeed) {
                 lastError_.Clear();
                 readError_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,28 @@ TEST(HexToTicks, ReadsTheTickFieldByTheRules) {
     };
     for (const HexCase& c : cases) {
         EXPECT_EQ(HexToTicks(c.Field), c.Expected) << '"' << std::string(c.Field) << '"';
+    }
+}
+
+// Eight-character fields are read as one word: every byte value at every place, and
+// random fields of digits, letters and others, give what digit by digit gives.
+TEST(HexToTicks, AWholeFieldAtOnceGivesWhatDigitByDigitGives) {
+    std::string field = "0A1b2C3d";
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        for (int c = 0; c < 256; ++c) {
+            std::string changed = field;
+            changed[at] = static_cast<char>(c);
+            ASSERT_EQ(HexToTicks(changed), HexToTicksPerDigit(changed)) << at << ' ' << c;
+        }
+    }
+    std::mt19937 random(2024);
+    const std::string_view alphabet = "0123456789abcdefABCDEFgG@`/:\x7F\x80\xC6 ";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (int round = 0; round < 200'000; ++round) {
+        for (char& c : field) {
+            c = alphabet[round % 3 == 0 ? pick(random) : pick(random) % 22];
+        }
+        ASSERT_EQ(HexToTicks(field), HexToTicksPerDigit(field)) << field;
     }
 }
 

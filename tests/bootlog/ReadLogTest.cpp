@@ -186,6 +186,138 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The reader's own road against the list's general one.
+
+// The padded records of `bytes` by the line rules, cut without a LineFile: at CR LF, at
+// a Ctrl-Z ending a line, at the end; tabs to stops every 8 columns; the rest of a long
+// line dropped; the file ends at a Ctrl-Z where a line would begin.
+std::vector<std::string> RecordsByTheRules(std::string_view bytes) {
+    constexpr std::size_t Length = 128;
+    std::vector<std::string> records;
+    std::size_t pos = 0;
+    while (pos < bytes.size() && bytes[pos] != '\x1A') {
+        std::string record;
+        while (pos < bytes.size()) {
+            const char c = bytes[pos++];
+            if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
+                ++pos;
+                break;
+            }
+            if (c == '\x1A') {
+                break;
+            }
+            if (c == '\t') {
+                record.resize(std::min((record.size() / 8 + 1) * 8, Length), ' ');
+            } else if (record.size() < Length) {
+                record += c;
+            }
+        }
+        record.resize(Length, ' ');
+        records.push_back(record);
+    }
+    return records;
+}
+
+// The entries of those records the general way: each line's entry made in Buffer, its
+// tick field read digit by digit, appended with Append; each tick difference written
+// to the entry before with Put.
+void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
+    std::int32_t previousTicks = 0;
+    bool first = true;
+    for (const std::string& record : RecordsByTheRules(bytes)) {
+        const bool bracketed = record[0] == '[';
+        std::int32_t ticks =
+            bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
+        if (ticks != 0) {
+            const auto delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) -
+                                                         static_cast<std::uint32_t>(previousTicks));
+            if (!first && delta != 0) {
+                const std::int64_t size = delta < 0 ? -std::int64_t{delta} : std::int64_t{delta};
+                const std::int64_t rounded = (size * 10000 + 9) / 18;
+                list.Buffer.Duration = Duration::FromTenThousandths(delta < 0 ? -rounded : rounded);
+                ASSERT_EQ(list.Put(), 0);
+            }
+            previousTicks = ticks;
+        } else {
+            ticks = previousTicks;
+        }
+        list.Buffer.Time = std::int64_t{ticks} * 5556 / 1000;
+        list.Buffer.Duration = Duration();
+        list.Buffer.Event.Assign(bracketed ? record.substr(10)
+                                           : std::string(TrimTrailingSpaces(record)) +
+                                                 " (time estimated)");
+        ASSERT_EQ(list.Append(), 0);
+        first = false;
+    }
+}
+
+TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) {
+        everyByte += static_cast<char>(c);
+    }
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"bad hex", "[0000XY12] bad\r\n[0000001g] lower g\r\n[ 0000001] space first\r\n"},
+        {"tabs", "[00000020]\tA\tB\r\n\tlead\t\r\n[000\t0021] tab in the stamp\r\n"},
+        {"lone CRs", "[00000021] A\rB\r\n\r\r\r\n[00000022]\r\r\n"},
+        {"long lines", "[00000022] " + std::string(200, 'z') + "\r\n" + std::string(300, 'q') +
+                           "\r\n" + std::string(127, 'r') + "\r\n" + std::string(128, 's') +
+                           "\r\n" + std::string(129, 't') + "\r\n"},
+        {"every byte value", "[00000023] " + everyByte + "\r\n" + everyByte + "\r\n"},
+        {"ticks jumping to the wide form",
+         "[00000001] a\r\n[7FFFFFF0] b\r\n[00000002] c\r\n[FFFFFFFF] d\r\n[00000003] e\r\n"},
+        {"trailing spaces", "plain   \r\n[00000024] spaced    \r\n[00000025]   \r\n[0000\r\n"},
+        {"Ctrl-Z ending a record",
+         "[00000026] ab\x1A"
+         "cd\r\n[00000027] \x1A\r\n"},
+        {"Ctrl-Z ending the file", "[00000028] a\r\n\x1A[00000029] never read\r\n"},
+        {"no final line end", "[0000002A] last"},
+    };
+    // Where the case begins: from well before the end of the reader's first 64 KiB to
+    // past it, so that each of its lines lies before, across and after a refill.
+    constexpr std::size_t Refill = 64 * 1024;
+    const std::size_t shifts[] = {0, 1, 2, 3, 9, 10, 11, 12, 64, 127, 128, 129, 130, 131, 300};
+    for (const auto& [name, bytes] : cases) {
+        for (const std::size_t shift : shifts) {
+            SCOPED_TRACE(std::string(name) + ", " + std::to_string(shift) + " bytes before 64 KiB");
+            const std::size_t start = Refill - shift;
+            std::string log;
+            while (log.size() + 16 + 14 <= start) {
+                log += "[00000010] fill\r\n";
+            }
+            log += std::string(start - log.size() - 2, 'f') + "\r\n";
+            ASSERT_EQ(log.size(), start);
+            log += bytes;
+            if (!bytes.ends_with("last")) {
+                log += "[00000040] after\r\n[00000041] end, no CR LF";
+            }
+
+            RecordList<LogEntry> general;
+            ReadTheGeneralWay(log, general);
+            // Whenever the window may look, Buffer is the copy of the last entry read.
+            state.ProgressMark = TimeValue(0);
+            clock.Step = 7;
+            std::size_t looks = 0;
+            window.DuringNestedHandling = [this, &looks] {
+                RecordList<LogEntry>& list = state.LogQueue;
+                if (list.Count() > 0) {
+                    ++looks;
+                    ASSERT_EQ(list.Current().Value(), static_cast<std::int64_t>(list.Count()));
+                    EXPECT_EQ(EntryText(list.Buffer), EntryText(list.At(list.Current())));
+                    EXPECT_EQ(list.Buffer.Event, list.At(list.Current()).Padded().Event);
+                }
+            };
+            const Lines read = ReadBytes(log);
+            EXPECT_GT(looks, 0u);
+            EXPECT_EQ(read, Render(general));
+            EXPECT_EQ(state.LogQueue.Current(), general.Current());
+            EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
+            EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Progress, Esc and close requests.
 
 TEST_F(ReadLogTest, ProgressShowsThePercentageReadAtEachProgressPoint) {
