@@ -177,21 +177,26 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             }
         }
 
-        logFile.ReadNext();
-        const int code = program.LastError.Code;
-        if (code == error::RecordNotAvailable) {
-            break;
+        // The line as read, without the record's padding (which is spaces only), and the
+        // bytes it took.
+        std::string_view line;
+        std::int64_t lineBytes = logFile.ReadNextUsual(line);
+        if (lineBytes == 0) {
+            logFile.ReadNext();
+            const int code = program.LastError.Code;
+            if (code == error::RecordNotAvailable) {
+                break;
+            }
+            if (code != error::None) {
+                // After Ignore this line was never read: it gets no entry. The failure
+                // ended sequential reading, so the next read reports the end.
+                catchUpBuffer();
+                ShowStopBox(window, code);
+                continue;
+            }
+            line = logFile.LineText();
+            lineBytes = logFile.ByteCount();
         }
-        if (code != error::None) {
-            // After Ignore this line was never read: it gets no entry. The failure
-            // ended sequential reading, so the next read reports the end.
-            catchUpBuffer();
-            ShowStopBox(window, code);
-            continue;
-        }
-
-        // The line as read, without the record's padding (which is spaces only).
-        const std::string_view line = logFile.LineText();
         const bool bracketed = !line.empty() && line[0] == '[';
         std::int32_t lineTicks = 0;
         if (bracketed) {
@@ -225,7 +230,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             }
         }
 
-        bytesRead += logFile.ByteCount();
+        bytesRead += lineBytes;
 
         const std::int64_t time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
                                   TickHundredthsDenominator;

@@ -45,31 +45,41 @@ class LineFile {
     void Create();
     void Open(AccessMode mode);
     void Rewind();
-    // The usual line (whole in the read buffer, shorter than a record, no TAB or Ctrl-Z
-    // and no CR but the one of its CR LF) is taken here, where the reader's loop can
-    // have it without a call; every other case goes the general way.
     void ReadNext() {
-        if (file_.IsOpen() && reading_ && position_ < size_ && bufferStart_ != bufferEnd_) {
-            const char* const p = buffer_.data() + bufferStart_;
-            const std::size_t available = bufferEnd_ - bufferStart_;
-            const std::size_t n = std::min(available, record_.size());
-            // (A Ctrl-Z first stops the scan at 0: that line goes the general way.)
-            const std::size_t run = FindSpecial<true>(p, n);
-            if (run < n && p[run] == CarriageReturn && run + 1 < available &&
-                p[run + 1] == LineFeed) {
-                lastError_.Clear();
-                readError_ = 0;
-                lineText_ = p;  // the line is left where it is
-                lineLength_ = run;
-                bufferStart_ += run + 2;
-                const auto consumed = static_cast<std::int64_t>(run + 2);
-                position_ += consumed;
-                byteCount_ = consumed;
-                recordSeen_ = true;
-                return;
-            }
+        std::string_view line;
+        if (ReadNextUsual(line) == 0) {
+            ReadNextGeneral();
         }
-        ReadNextGeneral();
+    }
+    // ReadNext where the next line is the usual one (whole in the read buffer, shorter
+    // than a record, no TAB or Ctrl-Z and no CR but the one of its CR LF), inline so that
+    // a reader's loop has it without a call: reads it as ReadNext does, sets `line` to
+    // its LineText and returns its ByteCount (at least 2). Otherwise returns 0 and
+    // changes nothing, and ReadNext reads the line the general way.
+    std::int64_t ReadNextUsual(std::string_view& line) {
+        if (!file_.IsOpen() || !reading_ || position_ >= size_ || bufferStart_ == bufferEnd_) {
+            return 0;
+        }
+        const char* const p = buffer_.data() + bufferStart_;
+        const std::size_t available = bufferEnd_ - bufferStart_;
+        const std::size_t n = std::min(available, record_.size());
+        // (A Ctrl-Z first stops the scan at 0: that line goes the general way.)
+        const std::size_t run = FindSpecial<true>(p, n);
+        if (run == n || p[run] != CarriageReturn || run + 1 == available ||
+            p[run + 1] != LineFeed) {
+            return 0;
+        }
+        lastError_.Clear();
+        readError_ = 0;
+        lineText_ = p;  // the line is left where it is
+        lineLength_ = run;
+        bufferStart_ += run + 2;
+        const auto consumed = static_cast<std::int64_t>(run + 2);
+        position_ += consumed;
+        byteCount_ = consumed;
+        recordSeen_ = true;
+        line = std::string_view(p, run);
+        return consumed;
     }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();
