@@ -89,6 +89,12 @@ Duration DurationOfTicks(std::int32_t delta) {
     return Duration::FromTenThousandths(delta < 0 ? -magnitude : magnitude);
 }
 
+// The text from `start` on; empty when it is shorter. (substr would check `start` again.)
+std::string_view SuffixFrom(std::string_view text, std::size_t start) {
+    const std::size_t from = std::min(start, text.size());
+    return {text.data() + from, text.size() - from};
+}
+
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
 // straight into the entry's 200-character field, padded with spaces. `line` is the
@@ -200,7 +206,9 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         const bool bracketed = !line.empty() && line[0] == '[';
         std::int32_t lineTicks = 0;
         if (bracketed) {
-            lineTicks = HexToTicks(line.substr(TickFieldStart, TickFieldLength));
+            // (The line is not empty: no bounds to check.)
+            lineTicks = HexToTicks(std::string_view(line.data() + TickFieldStart,
+                                                    std::min(TickFieldLength, line.size() - 1)));
         }
         std::int32_t tickDelta = 0;
         if (lineTicks != 0) {
@@ -238,8 +246,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         const std::string_view text =
             line.empty() || line.back() != ' ' ? line : TrimTrailingSpaces(line);
         const int appended =
-            bracketed ? queue.AppendText(time, text.substr(std::min(EventStart, text.size())),
-                                         std::string_view())
+            bracketed ? queue.AppendText(time, SuffixFrom(text, EventStart), std::string_view())
                       : queue.AppendText(time, text, TimeEstimated);
         if (appended == error::None) {
             bufferBehind = true;
