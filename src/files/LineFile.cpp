@@ -176,23 +176,10 @@ void LineFile::ReadNextGeneral() {
     }
 
     const std::size_t length = record_.size();
-    {
-        // Most lines lie whole in the buffer, shorter than a record, with no TAB or
-        // Ctrl-Z and no CR but the one of their CR LF: such a line is left where it is.
-        const char* const p = buffer_.data() + bufferStart_;
-        const std::size_t available = bufferEnd_ - bufferStart_;
-        const std::size_t n = std::min(available, length);
-        const std::size_t run = FindSpecial<true>(p, n);
-        if (run < n && p[run] == CarriageReturn && run + 1 < available && p[run + 1] == LineFeed) {
-            lineText_ = p;
-            lineLength_ = run;
-            bufferStart_ += run + 2;
-            const auto consumed = static_cast<std::int64_t>(run + 2);
-            position_ += consumed;
-            byteCount_ = consumed;
-            recordSeen_ = true;
-            return;
-        }
+    // The line after a refill is most often the usual one, left where it is.
+    std::string_view usual;
+    if (ReadNextUsual(usual) != 0) {
+        return;
     }
     lineText_ = nullptr;  // the record is written below
     char* const record = record_.data();
