@@ -43,7 +43,10 @@ class DiscardingSink final : public std::streambuf {
     std::size_t passed_ = 0;
 };
 
-void BM_AnalyzeSummary(benchmark::State& run) {
+// Times `command(io)` (a run of one command on the large log) once per iteration, its
+// output sent to a DiscardingSink.
+template <typename Command>
+void TimeCommand(benchmark::State& run, const char* what, Command command) {
     const GeneratedLog& log = SharedLog();
     const analyze::TerminalText text("UTF-8");
     std::ostringstream err;
@@ -52,8 +55,8 @@ void BM_AnalyzeSummary(benchmark::State& run) {
         DiscardingSink sink;
         std::ostream out(&sink);
         const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        if (analyze::RunSummary(io, log.Path(), false) != 0) {
-            run.SkipWithError("the summary failed");
+        if (command(io, log.Path()) != 0) {
+            run.SkipWithError(what);
             return;
         }
         written = sink.Count();
@@ -61,26 +64,19 @@ void BM_AnalyzeSummary(benchmark::State& run) {
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
+
+void BM_AnalyzeSummary(benchmark::State& run) {
+    TimeCommand(run, "the summary failed", [](const analyze::Io& io, const std::string& path) {
+        return analyze::RunSummary(io, path, false);
+    });
+}
 BENCHMARK(BM_AnalyzeSummary)->Unit(benchmark::kMillisecond);
 
 // quorvane-analyze blame (the 20 slowest steps) of the large log, against the same floor.
 void BM_AnalyzeBlame(benchmark::State& run) {
-    const GeneratedLog& log = SharedLog();
-    const analyze::TerminalText text("UTF-8");
-    std::ostringstream err;
-    std::size_t written = 0;
-    for (auto _ : run) {
-        DiscardingSink sink;
-        std::ostream out(&sink);
-        const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        if (analyze::RunBlame(io, log.Path(), 20, false) != 0) {
-            run.SkipWithError("blame failed");
-            return;
-        }
-        written = sink.Count();
-        benchmark::DoNotOptimize(written);
-    }
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
+    TimeCommand(run, "blame failed", [](const analyze::Io& io, const std::string& path) {
+        return analyze::RunBlame(io, path, 20, false);
+    });
 }
 BENCHMARK(BM_AnalyzeBlame)->Unit(benchmark::kMillisecond);
 
