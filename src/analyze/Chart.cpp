@@ -48,6 +48,22 @@ void AppendInteger(std::string& out, std::int64_t value) {
     out.append(digits, end);
 }
 
+// An attribute ` name="value"` of an integer, or of a coordinate with one decimal.
+void IntegerAttribute(std::string& out, const char* name, std::int64_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendInteger(out, value);
+    out += '"';
+}
+void NumberAttribute(std::string& out, const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendNumber(out, value);
+    out += '"';
+}
+
 // UTF-8 text with the five characters that XML gives a meaning written as references.
 void AppendEscaped(std::string& out, std::string_view utf8) {
     // Runs without any of the five are copied whole.
@@ -118,16 +134,15 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     std::int64_t bars = 0;
     double lastEnd = 0.0;
     std::size_t longestText = 0;
-    for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
+    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
         if (entry.Time == 0) {
-            continue;
+            return;
         }
         ++bars;
         const double duration = std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
         lastEnd = std::max(lastEnd, offsetOf(entry) + duration);
         longestText = std::max(longestText, EventText(entry).size());
-    }
+    });
     const double seconds = std::max(1.0, lastEnd);
     const double scale = std::min(MostPixelsPerSecond, AxisWidth / seconds);
     const double axisWidth = seconds * scale;
@@ -140,11 +155,10 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     std::string out;
     out.reserve(FlushSize + 4096);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    AppendInteger(out, width);
-    out += "\" height=\"";
-    AppendInteger(out, height);
-    out += "\" viewBox=\"0 0 ";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+    IntegerAttribute(out, "width", width);
+    IntegerAttribute(out, "height", height);
+    out += " viewBox=\"0 0 ";
     AppendInteger(out, width);
     out += ' ';
     AppendInteger(out, height);
@@ -173,11 +187,11 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     for (const auto& item : legend) {
         out += "<rect class=\"";
         out += item.Class;
-        out += "\" x=\"";
-        AppendInteger(out, item.X);
-        out += "\" y=\"32\" width=\"12\" height=\"12\"/><text x=\"";
-        AppendInteger(out, item.X + 16);
-        out += "\" y=\"42\">";
+        out += '"';
+        IntegerAttribute(out, "x", item.X);
+        out += " y=\"32\" width=\"12\" height=\"12\"/><text";
+        IntegerAttribute(out, "x", item.X + 16);
+        out += " y=\"42\">";
         out += item.Label;
         out += "</text>\n";
     }
@@ -185,28 +199,23 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     const double step = AxisStep(seconds);
     for (int mark = 0; mark * step <= seconds + 1e-9; ++mark) {
         const double x = Margin + mark * step * scale;
-        out += "<line class=\"grid\" x1=\"";
-        AppendNumber(out, x);
-        out += "\" y1=\"";
-        AppendInteger(out, Top - 8);
-        out += "\" x2=\"";
-        AppendNumber(out, x);
-        out += "\" y2=\"";
-        AppendInteger(out, height - Margin);
-        out += "\"/><text class=\"axis\" x=\"";
-        AppendNumber(out, x);
-        out += "\" y=\"";
-        AppendInteger(out, Top - 12);
-        out += "\">";
+        out += "<line class=\"grid\"";
+        NumberAttribute(out, "x1", x);
+        IntegerAttribute(out, "y1", Top - 8);
+        NumberAttribute(out, "x2", x);
+        IntegerAttribute(out, "y2", height - Margin);
+        out += "/><text class=\"axis\"";
+        NumberAttribute(out, "x", x);
+        IntegerAttribute(out, "y", Top - 12);
+        out += '>';
         AppendNumber(out, mark * step);
         out += " s</text>\n";
     }
 
     std::int64_t row = 0;
-    for (std::size_t i = 1; i <= log.Count(); ++i) {
-        const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(i)));
+    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
         if (entry.Time == 0) {
-            continue;
+            return;
         }
         const double start = offsetOf(entry);
         const double duration = std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
@@ -215,19 +224,15 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         const std::int64_t y = Top + row * RowHeight;
         out += "<rect class=\"";
         out += ClassOf(entry);
-        out += "\" x=\"";
-        AppendNumber(out, x);
-        out += "\" y=\"";
-        AppendInteger(out, y);
-        out += "\" width=\"";
-        AppendNumber(out, barWidth);
-        out += "\" height=\"";
-        AppendInteger(out, BarHeight);
-        out += "\"/><text x=\"";
-        AppendNumber(out, x + barWidth + TextGap);
-        out += "\" y=\"";
-        AppendInteger(out, y + BarHeight - 2);
-        out += "\">";
+        out += '"';
+        NumberAttribute(out, "x", x);
+        IntegerAttribute(out, "y", y);
+        NumberAttribute(out, "width", barWidth);
+        IntegerAttribute(out, "height", BarHeight);
+        out += "/><text";
+        NumberAttribute(out, "x", x + barWidth + TextGap);
+        IntegerAttribute(out, "y", y + BarHeight - 2);
+        out += '>';
         AppendEscaped(out, DisplayUtf8(EventText(entry)));
         out += "</text>\n";
         ++row;
@@ -235,7 +240,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
             write(out);
             out.clear();
         }
-    }
+    });
     out += "</svg>\n";
     write(out);
 }
