@@ -104,10 +104,7 @@ class EntryStore {
         } else {
             // The narrow form's six bytes in one store of eight, least significant
             // first; the two above them are overwritten next by the text or the zeros.
-            const auto field = static_cast<std::uint16_t>(
-                (static_cast<std::uint32_t>(duration.TenThousandths()) & 0x3FFF) |
-                ((time >> 24) & 1) << 14);
-            StoreLittleEndian(p, length | std::uint64_t{field} << 8 |
+            StoreLittleEndian(p, length | std::uint64_t{NarrowField(time, duration)} << 8 |
                                      (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
         }
         std::memcpy(out, text.data(), text.size());
@@ -228,22 +225,27 @@ class EntryStore {
     static unsigned char* Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
                                 std::size_t length) noexcept {
         p[0] = static_cast<unsigned char>(length);
-        const std::int32_t d = duration.TenThousandths();
         if (wide) {
+            const std::int32_t d = duration.TenThousandths();
             p[1] = 0;
             p[2] = Wide >> 8;
             std::memcpy(p + 3, &d, sizeof d);
             std::memcpy(p + 7, &time, sizeof time);
             return p + WideText;
         }
-        const auto field = static_cast<std::uint16_t>((static_cast<std::uint32_t>(d) & 0x3FFF) |
-                                                      ((time >> 24) & 1) << 14);
+        const std::uint16_t field = NarrowField(time, duration);
         p[1] = static_cast<unsigned char>(field);
         p[2] = static_cast<unsigned char>(field >> 8);
         p[3] = static_cast<unsigned char>(time);
         p[4] = static_cast<unsigned char>(time >> 8);
         p[5] = static_cast<unsigned char>(time >> 16);
         return p + NarrowText;
+    }
+    // The narrow form's 16-bit field: the duration's 14 bits and the time's 25th bit.
+    static std::uint16_t NarrowField(std::int64_t time, Duration duration) {
+        return static_cast<std::uint16_t>(
+            (static_cast<std::uint32_t>(duration.TenThousandths()) & 0x3FFF) | ((time >> 24) & 1)
+                                                                                   << 14);
     }
     static void StoreLittleEndian(unsigned char* p, std::uint64_t value) {
         if constexpr (std::endian::native == std::endian::little) {
