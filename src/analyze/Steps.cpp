@@ -79,21 +79,24 @@ std::vector<Step> Failures(const RecordList<LogEntry>& log) {
 }
 
 Span SpanOf(const RecordList<LogEntry>& log) {
-    Span span;
-    WalkEntries(log, [&span](std::int64_t, const EntryView& entry) {
-        ExtendSpan(span, entry, IsUntimed(entry));
+    SpanRows rows;
+    WalkEntries(log, [&rows](std::int64_t row, const EntryView& entry) {
+        rows.Offer(row, IsUntimed(entry));
     });
-    FinishSpan(span);
-    return span;
+    return rows.Finish(log);
 }
 
-void FinishSpan(Span& span) {
-    if (span.First.has_value()) {
+Span SpanRows::Finish(const RecordList<LogEntry>& log) const {
+    Span span;
+    if (first_ != 0) {
+        span.First = log.At(RowNumber(first_));
+        span.Last = log.At(RowNumber(last_));
         span.Hundredths = span.Last->Time - span.First->Time;
         if (span.Hundredths < 0) {
             span.Hundredths += HundredthsPerDay;
         }
     }
+    return span;
 }
 
 std::string TenThousandthsText(std::int64_t tenThousandths, int decimals) {

@@ -85,17 +85,23 @@ struct Span {
 };
 Span SpanOf(const RecordList<LogEntry>& log);
 
-// Widens `span` by one entry of a walk in log order (the span's time is worked out by
-// FinishSpan once the walk is over).
-inline void ExtendSpan(Span& span, const EntryView& entry, bool untimed) {
-    if (!untimed) {
-        if (!span.First) {
-            span.First = entry;
+// The span worked out during a walk in log order: the walk offers each entry's row, the
+// rows of the first and last timed lines are kept, and Finish reads those two entries
+// once the walk is over (keeping copies of entries as it went would cost more).
+class SpanRows {
+  public:
+    void Offer(std::int64_t row, bool untimed) {
+        if (!untimed) {
+            first_ = first_ == 0 ? row : first_;
+            last_ = row;
         }
-        span.Last = entry;
     }
-}
-void FinishSpan(Span& span);
+    Span Finish(const RecordList<LogEntry>& log) const;
+
+  private:
+    std::int64_t first_ = 0;  // 0 while no timed line has been offered
+    std::int64_t last_ = 0;
+};
 
 // A count of hundredths or ten-thousandths of a second as seconds with `decimals`
 // decimals, rounded half away from zero: "12.50", "-0.06".

@@ -37,15 +37,11 @@ Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text) {
     std::int64_t slowSteps = 0;
     std::int64_t slowTenThousandths = 0;
     std::size_t failures = 0;
-    std::int64_t first = 0;
-    std::int64_t last = 0;
+    SpanRows span;
     WalkEntries(log, [&](std::int64_t row, const EntryView& entry) {
-        if (IsUntimed(entry)) {
-            ++untimed;
-        } else {
-            first = first == 0 ? row : first;
-            last = row;
-        }
+        const bool untimedEntry = IsUntimed(entry);
+        untimed += untimedEntry ? 1 : 0;
+        span.Offer(row, untimedEntry);
         if (PassesDelayTest(entry)) {
             ++slowSteps;
             slowTenThousandths += entry.Duration.TenThousandths();
@@ -67,11 +63,7 @@ Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text) {
     counts.SlowSteps = slowSteps;
     counts.SlowTenThousandths = slowTenThousandths;
     counts.FailureCount = failures;
-    if (first != 0) {
-        counts.Span.First = log.At(RowNumber(first));
-        counts.Span.Last = log.At(RowNumber(last));
-    }
-    FinishSpan(counts.Span);
+    counts.Span = span.Finish(log);
     counts.Slowest = slowest.Steps();
     return counts;
 }
