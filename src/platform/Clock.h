@@ -67,7 +67,9 @@ class SystemClock final : public Clock {
     // (plus 1): readings within the same second need only add their hundredths.
     long long lastSecond_ = -1;
     long long lastSecondBase_ = 0;
-    void RefreshOffset(long long utcSeconds);
+    // Local time minus UTC at `utcSeconds`, looked up again only outside the seconds in
+    // which the one kept holds.
+    long long OffsetAt(long long utcSeconds);
 };
 
 }  // namespace quorvane::platform

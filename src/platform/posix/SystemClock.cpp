@@ -17,20 +17,21 @@ long long FloorDiv(long long a, long long b) {
 
 }  // namespace
 
-void SystemClock::RefreshOffset(long long utcSeconds) {
+long long SystemClock::OffsetAt(long long utcSeconds) {
+    if (utcSeconds >= offsetValidFrom_ && utcSeconds < offsetValidUntil_) {
+        return offsetSeconds_;
+    }
     ::tzset();  // pick up a change of time zone since the last look
     const time_t when = static_cast<time_t>(utcSeconds);
     tm local{};
     offsetSeconds_ = ::localtime_r(&when, &local) != nullptr ? local.tm_gmtoff : 0;
     offsetValidFrom_ = utcSeconds - (utcSeconds % OffsetLifetime + OffsetLifetime) % OffsetLifetime;
     offsetValidUntil_ = offsetValidFrom_ + OffsetLifetime;
+    return offsetSeconds_;
 }
 
 void SystemClock::StartSecond(long long utcSeconds) {
-    if (utcSeconds < offsetValidFrom_ || utcSeconds >= offsetValidUntil_) {
-        RefreshOffset(utcSeconds);
-    }
-    const long long local = utcSeconds + offsetSeconds_;
+    const long long local = utcSeconds + OffsetAt(utcSeconds);
     const long long secondOfDay = local - FloorDiv(local, SecondsPerDay) * SecondsPerDay;
     // A reading is never "no time": midnight itself is 1.
     lastSecondBase_ = secondOfDay * TimeValue::PerSecond + 1;
@@ -41,11 +42,8 @@ DayNumber SystemClock::Today() {
     timespec now{};
     ReadUtc(now);
     const auto seconds = static_cast<long long>(now.tv_sec);
-    if (seconds < offsetValidFrom_ || seconds >= offsetValidUntil_) {
-        RefreshOffset(seconds);
-    }
     constexpr std::int32_t UnixEpoch = DayNumber::FromDate({1970, 1, 1}).Value();
-    const long long days = FloorDiv(seconds + offsetSeconds_, SecondsPerDay);
+    const long long days = FloorDiv(seconds + OffsetAt(seconds), SecondsPerDay);
     return DayNumber(static_cast<std::int32_t>(UnixEpoch + days));
 }
 
