@@ -148,25 +148,26 @@ void MainWindow::BuildToolbar(QWidget* client) {
     connect(start, &QPushButton::clicked, this, [this]() { PostCommand(control::StartButton); });
     controls_.Add(control::StartButton, start);
 
-    delays_ = new QCheckBox(QStringLiteral("Show &delays"), toolbar_);
-    delays_->setObjectName(QStringLiteral("ShowDelaysCheck"));
-    delays_->setToolTip(QStringLiteral("Isolate entries with duration >= 0.25 seconds"));
-    place(delays_, 42, 4, units_.CheckBoxSize(delays_->text(), controlFont_));
-    connect(delays_, &QCheckBox::clicked, this, [this](bool checked) {
-        state_.ShowDelays = checked ? 1 : 0;
-        PostCommand(control::ShowDelaysCheck);
-    });
-    controls_.Add(control::ShowDelaysCheck, delays_);
-
-    failures_ = new QCheckBox(QStringLiteral("Show fai&lures"), toolbar_);
-    failures_->setObjectName(QStringLiteral("ShowFailuresCheck"));
-    failures_->setToolTip(QStringLiteral("Isolate entries with \"FAIL\""));
-    place(failures_, 91, 4, units_.CheckBoxSize(failures_->text(), controlFont_));
-    connect(failures_, &QCheckBox::clicked, this, [this](bool checked) {
-        state_.ShowFailures = checked ? 1 : 0;
-        PostCommand(control::ShowFailuresCheck);
-    });
-    controls_.Add(control::ShowFailuresCheck, failures_);
+    // A check box bound to a state variable, which reports its control number on a click.
+    const auto addCheckBox = [&](const QString& text, const QString& name, const QString& tip,
+                                 int x, std::int32_t& variable, int number) {
+        auto* box = new QCheckBox(text, toolbar_);
+        box->setObjectName(name);
+        box->setToolTip(tip);
+        place(box, x, 4, units_.CheckBoxSize(box->text(), controlFont_));
+        connect(box, &QCheckBox::clicked, this, [this, &variable, number](bool checked) {
+            variable = checked ? 1 : 0;
+            PostCommand(number);
+        });
+        controls_.Add(number, box);
+        return box;
+    };
+    delays_ = addCheckBox(QStringLiteral("Show &delays"), QStringLiteral("ShowDelaysCheck"),
+                          QStringLiteral("Isolate entries with duration >= 0.25 seconds"), 42,
+                          state_.ShowDelays, control::ShowDelaysCheck);
+    failures_ = addCheckBox(QStringLiteral("Show fai&lures"), QStringLiteral("ShowFailuresCheck"),
+                            QStringLiteral("Isolate entries with \"FAIL\""), 91,
+                            state_.ShowFailures, control::ShowFailuresCheck);
 }
 
 QAction* MainWindow::AddItem(QMenu* menu, int number, const QString& text, const QKeySequence& key,
