@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "bootlog/HexToTicks.h"
 #include "files/LineFile.h"
@@ -71,7 +72,7 @@ bool ProgressPointDue(TimeValue reading, TimeValue mark) {
 
 // The Duration of a tick difference at 18 ticks to the second: |delta| * 10000 / 18
 // ten-thousandths rounded half up, lowest nine digits, with the sign of delta.
-Duration DurationOfTicks(std::int32_t delta) {
+[[gnu::always_inline]] inline Duration DurationOfTicks(std::int32_t delta) {
     // Differences of up to 400,000 ticks (six hours), all but every line's, in 32 bits.
     constexpr std::uint32_t Narrow = 400'000;
     const std::uint32_t size =
@@ -130,9 +131,18 @@ bool Stored(Window& window, int code) {
     return false;
 }
 
+// The lines in a row that share one reading of the system clock: it is read afresh
+// before the first line after anything that can take long (a progress point, a Stop
+// box, a line read the general way, such as after each refill of the read buffer) and
+// at every 16th line. Between two readings the usual lines take well under a
+// microsecond, far below the few milliseconds of resolution of the clock the system
+// gives cheaply, so reading it for each of them would give the same readings.
+constexpr unsigned SystemClockStride = 16;
+
 // Reads the lines of the open, rewound log into LogQueue until its end, Esc, a close
 // request or an entry that cannot be stored, with a progress point wherever the clock
-// reading passes ProgressMark. True when a line with a valid tick stamp was read.
+// reading before a line passes ProgressMark. True when a line with a valid tick stamp
+// was read.
 template <class AnyClock>
 bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
     MainState& state = ctx.state;
@@ -167,42 +177,11 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             bufferBehind = false;
         }
     };
-    for (;;) {
-        // One clock reading per line; the next mark counts from this same reading.
-        const TimeValue reading = clock.TimeOfDay();
-        if (ProgressPointDue(reading, state.ProgressMark)) {
-            catchUpBuffer();
-            status.assign(ReadingText);
-            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
-            status += '%';
-            window.SetStatusText(status);
-            window.HandleEventsUntilTimer(allowClose);
-            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
-            if (state.ReadAborted || state.CloseRequested) {
-                break;
-            }
-        }
 
-        // The line as read, without the record's padding (which is spaces only), and the
-        // bytes it took.
-        std::string_view line;
-        std::int64_t lineBytes = logFile.ReadNextUsual(line);
-        if (lineBytes == 0) {
-            logFile.ReadNext();
-            const int code = program.LastError.Code;
-            if (code == error::RecordNotAvailable) {
-                break;
-            }
-            if (code != error::None) {
-                // After Ignore this line was never read: it gets no entry. The failure
-                // ended sequential reading, so the next read reports the end.
-                catchUpBuffer();
-                ShowStopBox(window, code);
-                continue;
-            }
-            line = logFile.LineText();
-            lineBytes = logFile.ByteCount();
-        }
+    // Stores the entry of a line read, `lineBytes` its bytes, and gives the entry before
+    // it its duration. False when an entry could not be stored: the read ends.
+    const auto takeLine = [&](std::string_view line, std::int64_t lineBytes)
+        __attribute__((always_inline)) {
         const bool bracketed = !line.empty() && line[0] == '[';
         std::int32_t lineTicks = 0;
         if (bracketed) {
@@ -233,7 +212,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                 catchUpBuffer();
                 queue.Buffer.Duration = duration;
                 if (!Stored(window, queue.PutDuration())) {
-                    break;
+                    return false;
                 }
             }
         }
@@ -250,7 +229,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                       : queue.AppendText(time, text, TimeEstimated);
         if (appended == error::None) {
             bufferBehind = true;
-            continue;
+            return true;
         }
         // No memory: the entry goes the list's general way from Buffer, which shows
         // the StopBox when it fails too. That writes every field of Buffer.
@@ -260,9 +239,75 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         // The list is told where the text ends, which it would otherwise look for.
         const std::size_t eventLength = FillEvent(entry.Event, line, text.size(), bracketed);
         bufferBehind = false;
-        if (!Stored(window, queue.AppendKnownLength(eventLength))) {
+        return Stored(window, queue.AppendKnownLength(eventLength));
+    };
+
+    constexpr unsigned Stride =
+        std::is_same_v<AnyClock, platform::SystemClock> ? SystemClockStride : 1;
+    // The reading before the next line, and whether it makes a progress point (which
+    // changes only with the reading: the mark is set at progress points).
+    TimeValue reading;
+    bool due = false;
+    const auto readClock = [&] {
+        reading = clock.TimeOfDay();
+        due = ProgressPointDue(reading, state.ProgressMark);
+    };
+    readClock();
+    unsigned linesSinceReading = 0;
+    for (;;) {
+        if (due) {
+            catchUpBuffer();
+            status.assign(ReadingText);
+            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
+            status += '%';
+            window.SetStatusText(status);
+            window.HandleEventsUntilTimer(allowClose);
+            // The next mark counts from the reading that passed this one.
+            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
+            if (state.ReadAborted || state.CloseRequested) {
+                break;
+            }
+            due = false;                     // the mark is past this reading now
+            linesSinceReading = Stride - 1;  // the next line after it reads the clock
+        }
+
+        // The usual lines as they follow in the read buffer, each read as it lies there,
+        // until one comes before which a progress point is due.
+        bool ended = false;
+        logFile.ReadUsualLines([&](std::string_view line, std::int64_t lineBytes) {
+            if (!takeLine(line, lineBytes)) {
+                ended = true;
+                return false;
+            }
+            if (++linesSinceReading >= Stride) {
+                linesSinceReading = 0;
+                readClock();
+            }
+            return !due;
+        });
+        if (ended) {
             break;
         }
+        if (due) {
+            continue;
+        }
+
+        // Any other line, and the end of the file: the general way.
+        logFile.ReadNext();
+        const int code = program.LastError.Code;
+        if (code == error::RecordNotAvailable) {
+            break;
+        }
+        if (code != error::None) {
+            // After Ignore this line was never read: it gets no entry. The failure
+            // ended sequential reading, so the next read reports the end.
+            catchUpBuffer();
+            ShowStopBox(window, code);
+        } else if (!takeLine(logFile.LineText(), logFile.ByteCount())) {
+            break;
+        }
+        readClock();
+        linesSinceReading = 0;
     }
     catchUpBuffer();
     return timedLineSeen;

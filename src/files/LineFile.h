@@ -81,6 +81,54 @@ class LineFile {
         line = std::string_view(p, run);
         return consumed;
     }
+    // Reads, as ReadNextUsual would one after another, the usual lines that follow in the
+    // read buffer, handing each to `take(line, byteCount)` as it is read, until the next
+    // line is not the usual one or `take` returns false. `take` must not use this file:
+    // the file's state is brought up to the last line handed over only when the run ends
+    // (kept in locals meanwhile, so that storing a line makes nothing here be read
+    // again). Returns the number of lines read; 0 changes nothing.
+    template <class Take>
+    std::size_t ReadUsualLines(Take&& take) {
+        if (!file_.IsOpen() || !reading_ || position_ >= size_) {
+            return 0;
+        }
+        const char* const start = buffer_.data() + bufferStart_;
+        const char* const end = buffer_.data() + bufferEnd_;
+        const std::size_t longest = record_.size();
+        const char* p = start;
+        const char* last = nullptr;
+        std::size_t lastLength = 0;
+        std::size_t count = 0;
+        while (p != end) {
+            const auto available = static_cast<std::size_t>(end - p);
+            const std::size_t n = std::min(available, longest);
+            const std::size_t run = FindSpecial<true>(p, n);
+            if (run == n || p[run] != CarriageReturn || run + 1 == available ||
+                p[run + 1] != LineFeed) {
+                break;
+            }
+            if (count == 0) {
+                lastError_.Clear();  // as the read of each line does
+                readError_ = 0;
+            }
+            last = p;
+            lastLength = run;
+            p += run + 2;
+            ++count;
+            if (!take(std::string_view(last, run), static_cast<std::int64_t>(run + 2))) {
+                break;
+            }
+        }
+        if (count != 0) {
+            lineText_ = last;
+            lineLength_ = lastLength;
+            bufferStart_ += static_cast<std::size_t>(p - start);
+            position_ += p - start;
+            byteCount_ = static_cast<std::int64_t>(lastLength + 2);
+            recordSeen_ = true;
+        }
+        return count;
+    }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();
     // Of a file open for writing that no Append has tried, also tells whether the file

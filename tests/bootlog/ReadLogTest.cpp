@@ -12,6 +12,8 @@
 
 #include "bootlog/HexToTicks.h"
 #include "model/FixedText.h"
+#include "platform/Clock.h"
+#include "state/Context.h"
 #include "support/ExpectedTexts.h"
 #include "support/ReadLogFixture.h"
 
@@ -313,6 +315,14 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
             EXPECT_EQ(state.LogQueue.Current(), general.Current());
             EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
             EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
+
+            // The same with the system's clock, which the reader reads once for a run
+            // of lines.
+            window.DuringNestedHandling = nullptr;
+            platform::SystemClock systemClock;
+            ReadLog(Context{state, program, window, systemClock});
+            EXPECT_EQ(Render(state.LogQueue), Render(general));
+            EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
         }
     }
 }
