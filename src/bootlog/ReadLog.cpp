@@ -178,10 +178,60 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         }
     };
 
-    // Stores the entry of a line read, `lineBytes` its bytes, and gives the entry before
-    // it its duration. False when an entry could not be stored: the read ends.
-    const auto takeLine = [&](std::string_view line, std::int64_t lineBytes)
-        __attribute__((always_inline)) {
+    constexpr unsigned Stride =
+        std::is_same_v<AnyClock, platform::SystemClock> ? SystemClockStride : 1;
+    // The reading before the next line, and whether it makes a progress point (which
+    // changes only with the reading: the mark is set at progress points).
+    TimeValue reading = clock.TimeOfDay();
+    bool due = ProgressPointDue(reading, state.ProgressMark);
+    unsigned linesSinceReading = 0;
+    // The usual lines are read as they lie in the read buffer, the others the general
+    // way.
+    LineFile::UsualRun run = logFile.BeginUsualRun();
+    for (;;) {
+        if (due) {
+            catchUpBuffer();
+            status.assign(ReadingText);
+            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
+            status += '%';
+            window.SetStatusText(status);
+            window.HandleEventsUntilTimer(allowClose);
+            // The next mark counts from the reading that passed this one.
+            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
+            if (state.ReadAborted || state.CloseRequested) {
+                break;
+            }
+            due = false;                     // the mark is past this reading now
+            linesSinceReading = Stride - 1;  // the next line after it reads the clock
+        }
+
+        // The line as read, without the record's padding (which is spaces only), and the
+        // bytes it took.
+        std::string_view line;
+        std::int64_t lineBytes = 0;
+        const bool usual = logFile.NextUsual(run, line, lineBytes);
+        if (!usual) {
+            logFile.EndUsualRun(run);
+            logFile.ReadNext();
+            const int code = program.LastError.Code;
+            if (code == error::RecordNotAvailable) {
+                break;
+            }
+            if (code != error::None) {
+                // After Ignore this line was never read: it gets no entry. The failure
+                // ended sequential reading, so the next read reports the end.
+                catchUpBuffer();
+                ShowStopBox(window, code);
+                reading = clock.TimeOfDay();
+                due = ProgressPointDue(reading, state.ProgressMark);
+                linesSinceReading = 0;
+                run = logFile.BeginUsualRun();
+                continue;
+            }
+            line = logFile.LineText();
+            lineBytes = logFile.ByteCount();
+        }
+
         const bool bracketed = !line.empty() && line[0] == '[';
         std::int32_t lineTicks = 0;
         if (bracketed) {
@@ -212,15 +262,20 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                 catchUpBuffer();
                 queue.Buffer.Duration = duration;
                 if (!Stored(window, queue.PutDuration())) {
-                    return false;
+                    break;
                 }
             }
         }
 
         bytesRead += lineBytes;
 
-        const std::int64_t time = static_cast<std::int64_t>(lineTicks) * TickHundredthsNumerator /
-                                  TickHundredthsDenominator;
+        // (Unsigned arithmetic for the usual tick value, which is not negative, divides
+        // by the constant in fewer steps.)
+        const std::int64_t time =
+            lineTicks >= 0
+                ? static_cast<std::int64_t>(static_cast<std::uint64_t>(lineTicks) *
+                                            TickHundredthsNumerator / TickHundredthsDenominator)
+                : std::int64_t{lineTicks} * TickHundredthsNumerator / TickHundredthsDenominator;
         // Most lines end in no space at all.
         const std::string_view text =
             line.empty() || line.back() != ' ' ? line : TrimTrailingSpaces(line);
@@ -229,86 +284,31 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                       : queue.AppendText(time, text, TimeEstimated);
         if (appended == error::None) {
             bufferBehind = true;
-            return true;
-        }
-        // No memory: the entry goes the list's general way from Buffer, which shows
-        // the StopBox when it fails too. That writes every field of Buffer.
-        LogEntry& entry = queue.Buffer;
-        entry.Time = time;
-        entry.Duration = Duration();
-        // The list is told where the text ends, which it would otherwise look for.
-        const std::size_t eventLength = FillEvent(entry.Event, line, text.size(), bracketed);
-        bufferBehind = false;
-        return Stored(window, queue.AppendKnownLength(eventLength));
-    };
-
-    constexpr unsigned Stride =
-        std::is_same_v<AnyClock, platform::SystemClock> ? SystemClockStride : 1;
-    // The reading before the next line, and whether it makes a progress point (which
-    // changes only with the reading: the mark is set at progress points).
-    TimeValue reading;
-    bool due = false;
-    const auto readClock = [&] {
-        reading = clock.TimeOfDay();
-        due = ProgressPointDue(reading, state.ProgressMark);
-    };
-    readClock();
-    unsigned linesSinceReading = 0;
-    for (;;) {
-        if (due) {
-            catchUpBuffer();
-            status.assign(ReadingText);
-            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
-            status += '%';
-            window.SetStatusText(status);
-            window.HandleEventsUntilTimer(allowClose);
-            // The next mark counts from the reading that passed this one.
-            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
-            if (state.ReadAborted || state.CloseRequested) {
+        } else {
+            // No memory: the entry goes the list's general way from Buffer, which shows
+            // the StopBox when it fails too. That writes every field of Buffer.
+            LogEntry& entry = queue.Buffer;
+            entry.Time = time;
+            entry.Duration = Duration();
+            // The list is told where the text ends, which it would otherwise look for.
+            const std::size_t eventLength = FillEvent(entry.Event, line, text.size(), bracketed);
+            bufferBehind = false;
+            if (!Stored(window, queue.AppendKnownLength(eventLength))) {
                 break;
             }
-            due = false;                     // the mark is past this reading now
-            linesSinceReading = Stride - 1;  // the next line after it reads the clock
         }
 
-        // The usual lines as they follow in the read buffer, each read as it lies there,
-        // until one comes before which a progress point is due.
-        bool ended = false;
-        logFile.ReadUsualLines([&](std::string_view line, std::int64_t lineBytes) {
-            if (!takeLine(line, lineBytes)) {
-                ended = true;
-                return false;
-            }
-            if (++linesSinceReading >= Stride) {
-                linesSinceReading = 0;
-                readClock();
-            }
-            return !due;
-        });
-        if (ended) {
-            break;
+        // The reading before the next line.
+        if (!usual || ++linesSinceReading >= Stride) {
+            reading = clock.TimeOfDay();
+            due = ProgressPointDue(reading, state.ProgressMark);
+            linesSinceReading = 0;
         }
-        if (due) {
-            continue;
+        if (!usual) {
+            run = logFile.BeginUsualRun();
         }
-
-        // Any other line, and the end of the file: the general way.
-        logFile.ReadNext();
-        const int code = program.LastError.Code;
-        if (code == error::RecordNotAvailable) {
-            break;
-        }
-        if (code != error::None) {
-            // After Ignore this line was never read: it gets no entry. The failure
-            // ended sequential reading, so the next read reports the end.
-            catchUpBuffer();
-            ShowStopBox(window, code);
-        } else if (!takeLine(logFile.LineText(), logFile.ByteCount())) {
-            break;
-        }
-        readClock();
-        linesSinceReading = 0;
     }
+    logFile.EndUsualRun(run);
     catchUpBuffer();
     return timedLineSeen;
 }

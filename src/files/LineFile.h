@@ -81,53 +81,65 @@ class LineFile {
         line = std::string_view(p, run);
         return consumed;
     }
-    // Reads, as ReadNextUsual would one after another, the usual lines that follow in the
-    // read buffer, handing each to `take(line, byteCount)` as it is read, until the next
-    // line is not the usual one or `take` returns false. `take` must not use this file:
-    // the file's state is brought up to the last line handed over only when the run ends
-    // (kept in locals meanwhile, so that storing a line makes nothing here be read
-    // again). Returns the number of lines read; 0 changes nothing.
-    template <class Take>
-    std::size_t ReadUsualLines(Take&& take) {
-        if (!file_.IsOpen() || !reading_ || position_ >= size_) {
-            return 0;
-        }
-        const char* const start = buffer_.data() + bufferStart_;
-        const char* const end = buffer_.data() + bufferEnd_;
-        const std::size_t longest = record_.size();
-        const char* p = start;
-        const char* last = nullptr;
+    // A run of usual lines (see ReadNextUsual) read one after another straight from the
+    // read buffer, with the reading position in the run itself: storing a line then makes
+    // nothing of the file be read again. Between BeginUsualRun and EndUsualRun the file
+    // is in the state of the last line before the run; nothing else may use it then.
+    struct UsualRun {
+        const char* start = nullptr;  // where the lines not yet accounted for begin
+        const char* next = nullptr;   // the next line's first byte
+        const char* end = nullptr;    // the end of the bytes in the read buffer
+        const char* last = nullptr;   // the last line read in the run, if any
         std::size_t lastLength = 0;
-        std::size_t count = 0;
-        while (p != end) {
-            const auto available = static_cast<std::size_t>(end - p);
-            const std::size_t n = std::min(available, longest);
-            const std::size_t run = FindSpecial<true>(p, n);
-            if (run == n || p[run] != CarriageReturn || run + 1 == available ||
-                p[run + 1] != LineFeed) {
-                break;
-            }
-            if (count == 0) {
-                lastError_.Clear();  // as the read of each line does
-                readError_ = 0;
-            }
-            last = p;
-            lastLength = run;
-            p += run + 2;
-            ++count;
-            if (!take(std::string_view(last, run), static_cast<std::int64_t>(run + 2))) {
-                break;
-            }
+    };
+    UsualRun BeginUsualRun() {
+        UsualRun run;
+        if (file_.IsOpen() && reading_ && position_ < size_) {
+            run.start = buffer_.data() + bufferStart_;
+            run.next = run.start;
+            run.end = buffer_.data() + bufferEnd_;
         }
-        if (count != 0) {
-            lineText_ = last;
-            lineLength_ = lastLength;
-            bufferStart_ += static_cast<std::size_t>(p - start);
-            position_ += p - start;
-            byteCount_ = static_cast<std::int64_t>(lastLength + 2);
-            recordSeen_ = true;
+        return run;
+    }
+    // ReadNextUsual within `run`: true, with the line and its ByteCount, when the next
+    // line is the usual one; otherwise false, and nothing is changed.
+    bool NextUsual(UsualRun& run, std::string_view& line, std::int64_t& byteCount) {
+        const char* const p = run.next;
+        const auto available = static_cast<std::size_t>(run.end - p);
+        if (available == 0) {
+            return false;
         }
-        return count;
+        const std::size_t n = std::min(available, record_.size());
+        const std::size_t length = FindSpecial<true>(p, n);
+        if (length == n || p[length] != CarriageReturn || length + 1 == available ||
+            p[length + 1] != LineFeed) {
+            return false;
+        }
+        if (run.last == nullptr) {
+            lastError_.Clear();  // as the read of each line does
+            readError_ = 0;
+        }
+        run.last = p;
+        run.lastLength = length;
+        run.next = p + length + 2;
+        line = std::string_view(p, length);
+        byteCount = static_cast<std::int64_t>(length + 2);
+        return true;
+    }
+    // Brings the file's state up to the last line read in `run`, as ReadNextUsual would
+    // have left it, and starts the run afresh from there.
+    void EndUsualRun(UsualRun& run) {
+        if (run.last == nullptr) {
+            return;
+        }
+        lineText_ = run.last;
+        lineLength_ = run.lastLength;
+        bufferStart_ += static_cast<std::size_t>(run.next - run.start);
+        position_ += run.next - run.start;
+        byteCount_ = static_cast<std::int64_t>(run.lastLength + 2);
+        recordSeen_ = true;
+        run.start = run.next;
+        run.last = nullptr;
     }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();

@@ -22,6 +22,7 @@ bool EntryStore::StartBlock() noexcept {
         blocks_.emplace_back(block);
     }
     filling_ = blocks_[inUse_].get();
+    fillingRef_ = inUse_ << BlockShift;
     ++inUse_;
     used_ = 0;
     return true;

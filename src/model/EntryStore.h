@@ -94,7 +94,8 @@ class EntryStore {
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
         // The last OverRead bytes of a block stay free, for reading past its last entry.
-        if ((inUse_ == 0 || used_ + size + OverRead > BlockBytes) && !StartBlock()) {
+        // (With no block in use, used_ is BlockBytes: the test fails as for a full one.)
+        if (used_ + size + OverRead > BlockBytes && !StartBlock()) {
             return false;
         }
         unsigned char* p = filling_ + used_;
@@ -114,7 +115,7 @@ class EntryStore {
         }
         // What a search reads past this last entry is zeros, not bytes never written.
         std::memset(p + size, 0, OverRead);
-        ref = static_cast<EntryRef>(((inUse_ - 1) << BlockShift) | used_);
+        ref = static_cast<EntryRef>(fillingRef_ | used_);
         used_ += size;
         return true;
     }
@@ -175,7 +176,7 @@ class EntryStore {
     // Forgets every entry but keeps the blocks for the entries added next.
     void Reuse() noexcept {
         inUse_ = 0;
-        used_ = 0;
+        used_ = BlockBytes;
     }
     // Bytes held in blocks.
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
@@ -267,8 +268,9 @@ class EntryStore {
     };
     std::vector<std::unique_ptr<unsigned char, FreeBlock>> blocks_;
     std::size_t inUse_ = 0;             // blocks holding entries; the last of them takes the next
-    std::size_t used_ = 0;              // bytes taken in that block
+    std::size_t used_ = BlockBytes;     // bytes taken in that block (all while there is none)
     unsigned char* filling_ = nullptr;  // that block, once there is one
+    std::size_t fillingRef_ = 0;        // the reference of its first byte
 };
 
 }  // namespace quorvane
