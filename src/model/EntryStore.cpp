@@ -31,6 +31,7 @@ bool EntryStore::StartBlock() noexcept {
 void EntryStore::TakeBackLast(EntryRef ref) noexcept {
     if (inUse_ != 0 && (ref >> BlockShift) == inUse_ - 1) {
         used_ = ref & (BlockBytes - 1);
+        last_ = NoEntry;
     }
 }
 
@@ -42,6 +43,9 @@ bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration durati
         return false;
     }
     std::memcpy(Write(p, wide, time, duration, text.size()), text.data(), text.size());
+    if (ref == last_) {
+        last_ = NoEntry;  // its field is no longer the one kept
+    }
     return true;
 }
 

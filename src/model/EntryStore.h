@@ -102,10 +102,12 @@ class EntryStore {
         unsigned char* out = p + NarrowText;
         if (wide) {
             out = Write(p, wide, time, duration, length);
+            lastField_ = Wide;
         } else {
             // The narrow form's six bytes in one store of eight, least significant
             // first; the two above them are overwritten next by the text or the zeros.
-            StoreLittleEndian(p, length | std::uint64_t{NarrowField(time, duration)} << 8 |
+            lastField_ = NarrowField(time, duration);
+            StoreLittleEndian(p, length | std::uint64_t{lastField_} << 8 |
                                      (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
         }
         std::memcpy(out, text.data(), text.size());
@@ -116,6 +118,7 @@ class EntryStore {
         // What a search reads past this last entry is zeros, not bytes never written.
         std::memset(p + size, 0, OverRead);
         ref = static_cast<EntryRef>(fillingRef_ | used_);
+        last_ = ref;
         used_ += size;
         return true;
     }
@@ -131,8 +134,11 @@ class EntryStore {
     // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
     // false otherwise, and nothing is changed.
     bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
-        unsigned char* p = Place(ref);
-        const std::uint16_t field = Field(p);
+        // The entry added last, the usual one, lies in the block being filled and its
+        // field is known without reading it back.
+        const bool last = ref == last_;
+        unsigned char* p = last ? filling_ + (ref & (BlockBytes - 1)) : Place(ref);
+        const std::uint16_t field = last ? lastField_ : Field(p);
         const std::int32_t d = duration.TenThousandths();
         if ((field & Wide) != 0) {
             std::memcpy(p + 3, &d, sizeof d);
@@ -177,6 +183,7 @@ class EntryStore {
     void Reuse() noexcept {
         inUse_ = 0;
         used_ = BlockBytes;
+        last_ = NoEntry;
     }
     // Bytes held in blocks.
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
@@ -271,6 +278,12 @@ class EntryStore {
     std::size_t used_ = BlockBytes;     // bytes taken in that block (all while there is none)
     unsigned char* filling_ = nullptr;  // that block, once there is one
     std::size_t fillingRef_ = 0;        // the reference of its first byte
+    // No entry's reference: an entry is never as near the end of its block.
+    static constexpr EntryRef NoEntry = ~EntryRef{0};
+    EntryRef last_ = NoEntry;  // the entry added last, while it is the last one stored
+    // Its two-byte field as added (Wide for the wide form): what a rewrite of its
+    // duration keeps of it does not change.
+    std::uint16_t lastField_ = 0;
 };
 
 }  // namespace quorvane

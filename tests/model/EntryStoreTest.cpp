@@ -111,6 +111,42 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
     EXPECT_EQ(store.TimeAt(narrow), 200);
 }
 
+// The entry added last has its duration rewritten without its field being read back:
+// whatever was written to it since must still count.
+TEST(EntryStore, ADurationRewrittenIntoTheLastEntryKeepsWhatElseItHolds) {
+    constexpr std::int64_t HighTime = (1 << 24) + 5;  // the time's 25th bit in the field
+    const auto d = [](std::int32_t value) { return Duration::FromTenThousandths(value); };
+    EntryStore store;
+    EntryRef first = 0;
+    EntryRef ref = 0;
+    ASSERT_TRUE(store.Add(HighTime, Duration(), "first", first));
+    ASSERT_TRUE(store.Add(HighTime, Duration(), "last", ref));
+    ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(-7)));
+    ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(8191)));
+    EXPECT_EQ(store.Read(ref).Time, HighTime);
+    EXPECT_EQ(store.Read(ref).Duration, d(8191));
+
+    // Rewritten whole with a time of the other 25th bit, then its duration alone.
+    ASSERT_TRUE(store.RewriteInPlace(ref, 9, d(3), "la"));
+    ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(4)));
+    EXPECT_EQ(store.Read(ref).Time, 9);
+    EXPECT_EQ(store.Read(ref).Event.Trimmed(), "la");
+    EXPECT_EQ(store.Read(ref).Duration, d(4));
+
+    // Taken back and its room given to a wide entry, whose duration takes any value.
+    store.TakeBackLast(ref);
+    EntryRef wide = 0;
+    ASSERT_TRUE(store.Add(-1, Duration(), "wide", wide));
+    ASSERT_EQ(wide, ref);
+    ASSERT_TRUE(store.RewriteDurationInPlace(wide, d(-999'999)));
+    EXPECT_EQ(store.Read(wide).Time, -1);
+    EXPECT_EQ(store.Read(wide).Duration, d(-999'999));
+    // An earlier entry, read from its place.
+    ASSERT_TRUE(store.RewriteDurationInPlace(first, d(-1)));
+    EXPECT_EQ(store.Read(first).Time, HighTime);
+    EXPECT_EQ(store.Read(first).Duration, d(-1));
+}
+
 std::string EventAt(const RecordList<LogEntry>& list, std::int64_t row) {
     return std::string(list.At(RowNumber(row)).Event.Trimmed());
 }
