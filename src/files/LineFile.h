@@ -52,34 +52,18 @@ class LineFile {
         }
     }
     // ReadNext where the next line is the usual one (whole in the read buffer, shorter
-    // than a record, no TAB or Ctrl-Z and no CR but the one of its CR LF), inline so that
-    // a reader's loop has it without a call: reads it as ReadNext does, sets `line` to
-    // its LineText and returns its ByteCount (at least 2). Otherwise returns 0 and
-    // changes nothing, and ReadNext reads the line the general way.
+    // than a record, no TAB or Ctrl-Z and no CR but the one of its CR LF): reads it as
+    // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
+    // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
+    // way.
     std::int64_t ReadNextUsual(std::string_view& line) {
-        if (!file_.IsOpen() || !reading_ || position_ >= size_ || bufferStart_ == bufferEnd_) {
+        UsualRun run = BeginUsualRun();
+        std::int64_t byteCount = 0;
+        if (!NextUsual(run, line, byteCount)) {
             return 0;
         }
-        const char* const p = buffer_.data() + bufferStart_;
-        const std::size_t available = bufferEnd_ - bufferStart_;
-        const std::size_t n = std::min(available, record_.size());
-        // (A Ctrl-Z first stops the scan at 0: that line goes the general way.)
-        const std::size_t run = FindSpecial<true>(p, n);
-        if (run == n || p[run] != CarriageReturn || run + 1 == available ||
-            p[run + 1] != LineFeed) {
-            return 0;
-        }
-        lastError_.Clear();
-        readError_ = 0;
-        lineText_ = p;  // the line is left where it is
-        lineLength_ = run;
-        bufferStart_ += run + 2;
-        const auto consumed = static_cast<std::int64_t>(run + 2);
-        position_ += consumed;
-        byteCount_ = consumed;
-        recordSeen_ = true;
-        line = std::string_view(p, run);
-        return consumed;
+        EndUsualRun(run);
+        return byteCount;
     }
     // A run of usual lines (see ReadNextUsual) read one after another straight from the
     // read buffer, with the reading position in the run itself: storing a line then makes
