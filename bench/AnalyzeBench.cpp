@@ -1,16 +1,19 @@
 // quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
-// into lists that have never held anything, as a new run of the program does.
+// into lists that have never held anything, as a new run of the program does. The
+// separate benchmarks give each one's time; the RATIO lines come from the paired ones,
+// which run a command and the floor in turn so that both meet the same machine.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
 #include "BenchSupport.h"
-#include "Ratios.h"
+#include "PairedRatio.h"
 #include "analyze/Commands.h"
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
@@ -80,8 +83,10 @@ void BM_AnalyzeBlame(benchmark::State& run) {
 }
 BENCHMARK(BM_AnalyzeBlame)->Unit(benchmark::kMillisecond);
 
-// The summary's own work alone, on a log read once: what the summary adds to the read.
-void BM_AnalyzeSummaryWork(benchmark::State& run) {
+// Times `write(io, entries)` (a command's own work after its read) once per iteration,
+// on the large log read once.
+template <typename Write>
+void TimeWork(benchmark::State& run, Write write) {
     const GeneratedLog& log = SharedLog();
     const analyze::TerminalText text("UTF-8");
     std::ostringstream err;
@@ -95,38 +100,122 @@ void BM_AnalyzeSummaryWork(benchmark::State& run) {
         DiscardingSink sink;
         std::ostream out(&sink);
         const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        analyze::WriteSummary(io, log.Path(), facts, session.state.LogQueue, false);
+        write(io, facts, session.state.LogQueue);
         written = sink.Count();
         benchmark::DoNotOptimize(written);
     }
 }
+
+// The summary's own work alone, on a log read once: what the summary adds to the read.
+void BM_AnalyzeSummaryWork(benchmark::State& run) {
+    TimeWork(run, [](const analyze::Io& io, const analyze::LogFacts& facts,
+                     const RecordList<LogEntry>& entries) {
+        analyze::WriteSummary(io, facts.Path, facts, entries, false);
+    });
+}
 BENCHMARK(BM_AnalyzeSummaryWork)->Unit(benchmark::kMillisecond);
+
+// The same for blame.
+void BM_AnalyzeBlameWork(benchmark::State& run) {
+    TimeWork(run, [](const analyze::Io& io, const analyze::LogFacts& facts,
+                     const RecordList<LogEntry>& entries) {
+        analyze::WriteBlame(io, facts.Path, entries, 20, false);
+    });
+}
+BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
+
+// What the floor reads into: the viewer's state, as new.
+struct FloorRead {
+    explicit FloorRead(const GeneratedLog& log) {
+        program.LogFileName.Assign(log.Path());
+        state.LogFileSize = log.Size();
+    }
+    MainState state;
+    ProgramWide program;
+    QuietWindow window;
+    platform::SystemClock clock;
+    Context ctx{state, program, window, clock};
+};
 
 // The floor: the viewer's ReadLog of the same log into a new list, nothing else.
 void BM_AnalyzeSummaryFloor(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
-    ProgramWide program;
-    QuietWindow window;
-    platform::SystemClock clock;
-    program.LogFileName.Assign(log.Path());
     for (auto _ : run) {
-        MainState state;
-        state.LogFileSize = log.Size();
-        const Context ctx{state, program, window, clock};
-        ReadLog(ctx);
-        if (state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
+        FloorRead read(log);
+        ReadLog(read.ctx);
+        if (read.state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
             run.SkipWithError("the log was not read whole");
             return;
         }
-        benchmark::DoNotOptimize(state.LogQueue.Count());
+        benchmark::DoNotOptimize(read.state.LogQueue.Count());
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 BENCHMARK(BM_AnalyzeSummaryFloor)->Unit(benchmark::kMillisecond);
 
-[[maybe_unused]] const bool declared =
-    DeclareRatio("analyze_summary", "BM_AnalyzeSummary", "BM_AnalyzeSummaryFloor") &&
-    DeclareRatio("analyze_blame", "BM_AnalyzeBlame", "BM_AnalyzeSummaryFloor");
+// The paired measurements: a command (its read and its output) and the floor run in
+// turn, each from a new session or state made untimed and given back untimed after.
+constexpr std::size_t PairedRounds = 15;
+
+template <typename Write>
+void TimePaired(benchmark::State& run, const char* name, Write write) {
+    const GeneratedLog& log = SharedLog();
+    const analyze::TerminalText text("UTF-8");
+    std::ostringstream err;
+    std::unique_ptr<analyze::Session> session;
+    std::unique_ptr<FloorRead> floorRead;
+    bool whole = true;
+    const PairedArm ours{
+        [&session] { session = std::make_unique<analyze::Session>(RegionalSettings(), nullptr); },
+        [&] {
+            DiscardingSink sink;
+            std::ostream out(&sink);
+            const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
+            const analyze::LogFacts facts = analyze::ReadForCommand(*session, log.Path(), io);
+            write(io, facts, session->state.LogQueue);
+            benchmark::DoNotOptimize(sink.Count());
+        },
+        [&] {
+            whole = whole && session->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
+            session.reset();
+        }};
+    const PairedArm floor{[&] { floorRead = std::make_unique<FloorRead>(log); },
+                          [&floorRead] {
+                              ReadLog(floorRead->ctx);
+                              benchmark::DoNotOptimize(floorRead->state.LogQueue.Count());
+                          },
+                          [&] {
+                              whole = whole && floorRead->state.LogQueue.Count() ==
+                                                   static_cast<std::size_t>(LineCount);
+                              floorRead.reset();
+                          }};
+    for (auto _ : run) {
+        const PairedTimes times = ReportPairedRatio(name, ours, floor, PairedRounds);
+        run.counters["ours_ms"] = times.OursMedian() * 1000;
+        run.counters["floor_ms"] = times.FloorMedian() * 1000;
+    }
+    if (!whole) {
+        run.SkipWithError("the log was not read whole");
+    }
+}
+
+void BM_AnalyzeSummaryPaired(benchmark::State& run) {
+    TimePaired(run, "analyze_summary",
+               [](const analyze::Io& io, const analyze::LogFacts& facts,
+                  const RecordList<LogEntry>& entries) {
+                   analyze::WriteSummary(io, facts.Path, facts, entries, false);
+               });
+}
+BENCHMARK(BM_AnalyzeSummaryPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AnalyzeBlamePaired(benchmark::State& run) {
+    TimePaired(run, "analyze_blame",
+               [](const analyze::Io& io, const analyze::LogFacts& facts,
+                  const RecordList<LogEntry>& entries) {
+                   analyze::WriteBlame(io, facts.Path, entries, 20, false);
+               });
+}
+BENCHMARK(BM_AnalyzeBlamePaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace quorvane::bench

@@ -69,6 +69,12 @@ bool DeclareRatio(const std::string& name, const std::string& ours, const std::s
 }
 
 void ReportRatio(const std::string& name, double value) {
+    for (auto& [known, old] : DirectRatios()) {
+        if (known == name) {
+            old = value;
+            return;
+        }
+    }
     DirectRatios().emplace_back(name, value);
 }
 

@@ -10,7 +10,8 @@ namespace quorvane::bench {
 bool DeclareRatio(const std::string& name, const std::string& ours, const std::string& floor);
 
 // Records a line "RATIO <name> <value>" printed after the benchmarks, for a ratio that
-// is not one of two times.
+// is not one of two benchmarks' times. A name recorded again keeps one line, with the
+// last value.
 void ReportRatio(const std::string& name, double value);
 
 // Records a line "MEMORY <name> <value>" printed after the benchmarks.

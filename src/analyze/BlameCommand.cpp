@@ -6,7 +6,12 @@ namespace quorvane::analyze {
 int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json) {
     Session session(io.Regional, io.Progress);
     ReadForCommand(session, log, io);
-    const std::vector<Step> steps = Slowest(session.state.LogQueue, count);
+    return WriteBlame(io, log, session.state.LogQueue, count, json);
+}
+
+int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>& entries,
+               std::size_t count, bool json) {
+    const std::vector<Step> steps = Slowest(entries, count);
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const Step& step : steps) {

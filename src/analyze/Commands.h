@@ -44,6 +44,9 @@ struct ExportOptions {
 int RunExport(const Io& io, const ExportOptions& options);
 
 int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
+// The blame of `entries`, the log `log` already read (RunBlame after its reading).
+int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>& entries,
+               std::size_t count, bool json);
 int RunSummary(const Io& io, const std::string& log, bool json);
 // The summary of `entries`, the log `log` already read (RunSummary after its reading).
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,

@@ -1,0 +1,78 @@
+#include "PairedRatio.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "Ratios.h"
+
+namespace quorvane::bench {
+
+namespace {
+
+// The seconds that arm.Run takes, between its untimed Prepare and Release.
+double TimeOnce(const PairedArm& arm) {
+    if (arm.Prepare) {
+        arm.Prepare();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    arm.Run();
+    const auto stop = std::chrono::steady_clock::now();
+    if (arm.Release) {
+        arm.Release();
+    }
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+}  // namespace
+
+double Median(std::vector<double> times) {
+    if (times.empty()) {
+        return 0;
+    }
+    const std::size_t middle = times.size() / 2;
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle),
+                     times.end());
+    const double upper = times[middle];
+    if (times.size() % 2 != 0) {
+        return upper;
+    }
+    const double lower =
+        *std::max_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle));
+    return (lower + upper) / 2;
+}
+
+double PairedTimes::OursMedian() const {
+    return Median(Ours);
+}
+
+double PairedTimes::FloorMedian() const {
+    return Median(Floor);
+}
+
+double PairedTimes::Ratio() const {
+    const double floor = FloorMedian();
+    return floor > 0 ? OursMedian() / floor : 0;
+}
+
+PairedTimes RunPaired(const PairedArm& ours, const PairedArm& floor, std::size_t rounds) {
+    TimeOnce(ours);
+    TimeOnce(floor);
+    PairedTimes times;
+    rounds = std::max<std::size_t>(rounds, 1);
+    times.Ours.reserve(rounds);
+    times.Floor.reserve(rounds);
+    for (std::size_t i = 0; i < rounds; ++i) {
+        times.Ours.push_back(TimeOnce(ours));
+        times.Floor.push_back(TimeOnce(floor));
+    }
+    return times;
+}
+
+PairedTimes ReportPairedRatio(const std::string& name, const PairedArm& ours,
+                              const PairedArm& floor, std::size_t rounds) {
+    PairedTimes times = RunPaired(ours, floor, rounds);
+    ReportRatio(name, times.Ratio());
+    return times;
+}
+
+}  // namespace quorvane::bench

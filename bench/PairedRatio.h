@@ -1,0 +1,46 @@
+#pragma once
+
+// A ratio of two ways of doing the same work measured fairly on a machine whose speed
+// drifts: the two are run alternately, round after round, so that each meets the same
+// conditions (the same load, the same state of the system's free memory), and their
+// median times are compared.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane::bench {
+
+// One side of a paired measurement. Prepare (untimed) makes the fresh state a run
+// starts from, Run is the timed work, Release (untimed) gives back what Run kept, so
+// that no round pays for the one before. Prepare and Release may be empty.
+struct PairedArm {
+    std::function<void()> Prepare;
+    std::function<void()> Run;
+    std::function<void()> Release;
+};
+
+// Each side's time of every round, in seconds, in the order run.
+struct PairedTimes {
+    std::vector<double> Ours;
+    std::vector<double> Floor;
+
+    double OursMedian() const;
+    double FloorMedian() const;
+    // The median of Ours over the median of Floor; 0 when Floor's is not positive.
+    double Ratio() const;
+};
+
+// Runs `ours` and then `floor`, `rounds` times (at least 1), after one untimed round of
+// each that warms the caches and the file system.
+PairedTimes RunPaired(const PairedArm& ours, const PairedArm& floor, std::size_t rounds);
+
+// The median of `times` (the mean of the middle two for an even count); 0 for none.
+double Median(std::vector<double> times);
+
+// RunPaired, and records the line "RATIO <name> <ratio of the medians>" (once, however
+// often it is called: the last measurement counts). Returns the times.
+PairedTimes ReportPairedRatio(const std::string& name, const PairedArm& ours,
+                              const PairedArm& floor, std::size_t rounds);
+
+}  // namespace quorvane::bench
