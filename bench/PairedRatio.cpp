@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Ratios.h"
 
 namespace quorvane::bench {
@@ -20,6 +24,11 @@ double TimeOnce(const PairedArm& arm) {
     if (arm.Release) {
         arm.Release();
     }
+#if defined(__GLIBC__)
+    // The freed memory back to the system, so that the next run faults in new pages as
+    // a new process does, rather than finding some kept by the allocator and some not.
+    ::malloc_trim(0);
+#endif
     return std::chrono::duration<double>(stop - start).count();
 }
 

@@ -13,7 +13,8 @@ namespace quorvane::bench {
 
 // One side of a paired measurement. Prepare (untimed) makes the fresh state a run
 // starts from, Run is the timed work, Release (untimed) gives back what Run kept, so
-// that no round pays for the one before. Prepare and Release may be empty.
+// that no round pays for the one before; after Release the allocator's free memory goes
+// back to the system. Prepare and Release may be empty.
 struct PairedArm {
     std::function<void()> Prepare;
     std::function<void()> Run;
