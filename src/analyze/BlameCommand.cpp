@@ -10,8 +10,8 @@ int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json)
 }
 
 int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>& entries,
-               std::size_t count, bool json) {
-    const std::vector<Step> steps = Slowest(entries, count);
+               std::size_t count, bool json, std::size_t threads) {
+    const std::vector<Step> steps = Slowest(entries, count, threads);
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const Step& step : steps) {

@@ -42,10 +42,23 @@ void SlowestSteps::Offer(const Step& step) {
     }
 }
 
-std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
+namespace {
+
+// Keeps the `count` longest of `steps`, longest first. Longer is a total order, so a
+// partial sort gives the same result as a stable sort of all.
+void KeepLongest(std::vector<Step>& steps, std::size_t count) {
+    const std::size_t kept = std::min(count, steps.size());
+    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end(),
+                      Longer);
+    steps.resize(kept);
+}
+
+// Slowest for the rows [first, end).
+std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t first,
+                                std::int64_t end, std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
-        WalkEntries(log, [&slowest](std::int64_t row, const EntryView& entry) {
+        WalkRows(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
             if (entry.Time != 0) {
                 slowest.Offer(row, entry);
             }
@@ -53,18 +66,32 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count) {
         return slowest.Steps();
     }
     std::vector<Step> steps;
-    steps.reserve(log.Count());
-    WalkEntries(log, [&steps](std::int64_t row, const EntryView& entry) {
+    steps.reserve(static_cast<std::size_t>(end - first));
+    WalkRows(log, first, end, [&steps](std::int64_t row, const EntryView& entry) {
         if (entry.Time != 0) {
             steps.push_back({row, entry});
         }
     });
-    // A total order, so a partial sort gives the same result as a stable sort of all.
-    const auto longer = Longer;
-    const std::size_t kept = std::min(count, steps.size());
-    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end(),
-                      longer);
-    steps.resize(kept);
+    KeepLongest(steps, count);
+    return steps;
+}
+
+}  // namespace
+
+std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count, std::size_t threads) {
+    std::vector<std::vector<Step>> parts(ThreadsFor(threads, log.Count()));
+    const std::size_t used = SplitRows(log.Count(), parts.size(),
+                                       [&](std::size_t part, std::int64_t first, std::int64_t end) {
+                                           parts[part] = SlowestOfRows(log, first, end, count);
+                                       });
+    // The longest of all are among the longest of each part.
+    std::vector<Step> steps = std::move(parts[0]);
+    for (std::size_t part = 1; part < used; ++part) {
+        steps.insert(steps.end(), parts[part].begin(), parts[part].end());
+    }
+    if (used > 1) {
+        KeepLongest(steps, count);
+    }
     return steps;
 }
 

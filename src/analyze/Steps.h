@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "analyze/SplitWalk.h"
 #include "analyze/TerminalText.h"
 #include "analyze/TextBlocks.h"
 #include "model/EntryStore.h"
@@ -35,20 +37,31 @@ inline bool IsUntimed(const EntryView& entry) {
     return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
 }
 
-// Calls visit(row, entry) for every entry of `log` in log order, reading them straight
-// from its store.
+// Calls visit(row, entry) for the entries of rows [first, end) of `log` (1-based, within
+// the list) in log order, reading them straight from its store. Only reads the list, so
+// several threads may walk one list at once.
 template <class Visit>
-void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
+void WalkRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t end,
+              Visit&& visit) {
     const EntryStore& store = log.Entries();
-    const std::vector<EntryRef>& refs = log.References();
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        visit(static_cast<std::int64_t>(i) + 1, store.Read(refs[i]));
+    const EntryRef* refs = log.References().data();
+    for (std::int64_t row = first; row < end; ++row) {
+        visit(row, store.Read(refs[row - 1]));
     }
 }
 
+// The same for every entry of `log`.
+template <class Visit>
+void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
+    WalkRows(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
+}
+
 // The `count` entries with the longest durations among those with a time of day,
-// longest first, entries of equal duration in log order.
-std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count);
+// longest first, entries of equal duration in log order. A large log is walked on
+// `threads` threads (SplitWalk.h; WalkThreads chooses for AnyThreads), with the same
+// result as on one.
+std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count,
+                          std::size_t threads = AnyThreads);
 
 // Every entry that passes the viewer's failure test, in log order.
 std::vector<Step> Failures(const RecordList<LogEntry>& log);
@@ -95,6 +108,11 @@ class SpanRows {
             first_ = first_ == 0 ? row : first_;
             last_ = row;
         }
+    }
+    // Takes in the rows kept by the walk over the rows that follow this one's.
+    void Append(const SpanRows& later) {
+        first_ = first_ == 0 ? later.first_ : first_;
+        last_ = later.last_ == 0 ? last_ : later.last_;
     }
     Span Finish(const RecordList<LogEntry>& log) const;
 

@@ -1,9 +1,11 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyze/Commands.h"
+#include "analyze/SplitWalk.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
@@ -26,19 +28,27 @@ struct Counts {
     std::vector<Step> Slowest;
 };
 
-// Everything the summary shows, in one walk over the stored entries: a walk per figure
-// would read the whole log from memory again each time. For the text, each failure
-// line is written while the walk has its entry in the cache (a later walk over the
-// failures alone would wait for memory at every one); `text` is null for --json.
-Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text) {
-    Counts counts;
-    SlowestSteps slowest(SlowestShown);
+// What the walk over one range of rows finds.
+struct PartCounts {
+    std::int64_t Untimed = 0;
+    std::int64_t SlowSteps = 0;
+    std::int64_t SlowTenThousandths = 0;
+    std::size_t FailureCount = 0;
+    SpanRows Span;
+    SlowestSteps Slowest{SlowestShown};
+    std::vector<Step> Failures;
+    TextBlocks FailureLines;
+};
+
+// The walk over the rows [first, end) for CountEntries.
+void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t end,
+               const TerminalText* text, PartCounts& counts) {
     std::int64_t untimed = 0;
     std::int64_t slowSteps = 0;
     std::int64_t slowTenThousandths = 0;
     std::size_t failures = 0;
     SpanRows span;
-    WalkEntries(log, [&](std::int64_t row, const EntryView& entry) {
+    WalkRows(log, first, end, [&](std::int64_t row, const EntryView& entry) {
         const bool untimedEntry = IsUntimed(entry);
         untimed += untimedEntry ? 1 : 0;
         span.Offer(row, untimedEntry);
@@ -55,14 +65,56 @@ Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text) {
             }
         }
         if (entry.Time != 0) {
-            slowest.Offer(row, entry);
+            counts.Slowest.Offer(row, entry);
         }
     });
     counts.Untimed = untimed;
-    counts.Timed = static_cast<std::int64_t>(log.Count()) - untimed;
     counts.SlowSteps = slowSteps;
     counts.SlowTenThousandths = slowTenThousandths;
     counts.FailureCount = failures;
+    counts.Span = span;
+}
+
+// Everything the summary shows, in one walk over the stored entries: a walk per figure
+// would read the whole log from memory again each time. For the text, each failure
+// line is written while the walk has its entry in the cache (a later walk over the
+// failures alone would wait for memory at every one); `text` is null for --json. A
+// large log is walked in parts on `threads` threads, whose counts are merged in log
+// order: the same result as one walk. A terminal whose character set is not UTF-8 is
+// written through one converter, which only one thread may use: then one walks.
+Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text,
+                    std::size_t threads) {
+    if (text != nullptr && !text->IsUtf8()) {
+        threads = 1;
+    }
+    std::vector<PartCounts> parts(ThreadsFor(threads, log.Count()));
+    const std::size_t used = SplitRows(log.Count(), parts.size(),
+                                       [&](std::size_t part, std::int64_t first, std::int64_t end) {
+                                           CountRows(log, first, end, text, parts[part]);
+                                       });
+
+    Counts counts;
+    SpanRows span;
+    SlowestSteps slowest(SlowestShown);
+    for (std::size_t i = 0; i < used; ++i) {
+        PartCounts& part = parts[i];
+        counts.Untimed += part.Untimed;
+        counts.SlowSteps += part.SlowSteps;
+        counts.SlowTenThousandths += part.SlowTenThousandths;
+        counts.FailureCount += part.FailureCount;
+        span.Append(part.Span);
+        for (const Step& step : part.Slowest.Steps()) {
+            slowest.Offer(step);
+        }
+        if (i == 0) {
+            counts.Failures = std::move(part.Failures);
+        } else {
+            counts.Failures.insert(counts.Failures.end(), part.Failures.begin(),
+                                   part.Failures.end());
+        }
+        counts.FailureLines.Append(std::move(part.FailureLines));
+    }
+    counts.Timed = static_cast<std::int64_t>(log.Count()) - counts.Untimed;
     counts.Span = span.Finish(log);
     counts.Slowest = slowest.Steps();
     return counts;
@@ -83,8 +135,8 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
 }
 
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
-                 const RecordList<LogEntry>& entries, bool json) {
-    const Counts counts = CountEntries(entries, json ? nullptr : &io.Text);
+                 const RecordList<LogEntry>& entries, bool json, std::size_t threads) {
+    const Counts counts = CountEntries(entries, json ? nullptr : &io.Text, threads);
     const Span& span = counts.Span;
     const std::vector<Step>& slowest = counts.Slowest;
 

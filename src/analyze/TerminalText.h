@@ -37,6 +37,11 @@ class TerminalText {
     // UTF-8 text; a character the terminal's set lacks becomes its nearest form or "?".
     std::string FromUtf8(std::string_view utf8) const;
 
+    // True when the output is UTF-8 (the terminal's set, or no converter to its set could
+    // be had): then no converter is used, and several threads may convert at once.
+    // Otherwise one converter serves every call, and only one thread at a time may.
+    bool IsUtf8() const { return converter_ == nullptr; }
+
   private:
     void* converter_ = nullptr;  // an iconv_t, null when the output is UTF-8 already
 };

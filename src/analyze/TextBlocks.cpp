@@ -33,6 +33,14 @@ void TextBlocks::Append(std::string_view text) {
     }
 }
 
+void TextBlocks::Append(TextBlocks&& later) {
+    blocks_.reserve(blocks_.size() + later.blocks_.size());
+    for (Block& block : later.blocks_) {
+        blocks_.push_back(std::move(block));
+    }
+    later.blocks_.clear();
+}
+
 void TextBlocks::WriteTo(std::ostream& out) const {
     for (const Block& block : blocks_) {
         out.write(block.Data.get(), static_cast<std::streamsize>(block.Used));

@@ -28,6 +28,9 @@ class TextBlocks {
     // Adds `used` bytes written at the last Room to the text.
     void Advance(std::size_t used) { blocks_.back().Used += used; }
     void Append(std::string_view text);
+    // Appends the text of `later`, taking over its blocks without copying them; `later`
+    // is left empty.
+    void Append(TextBlocks&& later);
 
     void WriteTo(std::ostream& out) const;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "analyze/TextBlocks.h"
 
@@ -36,6 +37,27 @@ TEST(TextBlocksTest, PiecesComeOutInOrderAcrossBlocks) {
     blocks.WriteTo(out);
     EXPECT_TRUE(out.str() == expected);  // not printed: megabytes
     EXPECT_EQ(out.str().size(), expected.size());
+}
+
+// Texts appended by taking over their blocks follow one another, whether either is
+// empty or fills several blocks, and the text added after them comes last.
+TEST(TextBlocksTest, TextsTakenOverFollowInOrder) {
+    const std::string large(TextBlocks::BlockBytes + 7, 'B');
+    TextBlocks first;
+    first.Append("first\n");
+    TextBlocks none;
+    TextBlocks second;
+    second.Append(large);
+    first.Append(std::move(none));
+    first.Append(std::move(second));
+    first.Append("after\n");
+
+    std::ostringstream out;
+    first.WriteTo(out);
+    EXPECT_TRUE(out.str() == "first\n" + large + "after\n");
+    std::ostringstream left;
+    second.WriteTo(left);  // NOLINT(bugprone-use-after-move): left empty, as documented
+    EXPECT_EQ(left.str(), "");
 }
 
 TEST(TextBlocksTest, NothingWrittenIsNoText) {
