@@ -19,12 +19,13 @@ std::string Trimmed(const std::string& text) {
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-// Longest first, then log order.
+// Longest first, then log order: whether the step of duration `a` at row `rowA` comes
+// before that of `b` at `rowB`.
+bool ComesFirst(Duration a, std::int64_t rowA, Duration b, std::int64_t rowB) {
+    return a != b ? a > b : rowA < rowB;
+}
 bool Longer(const Step& a, const Step& b) {
-    if (a.Entry->Duration != b.Entry->Duration) {
-        return a.Entry->Duration > b.Entry->Duration;
-    }
-    return a.Row < b.Row;
+    return ComesFirst(a.Entry->Duration, a.Row, b.Entry->Duration, b.Row);
 }
 
 }  // namespace
@@ -65,14 +66,28 @@ std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t fi
         });
         return slowest.Steps();
     }
-    std::vector<Step> steps;
-    steps.reserve(static_cast<std::size_t>(end - first));
-    WalkRows(log, first, end, [&steps](std::int64_t row, const EntryView& entry) {
+    // Many: every timed entry's duration and row, a third of the memory of its Step,
+    // sorted as Longer sorts Steps, and a Step made of each one kept.
+    struct Key {
+        Duration Length;
+        std::int64_t Row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(end - first));
+    WalkRows(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
         if (entry.Time != 0) {
-            steps.push_back({row, entry});
+            keys.push_back({entry.Duration, row});
         }
     });
-    KeepLongest(steps, count);
+    const std::size_t kept = std::min(count, keys.size());
+    std::partial_sort(
+        keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end(),
+        [](const Key& a, const Key& b) { return ComesFirst(a.Length, a.Row, b.Length, b.Row); });
+    std::vector<Step> steps;
+    steps.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        steps.push_back({keys[i].Row, log.At(RowNumber(keys[i].Row))});
+    }
     return steps;
 }
 
