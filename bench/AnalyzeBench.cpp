@@ -155,7 +155,7 @@ BENCHMARK(BM_AnalyzeSummaryFloor)->Unit(benchmark::kMillisecond);
 
 // The paired measurements: a command (its read and its output) and the floor run in
 // turn, each from a new session or state made untimed and given back untimed after.
-constexpr std::size_t PairedRounds = 15;
+constexpr std::size_t PairedRounds = 21;
 
 template <typename Write>
 void TimePaired(benchmark::State& run, const char* name, Write write) {
@@ -193,6 +193,8 @@ void TimePaired(benchmark::State& run, const char* name, Write write) {
         const PairedTimes times = ReportPairedRatio(name, ours, floor, PairedRounds);
         run.counters["ours_ms"] = times.OursMedian() * 1000;
         run.counters["floor_ms"] = times.FloorMedian() * 1000;
+        run.counters["ratio"] = times.Ratio();
+        run.counters["of_medians"] = times.RatioOfMedians();
     }
     if (!whole) {
         run.SkipWithError("the log was not read whole");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -59,6 +60,16 @@ double PairedTimes::FloorMedian() const {
 }
 
 double PairedTimes::Ratio() const {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < Ours.size() && i < Floor.size(); ++i) {
+        if (Floor[i] > 0) {
+            ratios.push_back(Ours[i] / Floor[i]);
+        }
+    }
+    return Median(std::move(ratios));
+}
+
+double PairedTimes::RatioOfMedians() const {
     const double floor = FloorMedian();
     return floor > 0 ? OursMedian() / floor : 0;
 }

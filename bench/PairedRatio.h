@@ -2,8 +2,8 @@
 
 // A ratio of two ways of doing the same work measured fairly on a machine whose speed
 // drifts: the two are run alternately, round after round, so that each meets the same
-// conditions (the same load, the same state of the system's free memory), and their
-// median times are compared.
+// conditions (the same load, the same state of the system's free memory), and the
+// ratios of each round's two times are compared, not the times of far apart rounds.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -28,8 +28,14 @@ struct PairedTimes {
 
     double OursMedian() const;
     double FloorMedian() const;
-    // The median of Ours over the median of Floor; 0 when Floor's is not positive.
+    // The median over the rounds of Ours / Floor: what the RATIO line shows. A shared
+    // machine runs in phases, fast for some rounds and slow for others; each round's
+    // two runs meet the same phase, but the medians of Ours and of Floor may each fall
+    // in another, so that their ratio swings by a phase's difference.
     double Ratio() const;
+    // The median of Ours over the median of Floor, for comparison; 0 when Floor's is not
+    // positive.
+    double RatioOfMedians() const;
 };
 
 // Runs `ours` and then `floor`, `rounds` times (at least 1), after one untimed round of
@@ -39,8 +45,8 @@ PairedTimes RunPaired(const PairedArm& ours, const PairedArm& floor, std::size_t
 // The median of `times` (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> times);
 
-// RunPaired, and records the line "RATIO <name> <ratio of the medians>" (once, however
-// often it is called: the last measurement counts). Returns the times.
+// RunPaired, and records the line "RATIO <name> <Ratio()>" (once, however often it is
+// called: the last measurement counts). Returns the times.
 PairedTimes ReportPairedRatio(const std::string& name, const PairedArm& ours,
                               const PairedArm& floor, std::size_t rounds);
 
