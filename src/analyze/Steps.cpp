@@ -45,15 +45,6 @@ void SlowestSteps::Offer(const Step& step) {
 
 namespace {
 
-// Keeps the `count` longest of `steps`, longest first. Longer is a total order, so a
-// partial sort gives the same result as a stable sort of all.
-void KeepLongest(std::vector<Step>& steps, std::size_t count) {
-    const std::size_t kept = std::min(count, steps.size());
-    std::partial_sort(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end(),
-                      Longer);
-    steps.resize(kept);
-}
-
 // Slowest for the rows [first, end).
 std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t first,
                                 std::int64_t end, std::size_t count) {
@@ -79,6 +70,7 @@ std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t fi
             keys.push_back({entry.Duration, row});
         }
     });
+    // A total order, so a partial sort gives the same result as a stable sort of all.
     const std::size_t kept = std::min(count, keys.size());
     std::partial_sort(
         keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end(),
@@ -99,13 +91,14 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count, st
                                        [&](std::size_t part, std::int64_t first, std::int64_t end) {
                                            parts[part] = SlowestOfRows(log, first, end, count);
                                        });
-    // The longest of all are among the longest of each part.
+    // The longest of all are among the longest of each part: the parts' lists, each in
+    // Longer's total order, merged one after another.
     std::vector<Step> steps = std::move(parts[0]);
     for (std::size_t part = 1; part < used; ++part) {
+        const auto middle = static_cast<std::ptrdiff_t>(steps.size());
         steps.insert(steps.end(), parts[part].begin(), parts[part].end());
-    }
-    if (used > 1) {
-        KeepLongest(steps, count);
+        std::inplace_merge(steps.begin(), steps.begin() + middle, steps.end(), Longer);
+        steps.resize(std::min(steps.size(), count));
     }
     return steps;
 }
