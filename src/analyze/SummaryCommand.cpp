@@ -16,33 +16,36 @@ namespace {
 
 constexpr std::size_t SlowestShown = 5;
 
+// What a walk over some rows of the log finds: everything the summary shows but what is
+// worked out from it at the end (the timed lines, the span, the slowest as a list).
 struct Counts {
-    std::int64_t Timed = 0;
-    std::int64_t Untimed = 0;
-    std::int64_t SlowSteps = 0;
-    std::int64_t SlowTenThousandths = 0;
-    analyze::Span Span;
-    std::size_t FailureCount = 0;
-    std::vector<Step> Failures;  // for --json
-    TextBlocks FailureLines;     // for the text: the lines as shown
-    std::vector<Step> Slowest;
-};
-
-// What the walk over one range of rows finds.
-struct PartCounts {
     std::int64_t Untimed = 0;
     std::int64_t SlowSteps = 0;
     std::int64_t SlowTenThousandths = 0;
     std::size_t FailureCount = 0;
     SpanRows Span;
     SlowestSteps Slowest{SlowestShown};
-    std::vector<Step> Failures;
-    TextBlocks FailureLines;
+    std::vector<Step> Failures;  // for --json
+    TextBlocks FailureLines;     // for the text: the lines as shown
+
+    // Takes in what the walk over the rows that follow this one's found.
+    void Append(Counts&& later) {
+        Untimed += later.Untimed;
+        SlowSteps += later.SlowSteps;
+        SlowTenThousandths += later.SlowTenThousandths;
+        FailureCount += later.FailureCount;
+        Span.Append(later.Span);
+        for (const Step& step : later.Slowest.Steps()) {
+            Slowest.Offer(step);
+        }
+        Failures.insert(Failures.end(), later.Failures.begin(), later.Failures.end());
+        FailureLines.Append(std::move(later.FailureLines));
+    }
 };
 
 // The walk over the rows [first, end) for CountEntries.
 void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t end,
-               const TerminalText* text, PartCounts& counts) {
+               const TerminalText* text, Counts& counts) {
     std::int64_t untimed = 0;
     std::int64_t slowSteps = 0;
     std::int64_t slowTenThousandths = 0;
@@ -87,36 +90,15 @@ Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text,
     if (text != nullptr && !text->IsUtf8()) {
         threads = 1;
     }
-    std::vector<PartCounts> parts(ThreadsFor(threads, log.Count()));
+    std::vector<Counts> parts(ThreadsFor(threads, log.Count()));
     const std::size_t used = SplitRows(log.Count(), parts.size(),
                                        [&](std::size_t part, std::int64_t first, std::int64_t end) {
                                            CountRows(log, first, end, text, parts[part]);
                                        });
-
-    Counts counts;
-    SpanRows span;
-    SlowestSteps slowest(SlowestShown);
-    for (std::size_t i = 0; i < used; ++i) {
-        PartCounts& part = parts[i];
-        counts.Untimed += part.Untimed;
-        counts.SlowSteps += part.SlowSteps;
-        counts.SlowTenThousandths += part.SlowTenThousandths;
-        counts.FailureCount += part.FailureCount;
-        span.Append(part.Span);
-        for (const Step& step : part.Slowest.Steps()) {
-            slowest.Offer(step);
-        }
-        if (i == 0) {
-            counts.Failures = std::move(part.Failures);
-        } else {
-            counts.Failures.insert(counts.Failures.end(), part.Failures.begin(),
-                                   part.Failures.end());
-        }
-        counts.FailureLines.Append(std::move(part.FailureLines));
+    Counts counts = std::move(parts[0]);
+    for (std::size_t part = 1; part < used; ++part) {
+        counts.Append(std::move(parts[part]));
     }
-    counts.Timed = static_cast<std::int64_t>(log.Count()) - counts.Untimed;
-    counts.Span = span.Finish(log);
-    counts.Slowest = slowest.Steps();
     return counts;
 }
 
@@ -137,8 +119,9 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
                  const RecordList<LogEntry>& entries, bool json, std::size_t threads) {
     const Counts counts = CountEntries(entries, json ? nullptr : &io.Text, threads);
-    const Span& span = counts.Span;
-    const std::vector<Step>& slowest = counts.Slowest;
+    const std::int64_t timed = static_cast<std::int64_t>(entries.Count()) - counts.Untimed;
+    const Span span = counts.Span.Finish(entries);
+    const std::vector<Step>& slowest = counts.Slowest.Steps();
 
     if (json) {
         nlohmann::ordered_json failureList = nlohmann::ordered_json::array();
@@ -158,7 +141,7 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
               {"time", facts.Time}}},
             {"valid", !facts.Invalid},
             {"entries", entries.Count()},
-            {"timed", counts.Timed},
+            {"timed", timed},
             {"untimed", counts.Untimed},
             {"first_time", span.First.has_value() ? TimeOfDayText(*span.First) : ""},
             {"last_time", span.Last.has_value() ? TimeOfDayText(*span.Last) : ""},
@@ -182,7 +165,7 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
     out << Label("File:") << io.Text.FromLog(file) << '\n';
     out << Label("Size:") << facts.Size << " bytes\n";
     out << Label("Entries:") << entries.Count() << '\n';
-    out << Label("Timed lines:") << counts.Timed << '\n';
+    out << Label("Timed lines:") << timed << '\n';
     out << Label("Untimed lines:") << counts.Untimed << '\n';
     if (span.First.has_value()) {
         out << Label("First timed:") << TimeOfDayText(*span.First) << '\n';
