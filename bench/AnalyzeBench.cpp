@@ -155,8 +155,6 @@ BENCHMARK(BM_AnalyzeSummaryFloor)->Unit(benchmark::kMillisecond);
 
 // The paired measurements: a command (its read and its output) and the floor run in
 // turn, each from a new session or state made untimed and given back untimed after.
-constexpr std::size_t PairedRounds = 21;
-
 template <typename Write>
 void TimePaired(benchmark::State& run, const char* name, Write write) {
     const GeneratedLog& log = SharedLog();

@@ -38,6 +38,10 @@ struct PairedTimes {
     double RatioOfMedians() const;
 };
 
+// The rounds the paired benchmarks run: enough for a median that a few rounds in
+// another phase of the machine do not move.
+inline constexpr std::size_t PairedRounds = 21;
+
 // Runs `ours` and then `floor`, `rounds` times (at least 1), after one untimed round of
 // each that warms the caches and the file system.
 PairedTimes RunPaired(const PairedArm& ours, const PairedArm& floor, std::size_t rounds);

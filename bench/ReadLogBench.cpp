@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PairedRatio.h"
 #include "Ratios.h"
 #include "bootlog/ReadLog.h"
 #include "model/EntryStore.h"
@@ -222,10 +223,52 @@ void BM_FirstReadFloor(benchmark::State& run) {
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 
+// The first read and its floor in turn, round after round, each from a new state made
+// and given back untimed (PairedRatio.h): the median of the rounds' ratios is
+// first_read.
+void BM_FirstReadPaired(benchmark::State& run) {
+    const GeneratedLog& log = SharedLog();
+    std::unique_ptr<ReadState> read;
+    std::vector<char> buffer(64 * 1024 + 256);
+    std::unique_ptr<Arena> arena;
+    std::size_t lines = 0;
+    bool whole = true;
+    const PairedArm ours{[&read] { read = std::make_unique<ReadState>(); },
+                         [&read] {
+                             ReadLog(read->ctx);
+                             benchmark::DoNotOptimize(read->state.LogQueue.Count());
+                         },
+                         [&] {
+                             whole = whole && read->state.LogQueue.Count() ==
+                                                  static_cast<std::size_t>(LineCount);
+                             read.reset();
+                         }};
+    const PairedArm floor{[&arena] { arena = std::make_unique<Arena>(); },
+                          [&] {
+                              lines = CutIntoArena(log.Path(), buffer, *arena);
+                              benchmark::ClobberMemory();
+                          },
+                          [&] {
+                              whole = whole && lines == static_cast<std::size_t>(LineCount);
+                              arena.reset();
+                          }};
+    for (auto _ : run) {
+        const PairedTimes times = ReportPairedRatio("first_read", ours, floor, PairedRounds);
+        run.counters["ours_ms"] = times.OursMedian() * 1000;
+        run.counters["floor_ms"] = times.FloorMedian() * 1000;
+        run.counters["ratio"] = times.Ratio();
+        run.counters["of_medians"] = times.RatioOfMedians();
+    }
+    if (!whole) {
+        run.SkipWithError("the log was not read whole");
+    }
+}
+
 BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLogFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstReadFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstReadPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Memory ----------------------------------------------------------------------
 
@@ -291,9 +334,7 @@ void BM_MemoryVsFile(benchmark::State& run) {
 }
 BENCHMARK(BM_MemoryVsFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-[[maybe_unused]] const bool declared =
-    DeclareRatio("readlog", "BM_ReadLog", "BM_ReadLogFloor") &&
-    DeclareRatio("first_read", "BM_FirstRead/iterations:10", "BM_FirstReadFloor/iterations:10");
+[[maybe_unused]] const bool declared = DeclareRatio("readlog", "BM_ReadLog", "BM_ReadLogFloor");
 
 }  // namespace
 

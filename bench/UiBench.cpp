@@ -17,6 +17,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "PairedRatio.h"
 #include "Ratios.h"
 #include "app/Commands.h"
 #include "bootlog/ReadLog.h"
@@ -133,14 +134,48 @@ void BM_PageDownAtEnd(benchmark::State& run) {
     PageDownAt(run, ListPart::End);
 }
 
+// Start through the window and the read and filter alone in turn, round after round,
+// both into lists that keep their room (PairedRatio.h): the median of the rounds'
+// ratios is start_to_list.
+void BM_StartToListPaired(benchmark::State& run) {
+    SharedLog();
+    ShownWindow shown;
+    MainState state;
+    ProgramWide program;
+    program.LogFileName.Assign(SharedLog().Path());
+    QuietWindow window;
+    platform::SystemClock clock;
+    const Context ctx{state, program, window, clock};
+    const PairedArm ours{{}, [&shown] { shown.StartAndShow(); }, {}};
+    const PairedArm floor{{},
+                          [&] {
+                              state.LogFileSize = static_cast<std::int64_t>(
+                                  std::filesystem::file_size(SharedLog().Path()));
+                              ReadLog(ctx);
+                              ApplyFilters(ctx);
+                          },
+                          {}};
+    for (auto _ : run) {
+        const PairedTimes times = ReportPairedRatio("start_to_list", ours, floor, PairedRounds);
+        run.counters["ours_ms"] = times.OursMedian() * 1000;
+        run.counters["floor_ms"] = times.FloorMedian() * 1000;
+        run.counters["ratio"] = times.Ratio();
+        run.counters["of_medians"] = times.RatioOfMedians();
+    }
+    if (shown.window->List().Model().rowCount() != LineCount ||
+        state.ViewQueue.Count() != static_cast<std::size_t>(LineCount)) {
+        run.SkipWithError("the list does not show the whole log");
+    }
+    shown.window->CloseWindow();
+}
+
 BENCHMARK(BM_StartToList)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_ReadAndFilterAlone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_StartToListPaired)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PageDownAtTop)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_PageDownAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 
 [[maybe_unused]] const bool declared =
-    DeclareRatio("start_to_list", "BM_StartToList/iterations:4/real_time",
-                 "BM_ReadAndFilterAlone/iterations:4/real_time") &&
     DeclareRatio("scroll_deep", "BM_PageDownAtEnd/min_time:0.500/real_time",
                  "BM_PageDownAtTop/min_time:0.500/real_time");
 
