@@ -19,9 +19,9 @@ class Clock {
     virtual DayNumber Today() = 0;
 };
 
-// The operating system's clock in local time. Reading the time of day is cheap (it is
-// read once per log line): the offset from UTC is looked up only when the cached one
-// may have become stale, not on every call.
+// The operating system's clock in local time. Reading the time of day is cheap (the
+// reader reads it many times a second): the offset from UTC is looked up only when the
+// cached one may have become stale, not on every call.
 class SystemClock final : public Clock {
   public:
 #if defined(_WIN32)
@@ -46,7 +46,7 @@ class SystemClock final : public Clock {
 #if !defined(_WIN32)
     static void ReadUtc(timespec& now) {
 #ifdef CLOCK_REALTIME_COARSE
-        // The reader asks for the time once per log line; the coarse clock (a few
+        // The reader asks for the time every few log lines; the coarse clock (a few
         // milliseconds of resolution, ample for hundredths-spaced progress points) is
         // read without a system call and costs a fraction of the precise one.
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
