@@ -124,24 +124,11 @@ void BM_AnalyzeBlameWork(benchmark::State& run) {
 }
 BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
 
-// What the floor reads into: the viewer's state, as new.
-struct FloorRead {
-    explicit FloorRead(const GeneratedLog& log) {
-        program.LogFileName.Assign(log.Path());
-        state.LogFileSize = log.Size();
-    }
-    MainState state;
-    ProgramWide program;
-    QuietWindow window;
-    platform::SystemClock clock;
-    Context ctx{state, program, window, clock};
-};
-
 // The floor: the viewer's ReadLog of the same log into a new list, nothing else.
 void BM_AnalyzeSummaryFloor(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
     for (auto _ : run) {
-        FloorRead read(log);
+        ReadState read;
         ReadLog(read.ctx);
         if (read.state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
             run.SkipWithError("the log was not read whole");
@@ -161,7 +148,7 @@ void TimePaired(benchmark::State& run, const char* name, Write write) {
     const analyze::TerminalText text("UTF-8");
     std::ostringstream err;
     std::unique_ptr<analyze::Session> session;
-    std::unique_ptr<FloorRead> floorRead;
+    std::unique_ptr<ReadState> floorRead;
     bool whole = true;
     const PairedArm ours{
         [&session] { session = std::make_unique<analyze::Session>(RegionalSettings(), nullptr); },
@@ -177,23 +164,8 @@ void TimePaired(benchmark::State& run, const char* name, Write write) {
             whole = whole && session->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
             session.reset();
         }};
-    const PairedArm floor{[&] { floorRead = std::make_unique<FloorRead>(log); },
-                          [&floorRead] {
-                              ReadLog(floorRead->ctx);
-                              benchmark::DoNotOptimize(floorRead->state.LogQueue.Count());
-                          },
-                          [&] {
-                              whole = whole && floorRead->state.LogQueue.Count() ==
-                                                   static_cast<std::size_t>(LineCount);
-                              floorRead.reset();
-                          }};
-    for (auto _ : run) {
-        const PairedTimes times = ReportPairedRatio(name, ours, floor, PairedRounds);
-        run.counters["ours_ms"] = times.OursMedian() * 1000;
-        run.counters["floor_ms"] = times.FloorMedian() * 1000;
-        run.counters["ratio"] = times.Ratio();
-        run.counters["of_medians"] = times.RatioOfMedians();
-    }
+    const PairedArm floor = FreshRead(floorRead, whole);
+    RunPairedBenchmark(run, name, ours, floor);
     if (!whole) {
         run.SkipWithError("the log was not read whole");
     }

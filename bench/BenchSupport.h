@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks share: a window that does nothing, and one generated boot log of
-// 1,000,000 lines.
+// What the benchmarks share: a window that does nothing, one generated boot log of
+// 1,000,000 lines, and the state for reading it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,10 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "PairedRatio.h"
+#include "bootlog/ReadLog.h"
+#include "platform/Clock.h"
+#include "state/Context.h"
 #include "state/SilentWindow.h"
 
 namespace quorvane::bench {
@@ -129,6 +134,31 @@ class GeneratedLog {
 inline const GeneratedLog& SharedLog() {
     static const GeneratedLog log;
     return log;
+}
+
+// The main window's state with everything ReadLog needs to read the shared log.
+struct ReadState {
+    MainState state;
+    ProgramWide program;
+    QuietWindow window;
+    platform::SystemClock clock;
+    Context ctx{state, program, window, clock};
+
+    ReadState() {
+        program.LogFileName.Assign(SharedLog().Path());
+        state.LogFileSize = SharedLog().Size();
+    }
+};
+
+// A paired run's side that is ReadLog of the shared log into a new state, made in
+// `read` and given back untimed; `whole` becomes false if a read leaves out lines.
+inline PairedArm FreshRead(std::unique_ptr<ReadState>& read, bool& whole) {
+    return {[&read] { read = std::make_unique<ReadState>(); }, [&read] { ReadLog(read->ctx); },
+            [&read, &whole] {
+                whole =
+                    whole && read->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
+                read.reset();
+            }};
 }
 
 }  // namespace quorvane::bench

@@ -95,4 +95,15 @@ PairedTimes ReportPairedRatio(const std::string& name, const PairedArm& ours,
     return times;
 }
 
+void RunPairedBenchmark(benchmark::State& run, const std::string& name, const PairedArm& ours,
+                        const PairedArm& floor) {
+    for (auto _ : run) {
+        const PairedTimes times = ReportPairedRatio(name, ours, floor, PairedRounds);
+        run.counters["ours_ms"] = times.OursMedian() * 1000;
+        run.counters["floor_ms"] = times.FloorMedian() * 1000;
+        run.counters["ratio"] = times.Ratio();
+        run.counters["of_medians"] = times.RatioOfMedians();
+    }
+}
+
 }  // namespace quorvane::bench

@@ -4,6 +4,8 @@
 // drifts: the two are run alternately, round after round, so that each meets the same
 // conditions (the same load, the same state of the system's free memory), and the
 // ratios of each round's two times are compared, not the times of far apart rounds.
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -53,5 +55,10 @@ double Median(std::vector<double> times);
 // called: the last measurement counts). Returns the times.
 PairedTimes ReportPairedRatio(const std::string& name, const PairedArm& ours,
                               const PairedArm& floor, std::size_t rounds);
+
+// The body of a paired benchmark: ReportPairedRatio with PairedRounds rounds for each
+// iteration of `run`, the two medians and both ratios shown as its counters.
+void RunPairedBenchmark(benchmark::State& run, const std::string& name, const PairedArm& ours,
+                        const PairedArm& floor);
 
 }  // namespace quorvane::bench

@@ -42,20 +42,6 @@ std::size_t HeapInUse() {
 #endif
 }
 
-// The main window's state with everything ReadLog needs to read the shared log.
-struct ReadState {
-    MainState state;
-    ProgramWide program;
-    QuietWindow window;
-    platform::SystemClock clock;
-    Context ctx{state, program, window, clock};
-
-    ReadState() {
-        program.LogFileName.Assign(SharedLog().Path());
-        state.LogFileSize = SharedLog().Size();
-    }
-};
-
 void BM_ReadLog(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
     ReadState read;
@@ -233,16 +219,7 @@ void BM_FirstReadPaired(benchmark::State& run) {
     std::unique_ptr<Arena> arena;
     std::size_t lines = 0;
     bool whole = true;
-    const PairedArm ours{[&read] { read = std::make_unique<ReadState>(); },
-                         [&read] {
-                             ReadLog(read->ctx);
-                             benchmark::DoNotOptimize(read->state.LogQueue.Count());
-                         },
-                         [&] {
-                             whole = whole && read->state.LogQueue.Count() ==
-                                                  static_cast<std::size_t>(LineCount);
-                             read.reset();
-                         }};
+    const PairedArm ours = FreshRead(read, whole);
     const PairedArm floor{[&arena] { arena = std::make_unique<Arena>(); },
                           [&] {
                               lines = CutIntoArena(log.Path(), buffer, *arena);
@@ -252,13 +229,7 @@ void BM_FirstReadPaired(benchmark::State& run) {
                               whole = whole && lines == static_cast<std::size_t>(LineCount);
                               arena.reset();
                           }};
-    for (auto _ : run) {
-        const PairedTimes times = ReportPairedRatio("first_read", ours, floor, PairedRounds);
-        run.counters["ours_ms"] = times.OursMedian() * 1000;
-        run.counters["floor_ms"] = times.FloorMedian() * 1000;
-        run.counters["ratio"] = times.Ratio();
-        run.counters["of_medians"] = times.RatioOfMedians();
-    }
+    RunPairedBenchmark(run, "first_read", ours, floor);
     if (!whole) {
         run.SkipWithError("the log was not read whole");
     }

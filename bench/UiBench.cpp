@@ -79,25 +79,21 @@ void BM_StartToList(benchmark::State& run) {
     shown.window->CloseWindow();
 }
 
+// What Start does without the window: the read and the shown list's rebuild.
+void ReadAndFilter(ReadState& read) {
+    // Start reads only after the check has found the size.
+    read.state.LogFileSize =
+        static_cast<std::int64_t>(std::filesystem::file_size(SharedLog().Path()));
+    ReadLog(read.ctx);
+    ApplyFilters(read.ctx);
+}
+
 void BM_ReadAndFilterAlone(benchmark::State& run) {
-    SharedLog();
-    MainState state;
-    ProgramWide program;
-    program.LogFileName.Assign(SharedLog().Path());
-    QuietWindow window;
-    platform::SystemClock clock;
-    const Context ctx{state, program, window, clock};
-    const auto readAndFilter = [&] {
-        // Start reads only after the check has found the size.
-        state.LogFileSize =
-            static_cast<std::int64_t>(std::filesystem::file_size(SharedLog().Path()));
-        ReadLog(ctx);
-        ApplyFilters(ctx);
-    };
-    readAndFilter();
+    ReadState read;
+    ReadAndFilter(read);
     for (auto _ : run) {
-        readAndFilter();
-        benchmark::DoNotOptimize(state.ViewQueue.Count());
+        ReadAndFilter(read);
+        benchmark::DoNotOptimize(read.state.ViewQueue.Count());
     }
 }
 
@@ -138,32 +134,13 @@ void BM_PageDownAtEnd(benchmark::State& run) {
 // both into lists that keep their room (PairedRatio.h): the median of the rounds'
 // ratios is start_to_list.
 void BM_StartToListPaired(benchmark::State& run) {
-    SharedLog();
     ShownWindow shown;
-    MainState state;
-    ProgramWide program;
-    program.LogFileName.Assign(SharedLog().Path());
-    QuietWindow window;
-    platform::SystemClock clock;
-    const Context ctx{state, program, window, clock};
+    ReadState read;
     const PairedArm ours{{}, [&shown] { shown.StartAndShow(); }, {}};
-    const PairedArm floor{{},
-                          [&] {
-                              state.LogFileSize = static_cast<std::int64_t>(
-                                  std::filesystem::file_size(SharedLog().Path()));
-                              ReadLog(ctx);
-                              ApplyFilters(ctx);
-                          },
-                          {}};
-    for (auto _ : run) {
-        const PairedTimes times = ReportPairedRatio("start_to_list", ours, floor, PairedRounds);
-        run.counters["ours_ms"] = times.OursMedian() * 1000;
-        run.counters["floor_ms"] = times.FloorMedian() * 1000;
-        run.counters["ratio"] = times.Ratio();
-        run.counters["of_medians"] = times.RatioOfMedians();
-    }
+    const PairedArm floor{{}, [&read] { ReadAndFilter(read); }, {}};
+    RunPairedBenchmark(run, "start_to_list", ours, floor);
     if (shown.window->List().Model().rowCount() != LineCount ||
-        state.ViewQueue.Count() != static_cast<std::size_t>(LineCount)) {
+        read.state.ViewQueue.Count() != static_cast<std::size_t>(LineCount)) {
         run.SkipWithError("the list does not show the whole log");
     }
     shown.window->CloseWindow();
