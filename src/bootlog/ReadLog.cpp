@@ -182,12 +182,22 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         std::is_same_v<AnyClock, platform::SystemClock> ? SystemClockStride : 1;
     // The reading before the next line, and whether it makes a progress point (which
     // changes only with the reading: the mark is set at progress points).
-    TimeValue reading = clock.TimeOfDay();
-    bool due = ProgressPointDue(reading, state.ProgressMark);
+    TimeValue reading;
+    bool due = false;
     unsigned linesSinceReading = 0;
+    const auto readClock = [&] {
+        reading = clock.TimeOfDay();
+        due = ProgressPointDue(reading, state.ProgressMark);
+        linesSinceReading = 0;
+    };
     // The usual lines are read as they lie in the read buffer, the others the general
-    // way.
-    LineFile::UsualRun run = logFile.BeginUsualRun();
+    // way; after each of those a new run starts, with a fresh reading.
+    LineFile::UsualRun run;
+    const auto startRun = [&] {
+        readClock();
+        run = logFile.BeginUsualRun();
+    };
+    startRun();
     for (;;) {
         if (due) {
             catchUpBuffer();
@@ -222,10 +232,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                 // ended sequential reading, so the next read reports the end.
                 catchUpBuffer();
                 ShowStopBox(window, code);
-                reading = clock.TimeOfDay();
-                due = ProgressPointDue(reading, state.ProgressMark);
-                linesSinceReading = 0;
-                run = logFile.BeginUsualRun();
+                startRun();
                 continue;
             }
             line = logFile.LineText();
@@ -298,14 +305,10 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             }
         }
 
-        // The reading before the next line.
-        if (!usual || ++linesSinceReading >= Stride) {
-            reading = clock.TimeOfDay();
-            due = ProgressPointDue(reading, state.ProgressMark);
-            linesSinceReading = 0;
-        }
         if (!usual) {
-            run = logFile.BeginUsualRun();
+            startRun();
+        } else if (++linesSinceReading >= Stride) {
+            readClock();
         }
     }
     logFile.EndUsualRun(run);
