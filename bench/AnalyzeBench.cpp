@@ -1,7 +1,7 @@
 // quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
 // into lists that have never held anything, as a new run of the program does. The
-// separate benchmarks give each one's time; the RATIO lines come from the paired ones,
-// which run a command and the floor in turn so that both meet the same machine.
+// RATIO lines come from paired runs, a command and the floor in turn so that both meet
+// the same machine; the commands' own work after the read is timed apart.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
@@ -46,43 +46,6 @@ class DiscardingSink final : public std::streambuf {
     std::size_t passed_ = 0;
 };
 
-// Times `command(io)` (a run of one command on the large log) once per iteration, its
-// output sent to a DiscardingSink.
-template <typename Command>
-void TimeCommand(benchmark::State& run, const char* what, Command command) {
-    const GeneratedLog& log = SharedLog();
-    const analyze::TerminalText text("UTF-8");
-    std::ostringstream err;
-    std::size_t written = 0;
-    for (auto _ : run) {
-        DiscardingSink sink;
-        std::ostream out(&sink);
-        const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        if (command(io, log.Path()) != 0) {
-            run.SkipWithError(what);
-            return;
-        }
-        written = sink.Count();
-        benchmark::DoNotOptimize(written);
-    }
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
-}
-
-void BM_AnalyzeSummary(benchmark::State& run) {
-    TimeCommand(run, "the summary failed", [](const analyze::Io& io, const std::string& path) {
-        return analyze::RunSummary(io, path, false);
-    });
-}
-BENCHMARK(BM_AnalyzeSummary)->Unit(benchmark::kMillisecond);
-
-// quorvane-analyze blame (the 20 slowest steps) of the large log, against the same floor.
-void BM_AnalyzeBlame(benchmark::State& run) {
-    TimeCommand(run, "blame failed", [](const analyze::Io& io, const std::string& path) {
-        return analyze::RunBlame(io, path, 20, false);
-    });
-}
-BENCHMARK(BM_AnalyzeBlame)->Unit(benchmark::kMillisecond);
-
 // Times `write(io, entries)` (a command's own work after its read) once per iteration,
 // on the large log read once.
 template <typename Write>
@@ -123,22 +86,6 @@ void BM_AnalyzeBlameWork(benchmark::State& run) {
     });
 }
 BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
-
-// The floor: the viewer's ReadLog of the same log into a new list, nothing else.
-void BM_AnalyzeSummaryFloor(benchmark::State& run) {
-    const GeneratedLog& log = SharedLog();
-    for (auto _ : run) {
-        ReadState read;
-        ReadLog(read.ctx);
-        if (read.state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
-            run.SkipWithError("the log was not read whole");
-            return;
-        }
-        benchmark::DoNotOptimize(read.state.LogQueue.Count());
-    }
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
-}
-BENCHMARK(BM_AnalyzeSummaryFloor)->Unit(benchmark::kMillisecond);
 
 // The paired measurements: a command (its read and its output) and the floor run in
 // turn, each from a new session or state made untimed and given back untimed after.

@@ -75,26 +75,6 @@ void BM_ReadLog(benchmark::State& run) {
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 
-// ReadLog into a list that has never held entries, in a fresh state each time: the
-// first Start of a session, page faults included.
-void BM_FirstRead(benchmark::State& run) {
-    const GeneratedLog& log = SharedLog();
-    std::unique_ptr<ReadState> read;
-    for (auto _ : run) {
-        run.PauseTiming();
-        read.reset();  // gives the last read's memory back, untimed
-        read = std::make_unique<ReadState>();
-        run.ResumeTiming();
-        ReadLog(read->ctx);
-        benchmark::DoNotOptimize(read->state.LogQueue.Count());
-    }
-    if (read->state.LogQueue.Count() != static_cast<std::size_t>(LineCount)) {
-        run.SkipWithError("the log was not read whole");
-    }
-    read.reset();
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
-}
-
 // The floors' arena: line texts one after another in chunks of the size and alignment
 // of the list's blocks (so as likely to get large pages), each chunk taken when the one
 // before is full.
@@ -187,28 +167,6 @@ void BM_ReadLogFloor(benchmark::State& run) {
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
 }
 
-// The floor of the first read: a fresh arena each time.
-void BM_FirstReadFloor(benchmark::State& run) {
-    const GeneratedLog& log = SharedLog();
-    std::vector<char> buffer(64 * 1024 + 256);
-    std::unique_ptr<Arena> arena;
-    std::size_t lines = 0;
-    for (auto _ : run) {
-        run.PauseTiming();
-        arena.reset();
-        arena = std::make_unique<Arena>();
-        run.ResumeTiming();
-        lines = CutIntoArena(log.Path(), buffer, *arena);
-        benchmark::ClobberMemory();
-    }
-    arena.reset();
-    if (lines != static_cast<std::size_t>(LineCount)) {
-        run.SkipWithError("the floor did not cut every line");
-        return;
-    }
-    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * log.Size());
-}
-
 // The first read and its floor in turn, round after round, each from a new state made
 // and given back untimed (PairedRatio.h): the median of the rounds' ratios is
 // first_read.
@@ -237,8 +195,6 @@ void BM_FirstReadPaired(benchmark::State& run) {
 
 BENCHMARK(BM_ReadLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLogFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstRead)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FirstReadFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstReadPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Memory ----------------------------------------------------------------------

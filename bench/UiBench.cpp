@@ -63,22 +63,6 @@ ShownWindow& Loaded() {
     return *shown;
 }
 
-void BM_StartToList(benchmark::State& run) {
-    SharedLog();
-    ShownWindow shown;
-    // Both sides measure a read into lists that already have their room (as pressing
-    // Start again does), so that neither pays for fresh memory the other does not.
-    shown.StartAndShow();
-    for (auto _ : run) {
-        shown.StartAndShow();
-        benchmark::DoNotOptimize(shown.window->List().Model().rowCount());
-    }
-    if (shown.window->List().Model().rowCount() != LineCount) {
-        run.SkipWithError("the list does not show the whole log");
-    }
-    shown.window->CloseWindow();
-}
-
 // What Start does without the window: the read and the shown list's rebuild.
 void ReadAndFilter(ReadState& read) {
     // Start reads only after the check has found the size.
@@ -86,15 +70,6 @@ void ReadAndFilter(ReadState& read) {
         static_cast<std::int64_t>(std::filesystem::file_size(SharedLog().Path()));
     ReadLog(read.ctx);
     ApplyFilters(read.ctx);
-}
-
-void BM_ReadAndFilterAlone(benchmark::State& run) {
-    ReadState read;
-    ReadAndFilter(read);
-    for (auto _ : run) {
-        ReadAndFilter(read);
-        benchmark::DoNotOptimize(read.state.ViewQueue.Count());
-    }
 }
 
 // One page down from `from`, painted; `from` alternates with the page after it so that
@@ -146,8 +121,6 @@ void BM_StartToListPaired(benchmark::State& run) {
     shown.window->CloseWindow();
 }
 
-BENCHMARK(BM_StartToList)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
-BENCHMARK(BM_ReadAndFilterAlone)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK(BM_StartToListPaired)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PageDownAtTop)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_PageDownAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
