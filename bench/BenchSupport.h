@@ -4,6 +4,7 @@
 // 1,000,000 lines, and the state for reading it.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "PairedRatio.h"
 #include "bootlog/ReadLog.h"
@@ -40,9 +42,14 @@ inline constexpr const char* VxdNames[] = {"VMM",    "VDD",      "VFLATD",  "VSH
 
 // A window that does nothing, so that the routines' own cost alone is measured. The
 // save dialog answers with SavePath when one is set.
+//
+// With KeepsTimer it keeps its timer as the main window does, and a progress point waits
+// for the timer's next tick and for nothing else: the wait that the read's rules give
+// the window at each progress point, without any of the window's own work.
 class QuietWindow final : public SilentWindow {
   public:
     std::string SavePath;
+    bool KeepsTimer = false;
 
     std::optional<std::string> AskSaveFileName(const FileDialogRequest&) override {
         if (SavePath.empty()) {
@@ -50,6 +57,27 @@ class QuietWindow final : public SilentWindow {
         }
         return SavePath;
     }
+    void SetTimerPeriod(int hundredths) override {
+        period_ = std::chrono::milliseconds(10 * hundredths);
+        started_ = std::chrono::steady_clock::now();
+    }
+    void HandleEventsUntilTimer(const std::function<bool()>&) override {
+        if (!KeepsTimer) {
+            return;
+        }
+        // Without a running timer the main window waits one hundredth all the same.
+        if (period_.count() <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        // The ticks fall a whole number of periods after the timer was set.
+        const auto ticks = (std::chrono::steady_clock::now() - started_) / period_ + 1;
+        std::this_thread::sleep_until(started_ + ticks * period_);
+    }
+
+  private:
+    std::chrono::milliseconds period_{0};
+    std::chrono::steady_clock::time_point started_;
 };
 
 // A generated boot log of about 60 MB: mostly timed lines of the usual kinds, some

@@ -1,6 +1,6 @@
 // The main window with a log of 1,000,000 lines: Start until the list shows it, against
-// ReadLog and ApplyFilters alone on the same file; and paging down at the end of the
-// list, against the same at its top.
+// ReadLog and ApplyFilters alone on the same file with the same wait for the window's
+// timer; and paging down at the end of the list, against the same at its top.
 #ifdef QUORVANE_BENCH_UI
 
 #include <benchmark/benchmark.h>
@@ -108,11 +108,20 @@ void BM_PageDownAtEnd(benchmark::State& run) {
 // Start through the window and the read and filter alone in turn, round after round,
 // both into lists that keep their room (PairedRatio.h): the median of the rounds'
 // ratios is start_to_list.
+//
+// Both sides start as a user's Start does, long after the last progress point, so the
+// first progress point falls at the first line. There the window handles its events
+// until the next tick of its timer, which the read has just set; the read alone waits
+// for that tick too (and does nothing else), so the ratio is the window's own work.
 void BM_StartToListPaired(benchmark::State& run) {
     ShownWindow shown;
     ReadState read;
-    const PairedArm ours{{}, [&shown] { shown.StartAndShow(); }, {}};
-    const PairedArm floor{{}, [&read] { ReadAndFilter(read); }, {}};
+    read.window.KeepsTimer = true;
+    const PairedArm ours{[&shown] { shown.state.ProgressMark = TimeValue(); },
+                         [&shown] { shown.StartAndShow(); },
+                         {}};
+    const PairedArm floor{
+        [&read] { read.state.ProgressMark = TimeValue(); }, [&read] { ReadAndFilter(read); }, {}};
     RunPairedBenchmark(run, "start_to_list", ours, floor);
     if (shown.window->List().Model().rowCount() != LineCount ||
         read.state.ViewQueue.Count() != static_cast<std::size_t>(LineCount)) {
