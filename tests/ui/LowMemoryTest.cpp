@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <latch>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,27 @@ void WriteLargeLog(const TempDir& dir) {
         log += line;
     }
     dir.Write("bootlog.txt", log);
+}
+
+// Qt paints large images on the threads of its global pool, which it starts as it needs
+// them and lets go of after half a minute without work. One started under the limit
+// would take the headroom meant for the read for its stack, or could not be started and
+// leave the paint waiting for it. So the pool starts every thread it may use now, and
+// keeps them.
+void StartEveryPoolThread() {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    pool.setExpiryTimeout(-1);
+    const int threads = pool.maxThreadCount();
+    // Each task holds its thread until all have started, so that each has its own.
+    std::latch started(threads);
+    std::latch finished(threads);
+    for (int i = 0; i < threads; ++i) {
+        pool.start([&] {
+            started.arrive_and_wait();
+            finished.count_down();
+        });
+    }
+    finished.wait();
 }
 
 // Run only as the child of the next test.
@@ -69,7 +92,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     };
 
     script.Do([&] {
-        window = &dynamic_cast<ui::MainWindow&>(*QApplication::activeWindow());
+        StartEveryPoolThread();
         LimitAddressSpace(Headroom);
         QTest::mouseClick(window->Control(ui::control::StartButton), Qt::LeftButton);
     });
@@ -93,9 +116,10 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
                    [&] { return settled() && window->List().toolTip().isEmpty(); });
     script.Do([&] { window->Item(ui::control::ExitItem)->trigger(); });
 
-    RunMain(program, script, {.TimeoutMs = 60000, .Opened = [](ui::MainWindow& opened) {
-                                  opened.activateWindow();
-                              }});
+    RunMain(program, script,
+            {.TimeoutMs = 60000, .Window = &window, .Opened = [](ui::MainWindow& opened) {
+                 opened.activateWindow();
+             }});
 
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(firstBoxDuringTheRead);
