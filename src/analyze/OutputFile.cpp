@@ -120,7 +120,11 @@ void OutputFile::Commit(std::ostream& out) {
     }
     if (!target_) {
         std::ifstream in(tempPath_, std::ios::binary);
-        out << in.rdbuf();
+        // Inserting a stream that has nothing to give fails the output stream, and an
+        // empty view writes nothing: such a file is not copied.
+        if (in.peek() != std::ifstream::traits_type::eof()) {
+            out << in.rdbuf();
+        }
         out.flush();
         if (!in || !out) {
             throw CommandError(subject_, ErrorMessage(error::AccessDenied));  // as a failed write

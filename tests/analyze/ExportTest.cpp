@@ -113,6 +113,24 @@ TEST_F(ExportTest, SameBytesAsSaveAsForEveryFilterPairAndHeadingSequence) {
     }
 }
 
+TEST_F(ExportTest, AnEmptyViewWritesNothingAndSucceedsAsSaveAsDoes) {
+    // No step of this log takes 0.25 s, so Show delays shows no line.
+    const std::string quick = WriteLines(
+        "quick.txt", {Stamped(0x100, "Loading Vxd = VMM"), Stamped(0x101, "LoadSuccess = VMM")});
+    ASSERT_EQ(WindowExport(quick, dir.File("window.txt"), true, false, {}), "");
+
+    const test::RunResult piped = Run({"export", "--delays", quick});
+    EXPECT_EQ(piped.Status, 0);
+    EXPECT_EQ(piped.Err, "");
+    EXPECT_EQ(piped.Out, "");
+
+    const std::string target = dir.Write("analyze.txt", "old content");
+    const test::RunResult written = Run({"export", "--delays", "-o", target, quick});
+    EXPECT_EQ(written.Status, 0);
+    EXPECT_EQ(written.Err, "");
+    EXPECT_EQ(test::TempDir::Read(target), "");
+}
+
 TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
     const std::string target = dir.Write("out.txt", std::string(100000, 'x'));
     const test::RunResult run = Run({"export", "--failures", "-o", target, log});
