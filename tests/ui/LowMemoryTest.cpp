@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <latch>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,17 @@ void StartEveryPoolThread() {
     QThreadPool& pool = *QThreadPool::globalInstance();
     pool.setExpiryTimeout(-1);
     const int threads = pool.maxThreadCount();
-    // Each task holds its thread until all have started, so that each has its own.
-    std::latch started(threads);
-    std::latch finished(threads);
+    // Each task holds its thread until all have started, so that each has its own. The
+    // tasks share the latches, which outlive the last of them to let go.
+    const auto started = std::make_shared<std::latch>(threads);
+    const auto finished = std::make_shared<std::latch>(threads);
     for (int i = 0; i < threads; ++i) {
-        pool.start([&] {
-            started.arrive_and_wait();
-            finished.count_down();
+        pool.start([started, finished] {
+            started->arrive_and_wait();
+            finished->count_down();
         });
     }
-    finished.wait();
+    finished->wait();
 }
 
 // Run only as the child of the next test.
