@@ -17,45 +17,13 @@
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/HexToTicks.h"
 #include "bootlog/ReadLog.h"
+#include "support/LineRules.h"
 #include "support/TempDir.h"
 #include "views/SaveAsText.h"
 
 namespace quorvane::fuzz {
 
 namespace {
-
-constexpr std::size_t RecordLength = 128;
-constexpr char CtrlZ = 0x1a;
-
-// The records a LineFile of 128 characters reads from `bytes`: cut at CR LF, at a
-// Ctrl-Z ending a line, or at the end; tabs expanded to stops every 8 columns; what
-// does not fit dropped; the file ends at a Ctrl-Z where a line would begin.
-std::vector<std::string> ReferenceRecords(std::string_view bytes) {
-    std::vector<std::string> records;
-    std::size_t pos = 0;
-    while (pos < bytes.size() && bytes[pos] != CtrlZ) {
-        std::string record;
-        while (pos < bytes.size()) {
-            const char c = bytes[pos];
-            if (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') {
-                pos += 2;
-                break;
-            }
-            ++pos;
-            if (c == CtrlZ) {
-                break;
-            }
-            if (c == '\t') {
-                record.resize(std::min((record.size() / 8 + 1) * 8, RecordLength), ' ');
-            } else if (record.size() < RecordLength) {
-                record += c;
-            }
-        }
-        record.resize(RecordLength, ' ');
-        records.push_back(record);
-    }
-    return records;
-}
 
 Duration ReferenceDuration(std::int32_t deltaTicks) {
     const std::int64_t magnitude =
@@ -162,7 +130,7 @@ void CheckReadAcrossBufferEnd(const test::TempDir& dir, std::string_view bytes) 
     core.state.LogFileSize = static_cast<std::int64_t>(file.size());
     ReadLog(core.ctx);
     Require(core.window.StopMessages.empty(), "a large log reads without a box");
-    Require(Same(Entries(core.state.LogQueue), ReferenceEntries(ReferenceRecords(file))),
+    Require(Same(Entries(core.state.LogQueue), ReferenceEntries(test::RecordsByTheRules(file))),
             "lines split by a read of the file are whole entries");
 }
 
@@ -190,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadLog(core.ctx);
     Require(core.window.StopMessages.empty(), "a readable log reads without a box");
     CheckProgress(core.window.StatusHistory);
-    const std::vector<LogEntry> expected = ReferenceEntries(ReferenceRecords(bytes));
+    const std::vector<LogEntry> expected = ReferenceEntries(test::RecordsByTheRules(bytes));
     Require(Same(Entries(core.state.LogQueue), expected), "one entry per line, as the rules say");
 
     const std::string exportPath = dir.File("export.txt");

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "state/Context.h"
 #include "support/ExpectedTexts.h"
+#include "support/LineRules.h"
 #include "support/ReadLogFixture.h"
 
 namespace quorvane::test {
@@ -190,43 +191,13 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 // ---------------------------------------------------------------------------------------
 // The reader's own road against the list's general one.
 
-// The padded records of `bytes` by the line rules, cut without a LineFile: at CR LF, at
-// a Ctrl-Z ending a line, at the end; tabs to stops every 8 columns; the rest of a long
-// line dropped; the file ends at a Ctrl-Z where a line would begin.
-std::vector<std::string> RecordsByTheRules(std::string_view bytes) {
-    constexpr std::size_t Length = 128;
-    std::vector<std::string> records;
-    std::size_t pos = 0;
-    while (pos < bytes.size() && bytes[pos] != '\x1A') {
-        std::string record;
-        while (pos < bytes.size()) {
-            const char c = bytes[pos++];
-            if (c == '\r' && pos < bytes.size() && bytes[pos] == '\n') {
-                ++pos;
-                break;
-            }
-            if (c == '\x1A') {
-                break;
-            }
-            if (c == '\t') {
-                record.resize(std::min((record.size() / 8 + 1) * 8, Length), ' ');
-            } else if (record.size() < Length) {
-                record += c;
-            }
-        }
-        record.resize(Length, ' ');
-        records.push_back(record);
-    }
-    return records;
-}
-
 // The entries of those records the general way: each line's entry made in Buffer, its
 // tick field read digit by digit, appended with Append; each tick difference written
 // to the entry before with Put.
 void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
     std::int32_t previousTicks = 0;
     bool first = true;
-    for (const std::string& record : RecordsByTheRules(bytes)) {
+    for (const std::string& record : test::RecordsByTheRules(bytes)) {
         const bool bracketed = record[0] == '[';
         std::int32_t ticks =
             bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
