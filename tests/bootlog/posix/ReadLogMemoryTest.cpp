@@ -77,6 +77,14 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
                 }
             }
             if (answer == StopAnswer::Ignore) {
+                // Buffer holds the record of the line that could not be stored, as the
+                // list's Append was given it.
+                const int notStored = static_cast<int>(log.Count());
+                checks.Expect(log.Buffer.Event.Trimmed() == EventOfLine(notStored) &&
+                                  log.Buffer.Time == (0x100 + notStored) * TickHundredthsNumerator /
+                                                         TickHundredthsDenominator &&
+                                  log.Buffer.Duration.IsZero(),
+                              "Buffer is the line not stored");
                 // The closing steps of every read.
                 checks.Expect(roomy.StatusText == "Reading log file 100%", "100% shown");
                 checks.Expect(!roomy.TimerPeriods.empty() && roomy.TimerPeriods.back() == 0,
