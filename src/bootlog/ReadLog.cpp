@@ -98,26 +98,21 @@ std::string_view SuffixFrom(std::string_view text, std::size_t start) {
 
 // The event text of a line: for a line beginning with "[" characters 11 to 128 as they
 // are, otherwise the line without its trailing spaces and " (time estimated)". Written
-// straight into the entry's 200-character field, padded with spaces. `line` is the
-// line's text without the record's padding; `textLength` is its length without
-// trailing spaces. Returns the length of the event text without its trailing spaces.
-std::size_t FillEvent(EventField& event, std::string_view line, std::size_t textLength,
-                      bool bracketed) {
+// straight into the entry's 200-character field, padded with spaces, so that nothing is
+// allocated. `line` is the line's text without the record's padding; `textLength` is
+// its length without trailing spaces.
+void FillEvent(EventField& event, std::string_view line, std::size_t textLength, bool bracketed) {
     char* out = event.data();
     std::size_t used = 0;
-    std::size_t text = 0;
     if (bracketed) {
         used = line.size() > EventStart ? line.size() - EventStart : 0;
         std::memcpy(out, line.data() + EventStart, used);
-        text = textLength > EventStart ? textLength - EventStart : 0;
     } else {
         std::memcpy(out, line.data(), textLength);
         std::memcpy(out + textLength, TimeEstimated.data(), TimeEstimated.size());
         used = textLength + TimeEstimated.size();
-        text = used;
     }
     std::memset(out + used, ' ', EventField::Length - used);
-    return text;
 }
 
 // True when a list operation stored its entry. Otherwise (no memory) the StopBox shows
@@ -297,10 +292,9 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             LogEntry& entry = queue.Buffer;
             entry.Time = time;
             entry.Duration = Duration();
-            // The list is told where the text ends, which it would otherwise look for.
-            const std::size_t eventLength = FillEvent(entry.Event, line, text.size(), bracketed);
+            FillEvent(entry.Event, line, text.size(), bracketed);
             bufferBehind = false;
-            if (!Stored(window, queue.AppendKnownLength(eventLength))) {
+            if (!Stored(window, queue.Append())) {
                 break;
             }
         }

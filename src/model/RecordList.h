@@ -199,12 +199,8 @@ class RecordList<LogEntry> {
     // Overwrites the current entry with a copy of Buffer.
     int Put();
 
-    // Append and Put for a caller that knows what the list would otherwise look for in
-    // Buffer: that Buffer.Event is `eventLength` bytes of text followed by spaces only
-    // (AppendKnownLength), or that only Buffer.Duration has changed since the current
-    // entry was appended, read or written (PutDuration). The results are those of Append
-    // and Put; the reader uses these for every line of the log.
-    int AppendKnownLength(std::size_t eventLength);
+    // Put for a caller that knows that only Buffer.Duration has changed since the current
+    // entry was appended, read or written. The result is that of Put.
     int PutDuration();
 
     // For a reader that builds entries without Buffer: adds an entry of `time`, a zero

@@ -4,8 +4,6 @@
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 
-#include <algorithm>
-
 namespace quorvane {
 
 static_assert(sizeof(LogEntry) <= 216, "a log entry stays a small fixed record");
@@ -46,12 +44,6 @@ void RecordList<LogEntry>::ClearKeepingMemory() {
 
 int RecordList<LogEntry>::AppendCopy(const LogEntry& record) {
     return AppendEntry(record.Time, record.Duration, record.Event.Trimmed());
-}
-
-int RecordList<LogEntry>::AppendKnownLength(std::size_t eventLength) {
-    return AppendEntry(
-        Buffer.Time, Buffer.Duration,
-        std::string_view(Buffer.Event.data(), std::min(eventLength, EventText::Length)));
 }
 
 int RecordList<LogEntry>::PutDuration() {
