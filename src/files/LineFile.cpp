@@ -169,6 +169,12 @@ void LineFile::ReadNextGeneral() {
             EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
             return;
         }
+        // The line after a refill is most often the usual one, left where it is. (Without
+        // a refill ReadNext has found already that it is not.)
+        std::string_view usual;
+        if (ReadNextUsual(usual) != 0) {
+            return;
+        }
     }
     if (buffer_[bufferStart_] == CtrlZ) {
         EndReading(error::RecordNotAvailable);  // the file ends here, whatever follows
@@ -176,11 +182,6 @@ void LineFile::ReadNextGeneral() {
     }
 
     const std::size_t length = record_.size();
-    // The line after a refill is most often the usual one, left where it is.
-    std::string_view usual;
-    if (ReadNextUsual(usual) != 0) {
-        return;
-    }
     lineText_ = nullptr;  // the record is written below
     char* const record = record_.data();
     std::memset(record, ' ', length);
