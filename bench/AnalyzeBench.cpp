@@ -46,7 +46,17 @@ class DiscardingSink final : public std::streambuf {
     std::size_t passed_ = 0;
 };
 
-// Times `write(io, entries)` (a command's own work after its read) once per iteration,
+// The commands' own work after their read: the summary, and blame of the 20 slowest steps.
+void SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                 const RecordList<LogEntry>& entries) {
+    analyze::WriteSummary(io, facts.Path, facts, entries, false);
+}
+void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts,
+               const RecordList<LogEntry>& entries) {
+    analyze::WriteBlame(io, facts.Path, entries, 20, false);
+}
+
+// Times `write(io, facts, entries)` (a command's own work after its read) once per iteration,
 // on the large log read once.
 template <typename Write>
 void TimeWork(benchmark::State& run, Write write) {
@@ -71,19 +81,13 @@ void TimeWork(benchmark::State& run, Write write) {
 
 // The summary's own work alone, on a log read once: what the summary adds to the read.
 void BM_AnalyzeSummaryWork(benchmark::State& run) {
-    TimeWork(run, [](const analyze::Io& io, const analyze::LogFacts& facts,
-                     const RecordList<LogEntry>& entries) {
-        analyze::WriteSummary(io, facts.Path, facts, entries, false);
-    });
+    TimeWork(run, SummaryWork);
 }
 BENCHMARK(BM_AnalyzeSummaryWork)->Unit(benchmark::kMillisecond);
 
 // The same for blame.
 void BM_AnalyzeBlameWork(benchmark::State& run) {
-    TimeWork(run, [](const analyze::Io& io, const analyze::LogFacts& facts,
-                     const RecordList<LogEntry>& entries) {
-        analyze::WriteBlame(io, facts.Path, entries, 20, false);
-    });
+    TimeWork(run, BlameWork);
 }
 BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
 
@@ -119,20 +123,12 @@ void TimePaired(benchmark::State& run, const char* name, Write write) {
 }
 
 void BM_AnalyzeSummaryPaired(benchmark::State& run) {
-    TimePaired(run, "analyze_summary",
-               [](const analyze::Io& io, const analyze::LogFacts& facts,
-                  const RecordList<LogEntry>& entries) {
-                   analyze::WriteSummary(io, facts.Path, facts, entries, false);
-               });
+    TimePaired(run, "analyze_summary", SummaryWork);
 }
 BENCHMARK(BM_AnalyzeSummaryPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AnalyzeBlamePaired(benchmark::State& run) {
-    TimePaired(run, "analyze_blame",
-               [](const analyze::Io& io, const analyze::LogFacts& facts,
-                  const RecordList<LogEntry>& entries) {
-                   analyze::WriteBlame(io, facts.Path, entries, 20, false);
-               });
+    TimePaired(run, "analyze_blame", BlameWork);
 }
 BENCHMARK(BM_AnalyzeBlamePaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
