@@ -10,6 +10,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format locales
     libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
+    libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
+    fdisk dosfstools mtools qemu-utils
 )
 if (($# > 0)); then
     packages=("$@")

@@ -9,6 +9,7 @@
 
 #include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
 #include "platform/posix/Paths.h"
@@ -153,6 +154,16 @@ int NativeFile::Close() {
 
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
+    if (FileProvider* provider = InstalledFileProvider(); provider != nullptr &&
+                                                          mode == AccessMode::ReadOnlyExclusive &&
+                                                          provider->Recognises(path)) {
+        std::intptr_t handle = NativeFile::Invalid;
+        const int code = provider->Open(path, handle);
+        if (code == error::None) {
+            file.handle_ = handle;
+        }
+        return code;
+    }
     // Only a log to read is looked for ignoring case: a file to write is the very file
     // named, so that what is written never lands in another one.
     const std::string resolved = mode == AccessMode::ReadOnlyExclusive
@@ -193,6 +204,11 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
 }
 
 bool ExistingFileFound(std::string_view path) {
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && provider->Recognises(path)) {
+        FoundFile found;
+        return provider->Find(path, found) == error::None;
+    }
     struct stat info {};
     return ::stat(posix::ResolveIgnoringCase(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }

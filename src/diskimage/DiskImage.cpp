@@ -1,0 +1,421 @@
+#include "diskimage/DiskImage.h"
+
+#include <libqcow.h>
+#include <tsk/libtsk.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <new>
+
+#include "diskimage/VdiImage.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileSystem.h"
+
+namespace quorvane::diskimage {
+
+namespace {
+
+constexpr unsigned SectorSize = 512;
+// A FAT directory holds at most 65536 entries of 32 bytes.
+constexpr std::int64_t MaxDirectoryBytes = std::int64_t{65536} * 32;
+constexpr std::size_t ChunkLength = std::size_t{64} * 1024;
+constexpr std::uint8_t AttrDirectory = 0x10;
+
+std::string TskMessage(std::string_view what) {
+    std::string message(what);
+    const char* detail = tsk_error_get();
+    if (detail != nullptr && *detail != '\0') {
+        message += " (";
+        message += detail;
+        message += ')';
+    }
+    tsk_error_reset();
+    return message;
+}
+
+// The image formats The Sleuth Kit has no reader for are handed to it as an external
+// image: this block, whose first member is the one The Sleuth Kit sees, with the reader
+// behind it. The Sleuth Kit frees it through Close.
+struct ExternalImage {
+    TSK_IMG_INFO info;
+    VdiImage* vdi;
+    libqcow_file_t* qcow;
+};
+
+ssize_t ExternalRead(TSK_IMG_INFO* image, TSK_OFF_T offset, char* buffer, std::size_t size) {
+    auto* external = reinterpret_cast<ExternalImage*>(image);
+    if (external->vdi != nullptr) {
+        return static_cast<ssize_t>(external->vdi->Read(offset, buffer, size));
+    }
+    libqcow_error_t* error = nullptr;
+    const ssize_t n =
+        libqcow_file_read_buffer_at_offset(external->qcow, buffer, size, offset, &error);
+    if (error != nullptr) {
+        libqcow_error_free(&error);
+    }
+    return n;
+}
+
+void ExternalClose(TSK_IMG_INFO* image) {
+    auto* external = reinterpret_cast<ExternalImage*>(image);
+    delete external->vdi;
+    if (external->qcow != nullptr) {
+        libqcow_file_close(external->qcow, nullptr);
+        libqcow_file_free(&external->qcow, nullptr);
+    }
+    std::free(external);
+}
+
+void ExternalStat(TSK_IMG_INFO* /*image*/, FILE* /*out*/) {}
+
+TSK_IMG_INFO* OpenExternal(std::int64_t size, VdiImage* vdi, libqcow_file_t* qcow) {
+    // TSK_IMG_INFO carries its own read cache of some megabytes: from the heap.
+    auto* external = static_cast<ExternalImage*>(std::calloc(1, sizeof(ExternalImage)));
+    if (external == nullptr) {
+        delete vdi;
+        if (qcow != nullptr) {
+            libqcow_file_close(qcow, nullptr);
+            libqcow_file_free(&qcow, nullptr);
+        }
+        return nullptr;
+    }
+    external->vdi = vdi;
+    external->qcow = qcow;
+    TSK_IMG_INFO* image = tsk_img_open_external(external, size, SectorSize, ExternalRead,
+                                                ExternalClose, ExternalStat);
+    if (image == nullptr) {
+        ExternalClose(&external->info);
+    }
+    return image;
+}
+
+TSK_IMG_INFO* OpenQcow(const std::string& utf8Path, std::string& message) {
+    libqcow_file_t* file = nullptr;
+    libqcow_error_t* error = nullptr;
+    std::uint64_t size = 0;
+    std::uint32_t encryption = 0;
+    bool opened = false;
+    if (libqcow_file_initialize(&file, &error) == 1 &&
+        libqcow_file_open(file, utf8Path.c_str(), LIBQCOW_OPEN_READ, &error) == 1) {
+        opened = true;
+        if (libqcow_file_get_encryption_method(file, &encryption, &error) == 1 &&
+            encryption != LIBQCOW_ENCRYPTION_METHOD_NONE) {
+            message = "the QCOW2 image is encrypted";
+        } else if (libqcow_file_get_media_size(file, &size, &error) == 1 &&
+                   size <= static_cast<std::uint64_t>(INT64_MAX / 2)) {
+            return OpenExternal(static_cast<std::int64_t>(size), nullptr, file);
+        } else {
+            message = "the QCOW2 image's size cannot be read";
+        }
+    } else {
+        message = "the QCOW2 image cannot be opened";
+    }
+    if (error != nullptr) {
+        libqcow_error_free(&error);
+    }
+    if (opened) {
+        libqcow_file_close(file, nullptr);
+    }
+    if (file != nullptr) {
+        libqcow_file_free(&file, nullptr);
+    }
+    return nullptr;
+}
+
+TSK_IMG_INFO* OpenVdi(const std::string& utf8Path, std::string& message) {
+    auto* vdi = new (std::nothrow) VdiImage;
+    if (vdi == nullptr || !vdi->Open(utf8Path, message)) {
+        delete vdi;
+        return nullptr;
+    }
+    return OpenExternal(vdi->DiskSize(), vdi, nullptr);
+}
+
+bool IsNamed(const FatEntry& entry, std::string_view name) {
+    return platform::EqualIgnoringAsciiCase(entry.Name, name) ||
+           platform::EqualIgnoringAsciiCase(entry.ShortName, name);
+}
+
+std::vector<std::string_view> Components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
+        if (end > start) {
+            parts.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+struct DiskImage::Parts {
+    TSK_IMG_INFO* image = nullptr;
+    TSK_VS_INFO* volumes = nullptr;
+    std::vector<TSK_FS_INFO*> drives;  // from C: on
+
+    ~Parts() {
+        for (TSK_FS_INFO* fs : drives) {
+            tsk_fs_close(fs);
+        }
+        if (volumes != nullptr) {
+            tsk_vs_close(volumes);
+        }
+        if (image != nullptr) {
+            tsk_img_close(image);
+        }
+    }
+
+    TSK_FS_INFO* Drive(char drive) const {
+        const char upper =
+            drive >= 'a' && drive <= 'z' ? static_cast<char>(drive - 'a' + 'A') : drive;
+        if (upper < 'C' || static_cast<std::size_t>(upper - 'C') >= drives.size()) {
+            return nullptr;
+        }
+        return drives[static_cast<std::size_t>(upper - 'C')];
+    }
+};
+
+namespace {
+
+// The raw bytes of the directory The Sleuth Kit names `tskPath` ("" for the root).
+bool ReadDirectory(TSK_FS_INFO* fs, const std::string& tskPath, std::vector<unsigned char>& bytes,
+                   std::string& message) {
+    TSK_FS_FILE* dir = tskPath.empty() ? tsk_fs_file_open_meta(fs, nullptr, fs->root_inum)
+                                       : tsk_fs_file_open(fs, nullptr, tskPath.c_str());
+    if (dir == nullptr || dir->meta == nullptr) {
+        message = TskMessage("a folder cannot be read");
+        if (dir != nullptr) {
+            tsk_fs_file_close(dir);
+        }
+        return false;
+    }
+    const std::int64_t size = std::min<std::int64_t>(dir->meta->size, MaxDirectoryBytes);
+    bytes.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = tsk_fs_file_read(
+            dir, static_cast<TSK_OFF_T>(done), reinterpret_cast<char*>(bytes.data() + done),
+            std::min(ChunkLength, bytes.size() - done), TSK_FS_FILE_READ_FLAG_NONE);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    tsk_fs_file_close(dir);
+    if (!ok) {
+        message = TskMessage("a folder cannot be read: the image is cut short or damaged");
+        return false;
+    }
+    return true;
+}
+
+bool HasBootLog(TSK_FS_INFO* fs) {
+    std::vector<unsigned char> bytes;
+    std::string ignored;
+    if (!ReadDirectory(fs, {}, bytes, ignored)) {
+        return false;
+    }
+    const std::vector<FatEntry> entries = ParseDirectory(bytes);
+    return std::any_of(entries.begin(), entries.end(), [](const FatEntry& e) {
+        return (e.Attributes & AttrDirectory) == 0 && IsNamed(e, "BOOTLOG.TXT");
+    });
+}
+
+}  // namespace
+
+DiskImage::DiskImage() : parts_(std::make_unique<Parts>()) {}
+
+DiskImage::~DiskImage() = default;
+
+bool DiskImage::Open(const std::string& utf8Path, std::string& message) {
+    parts_ = std::make_unique<Parts>();
+    tsk_error_reset();
+    format_ = FormatOfFile(utf8Path);
+    switch (format_) {
+        case ImageFormat::Raw:
+            parts_->image = tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_RAW, SectorSize);
+            break;
+        case ImageFormat::Vhd:
+            parts_->image =
+                tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_VHD_VHD, SectorSize);
+            break;
+        case ImageFormat::Vmdk:
+            parts_->image =
+                tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_VMDK_VMDK, SectorSize);
+            break;
+        case ImageFormat::Qcow2:
+            parts_->image = OpenQcow(utf8Path, message);
+            break;
+        case ImageFormat::Vdi:
+            parts_->image = OpenVdi(utf8Path, message);
+            break;
+        case ImageFormat::Unknown:
+            message = "not a disk image of a known kind";
+            return false;
+    }
+    if (parts_->image == nullptr) {
+        if (message.empty()) {
+            message = TskMessage(std::string("the ") + std::string(FormatName(format_)) +
+                                 " image cannot be opened");
+        }
+        return false;
+    }
+
+    // The FAT file systems in disk order: of the partitions when there is a partition
+    // table, else the disk itself (a floppy).
+    std::vector<TSK_FS_INFO*> found;
+    parts_->volumes = tsk_vs_open(parts_->image, 0, TSK_VS_TYPE_DETECT);
+    if (parts_->volumes != nullptr) {
+        for (TSK_PNUM_T i = 0; i < parts_->volumes->part_count; ++i) {
+            const TSK_VS_PART_INFO* part = tsk_vs_part_get(parts_->volumes, i);
+            if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) {
+                continue;
+            }
+            if (TSK_FS_INFO* fs = tsk_fs_open_vol(part, TSK_FS_TYPE_FAT_DETECT)) {
+                found.push_back(fs);
+            }
+            tsk_error_reset();
+        }
+    } else {
+        tsk_error_reset();
+        if (TSK_FS_INFO* fs = tsk_fs_open_img(parts_->image, 0, TSK_FS_TYPE_FAT_DETECT)) {
+            found.push_back(fs);
+        }
+    }
+    if (found.empty()) {
+        message = TskMessage("no FAT drive found on the disk");
+        return false;
+    }
+    const auto withLog = std::find_if(found.begin(), found.end(), HasBootLog);
+    if (withLog != found.end()) {
+        std::rotate(found.begin(), withLog, withLog + 1);
+    }
+    parts_->drives = std::move(found);
+    return true;
+}
+
+std::vector<char> DiskImage::Drives() const {
+    std::vector<char> letters;
+    for (std::size_t i = 0; i < parts_->drives.size() && i < 24; ++i) {
+        letters.push_back(static_cast<char>('C' + i));
+    }
+    return letters;
+}
+
+int DiskImage::Find(char drive, std::string_view path, FatEntry& file, std::string& message) {
+    std::string tskPath;
+    return Resolve(drive, path, file, tskPath, message);
+}
+
+int DiskImage::Resolve(char drive, std::string_view path, FatEntry& file, std::string& tskPath,
+                       std::string& message) {
+    TSK_FS_INFO* fs = parts_->Drive(drive);
+    if (fs == nullptr) {
+        return error::PathNotFound;
+    }
+    const std::vector<std::string_view> parts = Components(path);
+    if (parts.empty()) {
+        return error::FileNotFound;
+    }
+    tskPath.clear();
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!ReadDirectory(fs, tskPath, bytes, message)) {
+            return error::AccessDenied;
+        }
+        const std::vector<FatEntry> entries = ParseDirectory(bytes);
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const FatEntry& e) { return IsNamed(e, parts[i]); });
+        const bool last = i + 1 == parts.size();
+        if (entry == entries.end() || ((entry->Attributes & AttrDirectory) != 0) == last) {
+            return last ? error::FileNotFound : error::PathNotFound;
+        }
+        // The Sleuth Kit is given the 8.3 names, which are unique in their folder.
+        tskPath += '/';
+        tskPath += entry->ShortName;
+        if (last) {
+            file = *entry;
+        }
+    }
+    return error::None;
+}
+
+bool DiskImage::Read(char drive, std::string_view path,
+                     const std::function<bool(const char*, std::size_t)>& sink,
+                     std::string& message) {
+    FatEntry file;
+    std::string tskPath;
+    const int code = Resolve(drive, path, file, tskPath, message);
+    if (code != error::None) {
+        if (message.empty()) {
+            message = ErrorMessage(code);
+        }
+        return false;
+    }
+    TSK_FS_INFO* fs = parts_->Drive(drive);
+    tsk_error_reset();
+    TSK_FS_FILE* opened = tsk_fs_file_open(fs, nullptr, tskPath.c_str());
+    if (opened == nullptr || opened->meta == nullptr) {
+        message = TskMessage("the file cannot be opened in the image");
+        if (opened != nullptr) {
+            tsk_fs_file_close(opened);
+        }
+        return false;
+    }
+    bool ok = true;
+    if (opened->meta->size != static_cast<TSK_OFF_T>(file.Size)) {
+        message = "the file's directory entry and its data disagree";
+        ok = false;
+    }
+    std::vector<char> chunk(ChunkLength);
+    std::int64_t done = 0;
+    while (ok && done < static_cast<std::int64_t>(file.Size)) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(ChunkLength), file.Size - done));
+        const ssize_t n =
+            tsk_fs_file_read(opened, done, chunk.data(), want, TSK_FS_FILE_READ_FLAG_NONE);
+        if (n <= 0) {
+            // The Sleuth Kit gives no reason for most of these: a FAT chain that loops,
+            // leads past the end of the drive, or ends before the size its entry gives.
+            message = TskMessage("the file's cluster chain is broken at byte " +
+                                 std::to_string(done) + " of " + std::to_string(file.Size));
+            ok = false;
+            break;
+        }
+        if (!sink(chunk.data(), static_cast<std::size_t>(n))) {
+            message = "the file's bytes cannot be kept";
+            ok = false;
+            break;
+        }
+        done += n;
+    }
+    tsk_fs_file_close(opened);
+    return ok;
+}
+
+std::vector<FoundLog> DiskImage::BootLogs() {
+    std::vector<FoundLog> logs;
+    for (std::size_t i = 0; i < parts_->drives.size() && i < 24; ++i) {
+        std::vector<unsigned char> bytes;
+        std::string ignored;
+        if (!ReadDirectory(parts_->drives[i], {}, bytes, ignored)) {
+            continue;
+        }
+        for (const std::string_view name : {"BOOTLOG.TXT", "BOOTLOG.PRV"}) {
+            for (const FatEntry& entry : ParseDirectory(bytes)) {
+                if ((entry.Attributes & AttrDirectory) == 0 && IsNamed(entry, name)) {
+                    logs.push_back({static_cast<char>('C' + i), entry});
+                }
+            }
+        }
+    }
+    return logs;
+}
+
+}  // namespace quorvane::diskimage
