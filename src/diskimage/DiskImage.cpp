@@ -1,13 +1,16 @@
 #include "diskimage/DiskImage.h"
 
+#include <fcntl.h>
 #include <libqcow.h>
 #include <tsk/libtsk.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
 
+#include "diskimage/ImageBytes.h"
 #include "diskimage/VdiImage.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
@@ -152,12 +155,19 @@ std::vector<std::string_view> Components(std::string_view path) {
 
 }  // namespace
 
-struct DiskImage::Parts {
+struct DiskImageParts {
     TSK_IMG_INFO* image = nullptr;
     TSK_VS_INFO* volumes = nullptr;
     std::vector<TSK_FS_INFO*> drives;  // from C: on
+    int rawFd = -1;                    // a raw image's own descriptor, read directly
 
-    ~Parts() {
+    DiskImageParts() = default;
+    DiskImageParts(const DiskImageParts&) = delete;
+    DiskImageParts& operator=(const DiskImageParts&) = delete;
+    ~DiskImageParts() {
+        if (rawFd >= 0) {
+            ::close(rawFd);
+        }
         for (TSK_FS_INFO* fs : drives) {
             tsk_fs_close(fs);
         }
@@ -215,6 +225,27 @@ bool ReadDirectory(TSK_FS_INFO* fs, const std::string& tskPath, std::vector<unsi
     return true;
 }
 
+// True when one of the four primary entries of a master boot record on the disk
+// reaches past its end (The Sleuth Kit leaves such a partition out without a word).
+bool PrimaryPartitionPastTheEnd(TSK_IMG_INFO* image) {
+    std::array<unsigned char, SectorSize> mbr{};
+    if (tsk_img_read(image, 0, reinterpret_cast<char*>(mbr.data()), mbr.size()) !=
+            static_cast<ssize_t>(mbr.size()) ||
+        mbr[510] != 0x55 || mbr[511] != 0xaa) {
+        return false;
+    }
+    const auto sectors = static_cast<std::uint64_t>(image->size / SectorSize);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const unsigned char* entry = mbr.data() + 446 + 16 * i;
+        const std::uint64_t start = LittleEndian32(entry + 8);
+        const std::uint64_t count = LittleEndian32(entry + 12);
+        if (entry[4] != 0 && count != 0 && start + count > sectors) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HasBootLog(TSK_FS_INFO* fs) {
     std::vector<unsigned char> bytes;
     std::string ignored;
@@ -229,17 +260,19 @@ bool HasBootLog(TSK_FS_INFO* fs) {
 
 }  // namespace
 
-DiskImage::DiskImage() : parts_(std::make_unique<Parts>()) {}
+DiskImage::DiskImage() : parts_(std::make_unique<DiskImageParts>()) {}
 
 DiskImage::~DiskImage() = default;
 
 bool DiskImage::Open(const std::string& utf8Path, std::string& message) {
-    parts_ = std::make_unique<Parts>();
+    parts_ = std::make_unique<DiskImageParts>();
     tsk_error_reset();
     format_ = FormatOfFile(utf8Path);
     switch (format_) {
         case ImageFormat::Raw:
             parts_->image = tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_RAW, SectorSize);
+            // A raw image's files are read from it directly, past The Sleuth Kit's cache.
+            parts_->rawFd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
             break;
         case ImageFormat::Vhd:
             parts_->image =
@@ -270,12 +303,22 @@ bool DiskImage::Open(const std::string& utf8Path, std::string& message) {
     // The FAT file systems in disk order: of the partitions when there is a partition
     // table, else the disk itself (a floppy).
     std::vector<TSK_FS_INFO*> found;
+    bool pastTheEnd = false;
+    const auto sectors = static_cast<TSK_DADDR_T>(parts_->image->size / SectorSize);
     parts_->volumes = tsk_vs_open(parts_->image, 0, TSK_VS_TYPE_DETECT);
     if (parts_->volumes != nullptr) {
         for (TSK_PNUM_T i = 0; i < parts_->volumes->part_count; ++i) {
             const TSK_VS_PART_INFO* part = tsk_vs_part_get(parts_->volumes, i);
             if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) {
                 continue;
+            }
+            // A partition that runs past the end may still be read up to there (an image
+            // cut short); one that starts there cannot.
+            if (part->start >= sectors || part->len > sectors - part->start) {
+                pastTheEnd = true;
+                if (part->start >= sectors) {
+                    continue;
+                }
             }
             if (TSK_FS_INFO* fs = tsk_fs_open_vol(part, TSK_FS_TYPE_FAT_DETECT)) {
                 found.push_back(fs);
@@ -289,7 +332,11 @@ bool DiskImage::Open(const std::string& utf8Path, std::string& message) {
         }
     }
     if (found.empty()) {
-        message = TskMessage("no FAT drive found on the disk");
+        pastTheEnd = pastTheEnd || PrimaryPartitionPastTheEnd(parts_->image);
+        tsk_error_reset();
+        message = pastTheEnd ? "no FAT drive found on the disk: its partition table points past "
+                               "the end of the image (is the image cut short?)"
+                             : "no FAT drive found on the disk";
         return false;
     }
     const auto withLog = std::find_if(found.begin(), found.end(), HasBootLog);
@@ -346,17 +393,12 @@ int DiskImage::Resolve(char drive, std::string_view path, FatEntry& file, std::s
     return error::None;
 }
 
-bool DiskImage::Read(char drive, std::string_view path,
-                     const std::function<bool(const char*, std::size_t)>& sink,
-                     std::string& message) {
-    FatEntry file;
+int DiskImage::OpenFile(char drive, std::string_view path, DiskFile& file, std::string& message) {
+    FatEntry entry;
     std::string tskPath;
-    const int code = Resolve(drive, path, file, tskPath, message);
+    const int code = Resolve(drive, path, entry, tskPath, message);
     if (code != error::None) {
-        if (message.empty()) {
-            message = ErrorMessage(code);
-        }
-        return false;
+        return code;
     }
     TSK_FS_INFO* fs = parts_->Drive(drive);
     tsk_error_reset();
@@ -366,37 +408,125 @@ bool DiskImage::Read(char drive, std::string_view path,
         if (opened != nullptr) {
             tsk_fs_file_close(opened);
         }
-        return false;
+        return error::AccessDenied;
     }
-    bool ok = true;
-    if (opened->meta->size != static_cast<TSK_OFF_T>(file.Size)) {
-        message = "the file's directory entry and its data disagree";
-        ok = false;
+    // The clusters as The Sleuth Kit follows them through the FAT: it stops at a loop.
+    DiskFile result;
+    result.image_ = parts_.get();
+    result.entry_ = entry;
+    result.size_ = entry.Size;
+    const TSK_FS_ATTR* attr = entry.Size == 0 ? nullptr : tsk_fs_file_attr_get(opened);
+    std::int64_t covered = 0;
+    bool ok = entry.Size == 0 || attr != nullptr;
+    if (attr == nullptr && !ok) {
+        message = TskMessage("the file's cluster chain is broken");
     }
-    std::vector<char> chunk(ChunkLength);
-    std::int64_t done = 0;
-    while (ok && done < static_cast<std::int64_t>(file.Size)) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(ChunkLength), file.Size - done));
-        const ssize_t n =
-            tsk_fs_file_read(opened, done, chunk.data(), want, TSK_FS_FILE_READ_FLAG_NONE);
-        if (n <= 0) {
-            // The Sleuth Kit gives no reason for most of these: a FAT chain that loops,
-            // leads past the end of the drive, or ends before the size its entry gives.
-            message = TskMessage("the file's cluster chain is broken at byte " +
-                                 std::to_string(done) + " of " + std::to_string(file.Size));
+    const auto blockSize = static_cast<std::int64_t>(fs->block_size);
+    const auto blocks = static_cast<std::int64_t>(fs->block_count);
+    for (const TSK_FS_ATTR_RUN* run = attr != nullptr ? attr->nrd.run : nullptr;
+         ok && run != nullptr && covered < result.size_; run = run->next) {
+        const auto address = static_cast<std::int64_t>(run->addr);
+        const auto length = static_cast<std::int64_t>(run->len);
+        if ((run->flags & (TSK_FS_ATTR_RUN_FLAG_FILLER | TSK_FS_ATTR_RUN_FLAG_SPARSE)) != 0 ||
+            address < 0 || length <= 0 || address > blocks || length > blocks - address) {
+            message = "the file's cluster chain leads past the end of the drive";
             ok = false;
             break;
+        }
+        const std::int64_t offset = static_cast<std::int64_t>(run->offset) * blockSize;
+        if (offset != covered) {
+            message = "the file's cluster chain is broken";
+            ok = false;
+            break;
+        }
+        const std::int64_t bytes = std::min(length * blockSize, result.size_ - covered);
+        result.extents_.push_back(
+            {covered, static_cast<std::int64_t>(fs->offset) + address * blockSize, bytes});
+        covered += bytes;
+    }
+    if (ok && covered < result.size_) {
+        message = "the file's cluster chain ends before the " + std::to_string(result.size_) +
+                  " bytes its entry gives";
+        ok = false;
+    }
+    tsk_fs_file_close(opened);
+    tsk_error_reset();
+    if (!ok) {
+        return error::AccessDenied;
+    }
+    file = std::move(result);
+    return error::None;
+}
+
+std::int64_t DiskFile::ReadAt(std::int64_t offset, char* buffer, std::size_t size,
+                              std::string& message) const {
+    if (offset >= size_ || size == 0) {
+        return 0;
+    }
+    // The extent holding `offset`: they are in file order and touch.
+    const auto extent =
+        std::upper_bound(extents_.begin(), extents_.end(), offset,
+                         [](std::int64_t at, const Extent& e) { return at < e.fileOffset; }) -
+        1;
+    const std::int64_t within = offset - extent->fileOffset;
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), extent->length - within));
+    const std::int64_t at = extent->imageOffset + within;
+    if (image_->rawFd >= 0) {
+        if (!ReadFully(image_->rawFd, at, buffer, n)) {
+            message = "the image ends before the file does";
+            return -1;
+        }
+        return static_cast<std::int64_t>(n);
+    }
+    const ssize_t got = tsk_img_read(image_->image, at, buffer, n);
+    if (got != static_cast<ssize_t>(n)) {
+        message = TskMessage("the image cannot give the file's bytes");
+        return -1;
+    }
+    return got;
+}
+
+bool DiskFile::SameAs(const DiskFile& other) const {
+    const FatEntry& a = entry_;
+    const FatEntry& b = other.entry_;
+    if (a.Size != b.Size || a.Date != b.Date || a.Time != b.Time || a.Attributes != b.Attributes ||
+        extents_.size() != other.extents_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < extents_.size(); ++i) {
+        if (extents_[i].imageOffset != other.extents_[i].imageOffset ||
+            extents_[i].length != other.extents_[i].length) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DiskImage::Read(char drive, std::string_view path,
+                     const std::function<bool(const char*, std::size_t)>& sink,
+                     std::string& message) {
+    DiskFile file;
+    const int code = OpenFile(drive, path, file, message);
+    if (code != error::None) {
+        if (message.empty()) {
+            message = ErrorMessage(code);
+        }
+        return false;
+    }
+    std::vector<char> chunk(ChunkLength);
+    for (std::int64_t done = 0; done < file.Size();) {
+        const std::int64_t n = file.ReadAt(done, chunk.data(), chunk.size(), message);
+        if (n <= 0) {
+            return false;
         }
         if (!sink(chunk.data(), static_cast<std::size_t>(n))) {
             message = "the file's bytes cannot be kept";
-            ok = false;
-            break;
+            return false;
         }
         done += n;
     }
-    tsk_fs_file_close(opened);
-    return ok;
+    return true;
 }
 
 std::vector<FoundLog> DiskImage::BootLogs() {

@@ -13,6 +13,43 @@
 
 namespace quorvane::diskimage {
 
+struct DiskImageParts;
+
+// A file of a drive of an open DiskImage, read straight from the image: where its
+// clusters lie is worked out when it is opened, so that a broken chain (a loop, a cluster
+// past the end of the drive, fewer clusters than the size needs) is found then. Valid
+// while its DiskImage is open.
+class DiskFile {
+  public:
+    DiskFile() = default;
+    ~DiskFile() = default;
+    DiskFile(DiskFile&&) = default;
+    DiskFile& operator=(DiskFile&&) = default;
+
+    std::int64_t Size() const { return size_; }
+    // The entry the file was opened by.
+    const FatEntry& Entry() const { return entry_; }
+    // Reads up to `size` bytes at `offset`: the bytes read, 0 at the end, or -1 with
+    // `message` when the image cannot give them.
+    [[nodiscard]] std::int64_t ReadAt(std::int64_t offset, char* buffer, std::size_t size,
+                                      std::string& message) const;
+    // True when `other` lies in the same places of the image with the same entry.
+    bool SameAs(const DiskFile& other) const;
+
+  private:
+    friend class DiskImage;
+    // A run of the file's bytes that lies in one piece in the image.
+    struct Extent {
+        std::int64_t fileOffset = 0;
+        std::int64_t imageOffset = 0;
+        std::int64_t length = 0;
+    };
+    const DiskImageParts* image_ = nullptr;
+    FatEntry entry_;
+    std::int64_t size_ = 0;
+    std::vector<Extent> extents_;
+};
+
 // A boot log found in the root folder of one of an image's drives.
 struct FoundLog {
     char Drive = 'C';
@@ -44,6 +81,11 @@ class DiskImage {
     // not exist, 2 when the file does not, 5 with `message` when the image cannot be read.
     [[nodiscard]] int Find(char drive, std::string_view path, FatEntry& file, std::string& message);
 
+    // Opens the file `path` as Find finds it: 0 with `file` ready to read, or an error
+    // code as Find gives them (5 also for a broken cluster chain).
+    [[nodiscard]] int OpenFile(char drive, std::string_view path, DiskFile& file,
+                               std::string& message);
+
     // Reads the file `path` as Find finds it: hands its bytes in order to `sink`, all
     // the entry's size of them. False with `message` when the file is not found or its
     // bytes cannot all be read (a broken cluster chain, one shorter than the size, a
@@ -59,8 +101,7 @@ class DiskImage {
     int Resolve(char drive, std::string_view path, FatEntry& file, std::string& tskPath,
                 std::string& message);
 
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<DiskImageParts> parts_;
     ImageFormat format_ = ImageFormat::Unknown;
 };
 

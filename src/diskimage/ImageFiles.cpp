@@ -1,12 +1,11 @@
 #include "diskimage/ImageFiles.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "diskimage/DiskImage.h"
 #include "model/ErrorCodes.h"
@@ -34,45 +33,6 @@ bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// What identifies one state of the image file: a change of any of these while a file
-// is read from it means the bytes read may mix two states.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-
-    bool operator==(const Stamp& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-bool StampOf(const std::string& utf8, Stamp& stamp) {
-    struct stat info {};
-    if (::stat(utf8.c_str(), &info) != 0) {
-        return false;
-    }
-    stamp = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-    return true;
-}
-
-bool WriteAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int Fail(const ImageName& name, const std::string& message) {
     lastFailure = name.Image;
     lastFailure += ": ";
@@ -80,26 +40,76 @@ int Fail(const ImageName& name, const std::string& message) {
     return error::AccessDenied;
 }
 
-// One read of the file from the image into `fd`.
-int Extract(const ImageName& name, int fd) {
-    DiskImage image;
+// Opens the image and the file in it; 0, or the error code with lastFailure set when
+// the image is at fault.
+int OpenInImage(const ImageName& name, DiskImage& image, DiskFile& file) {
     std::string message;
     if (!image.Open(name.ImageUtf8, message)) {
         return Fail(name, message);
     }
-    FatEntry file;
-    const int code = image.Find(name.Drive, name.Path, file, message);
+    const int code = image.OpenFile(name.Drive, name.Path, file, message);
     if (code != error::None) {
         return message.empty() ? code : Fail(name, message);
     }
-    if (!image.Read(
-            name.Drive, name.Path,
-            [fd](const char* bytes, std::size_t size) { return WriteAll(fd, bytes, size); },
-            message)) {
-        return Fail(name, message);
-    }
     return error::None;
 }
+
+// A file in an image, read straight from it. At the end of the file the image is
+// looked at afresh: when the file's entry or its clusters have moved meanwhile (the
+// machine wrote a new log during the read), the read fails rather than hand over bytes
+// of two logs.
+class ImageFileSource final : public platform::FileSource {
+  public:
+    explicit ImageFileSource(ImageName name) : name_(std::move(name)) {}
+
+    int Open() { return OpenInImage(name_, image_, file_); }
+
+    int Read(void* buffer, std::size_t size, std::size_t& got) override {
+        got = 0;
+        if (position_ >= file_.Size()) {
+            return Recheck();
+        }
+        std::string message;
+        const std::int64_t n = file_.ReadAt(position_, static_cast<char*>(buffer), size, message);
+        if (n < 0) {
+            return Fail(name_, message);
+        }
+        position_ += n;
+        got = static_cast<std::size_t>(n);
+        return error::None;
+    }
+
+    int Size(std::int64_t& size) const override {
+        size = file_.Size();
+        return error::None;
+    }
+
+    int SeekToStart() override {
+        position_ = 0;
+        checked_ = false;
+        return error::None;
+    }
+
+  private:
+    int Recheck() {
+        if (checked_) {
+            return error::None;
+        }
+        checked_ = true;
+        DiskImage now;
+        DiskFile again;
+        if (OpenInImage(name_, now, again) != error::None || !again.SameAs(file_)) {
+            return Fail(name_, "the file changed in the image while it was read");
+        }
+        return error::None;
+    }
+
+    ImageName name_;
+    DiskImage image_;  // before file_, which reads through it
+    DiskFile file_;
+    std::int64_t position_ = 0;
+    bool checked_ = false;
+};
 
 }  // namespace
 
@@ -143,47 +153,18 @@ bool ImageFiles::Recognises(std::string_view path) {
     return ParseImageName(path, name);
 }
 
-int ImageFiles::Open(std::string_view path, std::intptr_t& handle) {
+int ImageFiles::Open(std::string_view path, std::unique_ptr<platform::FileSource>& file) {
     lastFailure.clear();
     ImageName name;
     if (!ParseImageName(path, name)) {
         return error::FileNotFound;
     }
-    // The bytes go to an anonymous file in memory, sealed once written: the reader then
-    // sees a file of a fixed size that nothing changes behind it. Read twice at most when
-    // the image changed during the first read.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::memfd_create("quorvane-image-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-        if (fd < 0) {
-            return errno == EMFILE || errno == ENFILE ? error::TooManyOpenFiles
-                                                      : error::InsufficientMemory;
-        }
-        Stamp before;
-        Stamp after;
-        const bool stamped = StampOf(name.ImageUtf8, before);
-        const int code = Extract(name, fd);
-        if (code != error::None) {
-            ::close(fd);
-            return code;
-        }
-        if (!stamped || !StampOf(name.ImageUtf8, after) || !(before == after)) {
-            ::close(fd);
-            lastFailure.clear();
-            if (attempt == 0) {
-                continue;
-            }
-            return Fail(name, "the image changed while the file was read from it");
-        }
-        if (::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) !=
-                0 ||
-            ::lseek(fd, 0, SEEK_SET) != 0) {
-            ::close(fd);
-            return error::AccessDenied;
-        }
-        handle = fd;
-        return error::None;
+    auto source = std::make_unique<ImageFileSource>(std::move(name));
+    const int code = source->Open();
+    if (code == error::None) {
+        file = std::move(source);
     }
-    return error::AccessDenied;
+    return code;
 }
 
 int ImageFiles::Find(std::string_view path, platform::FoundFile& found) {

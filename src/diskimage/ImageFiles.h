@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,13 +24,14 @@ struct ImageName {
 [[nodiscard]] bool ParseImageName(std::string_view name, ImageName& parsed);
 
 // The files inside disk images, for the platform's file calls: a log is opened from an
-// image as from a file on disk, its bytes a snapshot taken at the open (a change of the
-// image during that read is reported, never read half). Images are opened read-only and
-// never locked, so that an emulator may keep running on them.
+// image as from a file on disk and read straight from the image's clusters; a log that
+// moved in the image during the read (a new one written) fails the read at its end
+// rather than hand over a mix of two. Images are opened read-only and never locked, so
+// that an emulator may keep running on them.
 class ImageFiles final : public platform::FileProvider {
   public:
     bool Recognises(std::string_view path) override;
-    int Open(std::string_view path, std::intptr_t& handle) override;
+    int Open(std::string_view path, std::unique_ptr<platform::FileSource>& file) override;
     int Find(std::string_view path, platform::FoundFile& found) override;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/FileSystem.h"
@@ -18,10 +20,9 @@ class FileProvider {
 
     // True when `path` names one of its files (that file may still turn out missing).
     [[nodiscard]] virtual bool Recognises(std::string_view path) = 0;
-    // Opens the file named by `path` for reading: 0 with `handle` set to a descriptor of
-    // the system, read-only, positioned at the first byte and holding exactly the file's
-    // bytes; or an error code of model/ErrorCodes.h.
-    [[nodiscard]] virtual int Open(std::string_view path, std::intptr_t& handle) = 0;
+    // Opens the file named by `path` for reading, positioned at its first byte: 0 with
+    // `file` set, or an error code of model/ErrorCodes.h.
+    [[nodiscard]] virtual int Open(std::string_view path, std::unique_ptr<FileSource>& file) = 0;
     // Describes the file named by `path` as FindFiles would a file on disk; 0 or an
     // error code.
     [[nodiscard]] virtual int Find(std::string_view path, FoundFile& found) = 0;

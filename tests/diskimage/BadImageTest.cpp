@@ -67,6 +67,7 @@ void SetFat(const std::string& path, const Layout& layout, std::uint32_t cluster
 
 struct Damage {
     const char* name;
+    const char* says;  // part of the message
     std::function<void(const std::string& path, const Layout& layout)> apply;
 };
 
@@ -115,6 +116,7 @@ TEST_P(BadImageTest, GivesAClearErrorWithinBoundedMemory) {
     const std::string failure = ReadFailure(path);
     EXPECT_FALSE(failure.empty());
     EXPECT_EQ(failure.find("(no message)"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(GetParam().says), std::string::npos) << failure;
     if (AddressSpaceLimitUsable) {
         // The same read in a child process with little memory to spare.
         EXPECT_EXIT(
@@ -128,37 +130,36 @@ TEST_P(BadImageTest, GivesAClearErrorWithinBoundedMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, BadImageTest,
-    ::testing::Values(Damage{"Truncated",
-                             [](const std::string& path, const Layout& layout) {
-                                 std::filesystem::resize_file(
-                                     path, static_cast<std::uintmax_t>(layout.entry));
-                             }},
-                      Damage{"PartitionPastTheEnd",
-                             [](const std::string& path, const Layout&) {
-                                 Patch(path, 446 + 8, Word32(50000000));  // the first entry's start
-                             }},
-                      Damage{"ClusterLoop",
-                             [](const std::string& path, const Layout& layout) {
-                                 SetFat(path, layout, layout.firstCluster + 3,
-                                        layout.firstCluster + 1);
-                             }},
-                      Damage{"ChainPastTheEnd",
-                             [](const std::string& path, const Layout& layout) {
-                                 SetFat(path, layout, layout.firstCluster + 3, 0xffe0);
-                             }},
-                      Damage{"ChainEndsEarly",
-                             [](const std::string& path, const Layout& layout) {
-                                 SetFat(path, layout, layout.firstCluster + 3, 0xffff);
-                             }},
-                      Damage{"EntryBiggerThanItsChain",
-                             [](const std::string& path, const Layout& layout) {
-                                 Patch(path, layout.entry + 28, Word32(layout.size * 50));
-                             }},
-                      Damage{"UnknownFormat",
-                             [](const std::string& path, const Layout&) {
-                                 Patch(path, 0, "LUKS\xba\xbe");
-                                 Patch(path, 510, std::string(2, '\0'));
-                             }}),
+    ::testing::Values(
+        Damage{"Truncated", "cut short or damaged",
+               [](const std::string& path, const Layout& layout) {
+                   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(layout.entry));
+               }},
+        Damage{"PartitionPastTheEnd", "partition table points past the end",
+               [](const std::string& path, const Layout&) {
+                   Patch(path, 446 + 8, Word32(50000000));  // the first entry's start
+               }},
+        Damage{"ClusterLoop", "cluster chain",
+               [](const std::string& path, const Layout& layout) {
+                   SetFat(path, layout, layout.firstCluster + 3, layout.firstCluster + 1);
+               }},
+        Damage{"ChainPastTheEnd", "cluster chain",
+               [](const std::string& path, const Layout& layout) {
+                   SetFat(path, layout, layout.firstCluster + 3, 0xffe0);
+               }},
+        Damage{"ChainEndsEarly", "cluster chain ends before",
+               [](const std::string& path, const Layout& layout) {
+                   SetFat(path, layout, layout.firstCluster + 3, 0xffff);
+               }},
+        Damage{"EntryBiggerThanItsChain", "cluster chain ends before the 1000000 bytes",
+               [](const std::string& path, const Layout& layout) {
+                   Patch(path, layout.entry + 28, Word32(layout.size * 50));
+               }},
+        Damage{"UnknownFormat", "not a disk image",
+               [](const std::string& path, const Layout&) {
+                   Patch(path, 0, "LUKS\xba\xbe");
+                   Patch(path, 510, std::string(2, '\0'));
+               }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 class BadImageFormatTest : public ::testing::Test {

@@ -157,6 +157,31 @@ TEST_F(ImageFilesTest, AnImageIsReadWhileAnotherProcessHoldsItLockedAndIsNeverCh
     EXPECT_EQ(TempDir::Read(image), before);
 }
 
+TEST_F(ImageFilesTest, ALogRewrittenInTheImageDuringTheReadFailsTheReadAtItsEnd) {
+    MakeImage("");
+    for (const bool rewritten : {false, true}) {
+        platform::NativeFile file;
+        ASSERT_EQ(platform::OpenFile(image, platform::AccessMode::ReadOnlyExclusive, file),
+                  error::None);
+        std::vector<char> buffer(1000);
+        std::size_t got = 0;
+        ASSERT_EQ(file.Read(buffer.data(), buffer.size(), got), error::None);
+        ASSERT_EQ(got, buffer.size());
+        if (rewritten) {
+            // The machine boots again meanwhile and writes a new log.
+            Shell(dir, "mcopy -o -i " + image + "@@1M " +
+                           dir.Write("new.txt", "[0013A1B2] the next boot\r\n") + " ::BOOTLOG.TXT");
+        }
+        int code = error::None;
+        do {
+            code = file.Read(buffer.data(), buffer.size(), got);
+        } while (code == error::None && got > 0);
+        EXPECT_EQ(code, rewritten ? error::AccessDenied : error::None);
+        EXPECT_EQ(diskimage::LastImageFailure(),
+                  rewritten ? image + ": the file changed in the image while it was read" : "");
+    }
+}
+
 TEST_F(ImageFilesTest, AMissingLogOrDriveIsNotFoundAndABrokenImageSaysWhy) {
     MakeImage("");
     platform::NativeFile file;
@@ -185,7 +210,8 @@ TEST_F(ImageFilesTest, AMissingLogOrDriveIsNotFoundAndABrokenImageSaysWhy) {
     EXPECT_EQ(platform::OpenFile(image, platform::AccessMode::ReadOnlyExclusive, file),
               error::AccessDenied);
     EXPECT_EQ(
-        diskimage::LastImageFailure().rfind(image + ": the file's cluster chain is broken", 0), 0u)
+        diskimage::LastImageFailure().rfind(image + ": the file's cluster chain ends before", 0),
+        0u)
         << diskimage::LastImageFailure();
 }
 

@@ -75,17 +75,21 @@ NativeFile::~NativeFile() {
 }
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, Invalid)) {}
+    : handle_(std::exchange(other.handle_, Invalid)), source_(std::move(other.source_)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, Invalid);
+        source_ = std::move(other.source_);
     }
     return *this;
 }
 
 int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+    if (source_ != nullptr) {
+        return source_->Read(buffer, size, got);
+    }
     got = 0;
     ssize_t n = -1;
     do {
@@ -99,6 +103,9 @@ int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    if (source_ != nullptr) {
+        return error::AccessDenied;  // provided files are only read
+    }
     // One call, so that a line reaches the file whole even while others write to it
     // (the file is open in append mode, which puts every write at the end).
     ssize_t n = -1;
@@ -127,6 +134,9 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
 }
 
 int NativeFile::Size(std::int64_t& size) const {
+    if (source_ != nullptr) {
+        return source_->Size(size);
+    }
     size = 0;
     struct stat info {};
     if (::fstat(Fd(handle_), &info) != 0) {
@@ -137,6 +147,9 @@ int NativeFile::Size(std::int64_t& size) const {
 }
 
 int NativeFile::SeekToStart() {
+    if (source_ != nullptr) {
+        return source_->SeekToStart();
+    }
     if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) {
         return FileError(errno);
     }
@@ -145,6 +158,11 @@ int NativeFile::SeekToStart() {
 
 int NativeFile::Close() {
     if (!IsOpen()) {
+        return error::None;
+    }
+    if (source_ != nullptr) {
+        source_.reset();
+        handle_ = Invalid;
         return error::None;
     }
     const int rc = ::close(Fd(std::exchange(handle_, Invalid)));
@@ -157,10 +175,11 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     if (FileProvider* provider = InstalledFileProvider(); provider != nullptr &&
                                                           mode == AccessMode::ReadOnlyExclusive &&
                                                           provider->Recognises(path)) {
-        std::intptr_t handle = NativeFile::Invalid;
-        const int code = provider->Open(path, handle);
+        std::unique_ptr<FileSource> source;
+        const int code = provider->Open(path, source);
         if (code == error::None) {
-            file.handle_ = handle;
+            file.source_ = std::move(source);
+            file.handle_ = NativeFile::Provided;
         }
         return code;
     }
