@@ -1,17 +1,15 @@
 #include "diskimage/DiskImage.h"
 
 #include <fcntl.h>
-#include <libqcow.h>
 #include <tsk/libtsk.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <new>
 
+#include "diskimage/Containers.h"
 #include "diskimage/ImageBytes.h"
-#include "diskimage/VdiImage.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 
@@ -37,102 +35,47 @@ std::string TskMessage(std::string_view what) {
     return message;
 }
 
-// The image formats The Sleuth Kit has no reader for are handed to it as an external
-// image: this block, whose first member is the one The Sleuth Kit sees, with the reader
-// behind it. The Sleuth Kit frees it through Close.
+// A container's disk is handed to The Sleuth Kit as an external image: this block, whose
+// first member is the one The Sleuth Kit sees, with the container behind it. The Sleuth
+// Kit frees it through ExternalClose.
 struct ExternalImage {
     TSK_IMG_INFO info;
-    VdiImage* vdi;
-    libqcow_file_t* qcow;
+    Container* container;
 };
 
 ssize_t ExternalRead(TSK_IMG_INFO* image, TSK_OFF_T offset, char* buffer, std::size_t size) {
-    auto* external = reinterpret_cast<ExternalImage*>(image);
-    if (external->vdi != nullptr) {
-        return static_cast<ssize_t>(external->vdi->Read(offset, buffer, size));
-    }
-    libqcow_error_t* error = nullptr;
-    const ssize_t n =
-        libqcow_file_read_buffer_at_offset(external->qcow, buffer, size, offset, &error);
-    if (error != nullptr) {
-        libqcow_error_free(&error);
-    }
-    return n;
+    return static_cast<ssize_t>(
+        reinterpret_cast<ExternalImage*>(image)->container->Read(offset, buffer, size));
 }
 
 void ExternalClose(TSK_IMG_INFO* image) {
     auto* external = reinterpret_cast<ExternalImage*>(image);
-    delete external->vdi;
-    if (external->qcow != nullptr) {
-        libqcow_file_close(external->qcow, nullptr);
-        libqcow_file_free(&external->qcow, nullptr);
-    }
+    delete external->container;
     std::free(external);
 }
 
 void ExternalStat(TSK_IMG_INFO* /*image*/, FILE* /*out*/) {}
 
-TSK_IMG_INFO* OpenExternal(std::int64_t size, VdiImage* vdi, libqcow_file_t* qcow) {
+TSK_IMG_INFO* OpenExternal(ImageFormat format, const std::string& utf8Path, std::string& message) {
+    std::unique_ptr<Container> container = OpenContainer(format, utf8Path, message);
+    if (container == nullptr) {
+        return nullptr;
+    }
     // TSK_IMG_INFO carries its own read cache of some megabytes: from the heap.
     auto* external = static_cast<ExternalImage*>(std::calloc(1, sizeof(ExternalImage)));
     if (external == nullptr) {
-        delete vdi;
-        if (qcow != nullptr) {
-            libqcow_file_close(qcow, nullptr);
-            libqcow_file_free(&qcow, nullptr);
-        }
+        message = "no memory to read the image";
         return nullptr;
     }
-    external->vdi = vdi;
-    external->qcow = qcow;
+    const std::int64_t size = container->DiskSize();
+    external->container = container.release();
     TSK_IMG_INFO* image = tsk_img_open_external(external, size, SectorSize, ExternalRead,
                                                 ExternalClose, ExternalStat);
     if (image == nullptr) {
         ExternalClose(&external->info);
+        message = TskMessage("the image cannot be read");
     }
     return image;
-}
-
-TSK_IMG_INFO* OpenQcow(const std::string& utf8Path, std::string& message) {
-    libqcow_file_t* file = nullptr;
-    libqcow_error_t* error = nullptr;
-    std::uint64_t size = 0;
-    std::uint32_t encryption = 0;
-    bool opened = false;
-    if (libqcow_file_initialize(&file, &error) == 1 &&
-        libqcow_file_open(file, utf8Path.c_str(), LIBQCOW_OPEN_READ, &error) == 1) {
-        opened = true;
-        if (libqcow_file_get_encryption_method(file, &encryption, &error) == 1 &&
-            encryption != LIBQCOW_ENCRYPTION_METHOD_NONE) {
-            message = "the QCOW2 image is encrypted";
-        } else if (libqcow_file_get_media_size(file, &size, &error) == 1 &&
-                   size <= static_cast<std::uint64_t>(INT64_MAX / 2)) {
-            return OpenExternal(static_cast<std::int64_t>(size), nullptr, file);
-        } else {
-            message = "the QCOW2 image's size cannot be read";
-        }
-    } else {
-        message = "the QCOW2 image cannot be opened";
-    }
-    if (error != nullptr) {
-        libqcow_error_free(&error);
-    }
-    if (opened) {
-        libqcow_file_close(file, nullptr);
-    }
-    if (file != nullptr) {
-        libqcow_file_free(&file, nullptr);
-    }
-    return nullptr;
-}
-
-TSK_IMG_INFO* OpenVdi(const std::string& utf8Path, std::string& message) {
-    auto* vdi = new (std::nothrow) VdiImage;
-    if (vdi == nullptr || !vdi->Open(utf8Path, message)) {
-        delete vdi;
-        return nullptr;
-    }
-    return OpenExternal(vdi->DiskSize(), vdi, nullptr);
 }
 
 bool IsNamed(const FatEntry& entry, std::string_view name) {
@@ -275,18 +218,10 @@ bool DiskImage::Open(const std::string& utf8Path, std::string& message) {
             parts_->rawFd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
             break;
         case ImageFormat::Vhd:
-            parts_->image =
-                tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_VHD_VHD, SectorSize);
-            break;
         case ImageFormat::Vmdk:
-            parts_->image =
-                tsk_img_open_utf8_sing(utf8Path.c_str(), TSK_IMG_TYPE_VMDK_VMDK, SectorSize);
-            break;
         case ImageFormat::Qcow2:
-            parts_->image = OpenQcow(utf8Path, message);
-            break;
         case ImageFormat::Vdi:
-            parts_->image = OpenVdi(utf8Path, message);
+            parts_->image = OpenExternal(format_, utf8Path, message);
             break;
         case ImageFormat::Unknown:
             message = "not a disk image of a known kind";
