@@ -3,6 +3,7 @@
 #include "analyze/CommandError.h"
 #include "bootlog/ListDirectory.h"
 #include "bootlog/ReadLog.h"
+#include "diskimage/ImageFiles.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
 #include "views/ValueFormats.h"
@@ -42,7 +43,9 @@ LogFacts LoadLog(Session& session, const std::string& path) {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
         log.Open(AccessMode::ReadOnlyExclusive);
         if (program.LastError.IsSet()) {
-            throw CommandError(path, program.LastError.Message());
+            // A damaged disk image says what is wrong with it.
+            const std::string image = diskimage::LastImageFailure();
+            throw CommandError(path, image.empty() ? program.LastError.Message() : image);
         }
         facts.Size = log.ByteCount();
         log.Close();

@@ -33,10 +33,8 @@ bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-int Fail(const ImageName& name, const std::string& message) {
-    lastFailure = name.Image;
-    lastFailure += ": ";
-    lastFailure += message;
+int Fail(const std::string& message) {
+    lastFailure = message;
     return error::AccessDenied;
 }
 
@@ -45,11 +43,11 @@ int Fail(const ImageName& name, const std::string& message) {
 int OpenInImage(const ImageName& name, DiskImage& image, DiskFile& file) {
     std::string message;
     if (!image.Open(name.ImageUtf8, message)) {
-        return Fail(name, message);
+        return Fail(message);
     }
     const int code = image.OpenFile(name.Drive, name.Path, file, message);
     if (code != error::None) {
-        return message.empty() ? code : Fail(name, message);
+        return message.empty() ? code : Fail(message);
     }
     return error::None;
 }
@@ -72,7 +70,7 @@ class ImageFileSource final : public platform::FileSource {
         std::string message;
         const std::int64_t n = file_.ReadAt(position_, static_cast<char*>(buffer), size, message);
         if (n < 0) {
-            return Fail(name_, message);
+            return Fail(message);
         }
         position_ += n;
         got = static_cast<std::size_t>(n);
@@ -99,7 +97,7 @@ class ImageFileSource final : public platform::FileSource {
         DiskImage now;
         DiskFile again;
         if (OpenInImage(name_, now, again) != error::None || !again.SameAs(file_)) {
-            return Fail(name_, "the file changed in the image while it was read");
+            return Fail("the file changed in the image while it was read");
         }
         return error::None;
     }
@@ -176,12 +174,12 @@ int ImageFiles::Find(std::string_view path, platform::FoundFile& found) {
     DiskImage image;
     std::string message;
     if (!image.Open(name.ImageUtf8, message)) {
-        return Fail(name, message);
+        return Fail(message);
     }
     FatEntry file;
     const int code = image.Find(name.Drive, name.Path, file, message);
     if (code != error::None) {
-        return message.empty() ? code : Fail(name, message);
+        return message.empty() ? code : Fail(message);
     }
     found.Name = file.Name;
     // As Windows reports it: an 8.3 name only beside a long name that differs from it.

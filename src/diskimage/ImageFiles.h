@@ -38,9 +38,9 @@ class ImageFiles final : public platform::FileProvider {
 // Installs ImageFiles for the whole program (once; later calls do nothing).
 void InstallImageFiles();
 
-// What was wrong with the image of this thread's last failed open or lookup through
-// ImageFiles ("the FAT has a loop ..."); empty after one that succeeded or failed only
-// because the file was not there.
+// What was wrong with the image of this thread's last failed open, read or lookup
+// through ImageFiles ("the file's cluster chain ends before ..."); empty after one that
+// succeeded or failed only because the file was not there.
 std::string LastImageFailure();
 
 }  // namespace quorvane::diskimage

@@ -178,7 +178,7 @@ TEST_F(ImageFilesTest, ALogRewrittenInTheImageDuringTheReadFailsTheReadAtItsEnd)
         } while (code == error::None && got > 0);
         EXPECT_EQ(code, rewritten ? error::AccessDenied : error::None);
         EXPECT_EQ(diskimage::LastImageFailure(),
-                  rewritten ? image + ": the file changed in the image while it was read" : "");
+                  rewritten ? "the file changed in the image while it was read" : "");
     }
 }
 
@@ -209,9 +209,7 @@ TEST_F(ImageFilesTest, AMissingLogOrDriveIsNotFoundAndABrokenImageSaysWhy) {
     Patch(image, static_cast<std::int64_t>(entry) + 28, std::string("\xff\xff\xff\x00", 4));
     EXPECT_EQ(platform::OpenFile(image, platform::AccessMode::ReadOnlyExclusive, file),
               error::AccessDenied);
-    EXPECT_EQ(
-        diskimage::LastImageFailure().rfind(image + ": the file's cluster chain ends before", 0),
-        0u)
+    EXPECT_EQ(diskimage::LastImageFailure().rfind("the file's cluster chain ends before", 0), 0u)
         << diskimage::LastImageFailure();
 }
 
