@@ -30,11 +30,10 @@ inline std::string_view EventText(const EntryView& entry) {
     return entry.Event.Trimmed();
 }
 
-// True for a line without a tick stamp of its own: before the first stamp (no time),
-// or one the reader gave the previous time and marked "(time estimated)".
-inline constexpr std::string_view EstimatedMark = "(time estimated)";
+// True for a line without a valid tick stamp of its own, as the reader found it: one
+// before the first stamp (no time), or one given the previous timed line's time.
 inline bool IsUntimed(const EntryView& entry) {
-    return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
+    return !entry.Timed;
 }
 
 // Calls visit(row, entry) for the entries of rows [first, end) of `log` (1-based, within
