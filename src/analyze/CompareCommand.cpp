@@ -7,7 +7,6 @@
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
-#include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
 
@@ -70,7 +69,7 @@ std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
     for (const Alignment::Pair& pair : alignment.Matched) {
         const EntryView before = EntryAt(oldLog, pair.OldRow);
         const EntryView after = EntryAt(newLog, pair.NewRow);
-        if (before.Time == 0 || after.Time == 0 || before.Duration == after.Duration) {
+        if (!IsStep(before) || !IsStep(after) || before.Duration == after.Duration) {
             continue;
         }
         changes.push_back({{pair.OldRow, before},
@@ -163,13 +162,14 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
         return same ? ExitSame : ExitDifferent;
     }
 
-    PrintSteps(io, "Only in " + io.Text.FromUtf8(SafeUtf8(oldLog)), onlyOld);
-    PrintSteps(io, "Only in " + io.Text.FromUtf8(SafeUtf8(newLog)), onlyNew);
+    // The sides by the names the usage gives them: the two logs may have one name.
+    PrintSteps(io, "Only in OLD", onlyOld);
+    PrintSteps(io, "Only in NEW", onlyNew);
     PrintSteps(io, "New failures", newFailures);
     io.Out << "Duration changes (" << changes.size() << "), largest first:\n";
     for (const Change& change : changes) {
         io.Out << "  " << Signed(TenThousandthsText(change.TenThousandths, 2)) << " s  "
-               << FormatDuration(change.Old.Entry->Duration, 2, Zero::AsDigits) << " -> "
+               << DurationText(change.Old.Entry->Duration) << " -> "
                << StepLine(*change.New.Entry, io.Text) << '\n';
     }
     io.Out << "Span: " << HundredthsText(oldSpan) << " s -> " << HundredthsText(newSpan) << " s ("

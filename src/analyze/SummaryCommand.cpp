@@ -55,10 +55,6 @@ void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t
         const bool untimedEntry = IsUntimed(entry);
         untimed += untimedEntry ? 1 : 0;
         span.Offer(row, untimedEntry);
-        if (PassesDelayTest(entry)) {
-            ++slowSteps;
-            slowTenThousandths += entry.Duration.TenThousandths();
-        }
         if (PassesFailureTest(entry)) {
             ++failures;
             if (text != nullptr) {
@@ -67,7 +63,12 @@ void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t
                 counts.Failures.push_back({row, entry});
             }
         }
-        if (entry.Time != 0) {
+        // The slow steps are among the steps that "Slowest steps" and blame list.
+        if (IsStep(entry)) {
+            if (PassesDelayTest(entry)) {
+                ++slowSteps;
+                slowTenThousandths += entry.Duration.TenThousandths();
+            }
             counts.Slowest.Offer(row, entry);
         }
     });
