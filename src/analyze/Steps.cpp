@@ -217,15 +217,23 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
     out.Advance(size);
 }
 
-nlohmann::ordered_json StepJson(const Step& step) {
+void WriteStep(JsonWriter& json, const Step& step) {
     const EntryView& entry = *step.Entry;
-    return {
-        {"row", step.Row},
-        {"time", TimeOfDayText(entry)},
-        {"time_hundredths", entry.Time},
-        {"duration", static_cast<double>(entry.Duration.TenThousandths()) / 10000.0},
-        {"event", Cp1252ToUtf8(EventText(entry))},
-    };
+    json.BeginObject();
+    json.Key("row").Integer(step.Row);
+    json.Key("time").String(TimeOfDayText(entry));
+    json.Key("time_hundredths").Integer(entry.Time);
+    json.Key("duration").Number(static_cast<double>(entry.Duration.TenThousandths()) / 10000.0);
+    json.Key("event").String(Cp1252ToUtf8(EventText(entry)));
+    json.EndObject();
+}
+
+void WriteSteps(JsonWriter& json, const std::vector<Step>& steps) {
+    json.BeginArray();
+    for (const Step& step : steps) {
+        WriteStep(json, step);
+    }
+    json.EndArray();
 }
 
 }  // namespace quorvane::analyze

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "analyze/JsonWriter.h"
 #include "analyze/SplitWalk.h"
 #include "analyze/TerminalText.h"
 #include "analyze/TextBlocks.h"
@@ -165,6 +164,8 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
 
 // {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
 // seconds, the event text exact (UTF-8).
-nlohmann::ordered_json StepJson(const Step& step);
+void WriteStep(JsonWriter& json, const Step& step);
+// An array of such steps.
+void WriteSteps(JsonWriter& json, const std::vector<Step>& steps);
 
 }  // namespace quorvane::analyze
