@@ -8,7 +8,7 @@ namespace quorvane::analyze {
 
 namespace {
 
-constexpr std::size_t FlushSize = 64 * 1024;
+constexpr std::size_t FlushSize = std::size_t{64} * 1024;
 
 // One value as nlohmann::json writes it inside a document, appended to `out`. A value
 // that is no array or object allocates nothing in its destructor.
