@@ -1,5 +1,6 @@
 #include "analyze/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -73,7 +74,22 @@ void JsonWriter::End(char close) {
 
 void JsonWriter::String(std::string_view utf8) {
     BeforeValue();
-    AppendDumped(buffer_, std::string(utf8));
+    // The usual text, printable ASCII, is written here with its quotes and backslashes
+    // escaped, as nlohmann::json would write it; any other goes through nlohmann::json.
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (ascii) {
+        buffer_ += '"';
+        for (const char c : utf8) {
+            if (c == '"' || c == '\\') {
+                buffer_ += '\\';
+            }
+            buffer_ += c;
+        }
+        buffer_ += '"';
+    } else {
+        AppendDumped(buffer_, std::string(utf8));
+    }
     Flush();
 }
 

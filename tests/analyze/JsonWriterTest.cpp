@@ -48,6 +48,8 @@ TEST(JsonWriterTest, WritesWhatTheDocumentHeldWholeDumps) {
              {"nested", {{"count", 3}, {"total", 2.5}, {"list", {1, 2, {{"x", false}}}}}},
              {"numbers", {0.0, -0.5, 1.0, 2.72, 1e-05, 87359.88, -15.1667, -9007199254740993}},
              {"broken UTF-8", std::string("\xE9t\xE9\xC3")},
+             {"plain", " Loading Vxd = C:\\WINDOWS\\\"quoted\" ~!"},
+             {"DEL and the edges of the plain", std::string("\x7F \x1F ~ \x20")},
              {"valid", true}},
         Json{Json::array(), Json::object(), Json::array({Json::array()})},
     };
