@@ -9,6 +9,7 @@
 
 #include "diskimage/DiskImage.h"
 #include "model/ErrorCodes.h"
+#include "model/FixedText.h"
 #include "platform/posix/Paths.h"
 
 namespace quorvane::diskimage {
@@ -188,6 +189,34 @@ int ImageFiles::Find(std::string_view path, platform::FoundFile& found) {
     found.Size = file.Size;
     found.Modified = DosDateTime(file.Date, file.Time);
     return error::None;
+}
+
+std::string ImageFiles::ShownName(std::string_view path) {
+    ImageName name;
+    if (!ParseImageName(path, name)) {
+        return {};
+    }
+    const std::size_t slash = name.Image.find_last_of("/\\");
+    std::string shown = slash == std::string::npos ? name.Image : name.Image.substr(slash + 1);
+    shown += ": ";
+    if (name.Drive != 'C') {
+        shown += name.Drive;
+        shown += ":\\";
+    }
+    const std::size_t start = name.Path.find_first_not_of("\\/");
+    for (char c : name.Path.substr(start == std::string::npos ? 0 : start)) {
+        shown += c == '/' ? '\\' : UpperAscii(c);
+    }
+    return shown;
+}
+
+std::string ImageFiles::Container(std::string_view path) {
+    ImageName name;
+    return ParseImageName(path, name) ? name.Image : std::string();
+}
+
+std::string ImageFiles::LastFailure() {
+    return lastFailure;
 }
 
 void InstallImageFiles() {

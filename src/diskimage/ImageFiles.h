@@ -33,6 +33,11 @@ class ImageFiles final : public platform::FileProvider {
     bool Recognises(std::string_view path) override;
     int Open(std::string_view path, std::unique_ptr<platform::FileSource>& file) override;
     int Find(std::string_view path, platform::FoundFile& found) override;
+    // The image's own name and the file's path on its drive: "win95.vhd: BOOTLOG.TXT",
+    // "win95.img: D:\BOOTLOG.TXT".
+    std::string ShownName(std::string_view path) override;
+    std::string Container(std::string_view path) override;
+    std::string LastFailure() override;
 };
 
 // Installs ImageFiles for the whole program (once; later calls do nothing).

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/FileSystem.h"
@@ -26,6 +27,14 @@ class FileProvider {
     // Describes the file named by `path` as FindFiles would a file on disk; 0 or an
     // error code.
     [[nodiscard]] virtual int Find(std::string_view path, FoundFile& found) = 0;
+    // How a window names the file of `path` ("win95.vhd: BOOTLOG.TXT").
+    virtual std::string ShownName(std::string_view path) = 0;
+    // The name of the file `path` lies in, as given ("C:\VMS\win95.vhd"): with
+    // ":NAME" behind it, it names another file there.
+    virtual std::string Container(std::string_view path) = 0;
+    // What was wrong with the container in this thread's last failed Open or Find, in a
+    // sentence; empty when the file was only missing.
+    virtual std::string LastFailure() = 0;
 };
 
 // Installs `provider` (nullptr removes it). It must outlive its installation. Meant to be
@@ -33,5 +42,12 @@ class FileProvider {
 void SetFileProvider(FileProvider* provider);
 // The installed provider, or nullptr.
 FileProvider* InstalledFileProvider();
+
+// What the installed provider says of `path`; empty when there is none or `path` is not
+// one of its names (an ordinary file).
+std::string ProvidedShownName(std::string_view path);
+std::string ProvidedContainer(std::string_view path);
+// The provider's LastFailure, empty without a provider.
+std::string ProvidedFileFailure();
 
 }  // namespace quorvane::platform
