@@ -6,6 +6,7 @@
 #include "diskimage/ImageFiles.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
+#include "platform/FileProvider.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
@@ -54,7 +55,9 @@ LogFacts LoadLog(Session& session, const std::string& path) {
         throw CommandError(path, "File is empty");
     }
     const std::string_view name = program.LogFileName.Trimmed();
-    facts.Name = LowerAscii(name);
+    // A log inside a disk image is named as the viewer's caption names it.
+    const std::string shown = platform::ProvidedShownName(name);
+    facts.Name = shown.empty() ? LowerAscii(name) : shown;
     ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));

@@ -47,7 +47,8 @@ TEST_F(DiskImageCommandsTest, EveryCommandReadsTheImagesLogAsTheSameLogOnDisk) {
             // The file line names the log as given; the rest is the same.
             EXPECT_EQ(fromImage.Out.substr(fromImage.Out.find('\n')),
                       fromFile.Out.substr(fromFile.Out.find('\n')));
-            EXPECT_NE(fromImage.Out.find("win95.vhd 02/11/26"), std::string::npos) << fromImage.Out;
+            EXPECT_NE(fromImage.Out.find("win95.vhd: BOOTLOG.TXT 02/11/26"), std::string::npos)
+                << fromImage.Out;
         } else {
             EXPECT_EQ(fromImage.Out, fromFile.Out) << command;
         }
