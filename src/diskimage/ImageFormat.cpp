@@ -23,6 +23,28 @@ bool StartsWith(std::span<const unsigned char> bytes, std::string_view text) {
 constexpr std::uint32_t VdiSignature = 0xbeda107f;
 constexpr std::size_t VdiSignatureOffset = 0x40;
 
+// A FAT boot sector starts with a jump over its parameters and gives a sector size of
+// a power of two from 512 to 4096 bytes.
+bool IsFatBootSector(std::span<const unsigned char> sector) {
+    const std::uint16_t bytesPerSector = LittleEndian16(sector.data() + 11);
+    return (sector[0] == 0xEB || sector[0] == 0xE9) && bytesPerSector >= 512 &&
+           bytesPerSector <= 4096 && (bytesPerSector & (bytesPerSector - 1)) == 0;
+}
+
+// A master boot record's four entries each mark their partition active (80) or not
+// (00), and at least one of them is used.
+bool IsPartitionTable(std::span<const unsigned char> sector) {
+    bool used = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const unsigned char* entry = sector.data() + 446 + 16 * i;
+        if (entry[0] != 0x00 && entry[0] != 0x80) {
+            return false;
+        }
+        used = used || entry[4] != 0;
+    }
+    return used;
+}
+
 }  // namespace
 
 ImageFormat FormatOfContent(std::span<const unsigned char> head,
@@ -42,8 +64,10 @@ ImageFormat FormatOfContent(std::span<const unsigned char> head,
         (tail.size() >= ProbeLength && StartsWith(tail.last(ProbeLength), "conectix"))) {
         return ImageFormat::Vhd;
     }
-    // A master boot record and a FAT boot sector both end their first sector with 55 AA.
-    if (head.size() >= ProbeLength && head[510] == 0x55 && head[511] == 0xAA) {
+    // A master boot record and a FAT boot sector both end their first sector with 55 AA;
+    // the rest tells them from a text that happens to hold those two bytes there.
+    if (head.size() >= ProbeLength && head[510] == 0x55 && head[511] == 0xAA &&
+        (IsFatBootSector(head) || IsPartitionTable(head))) {
         return ImageFormat::Raw;
     }
     return ImageFormat::Unknown;

@@ -65,6 +65,11 @@ class ImageFilesTest : public ::testing::Test {
 TEST_F(ImageFilesTest, NamesOfFilesInImages) {
     MakeImage();
     const std::string text = dir.Write("a:b", "[0013A1B2] a log with a colon in its name\r\n");
+    // A text whose bytes 510 and 511 happen to be those a boot sector ends with.
+    std::string odd(600, 'x');
+    odd[510] = '\x55';
+    odd[511] = '\xaa';
+    const std::string oddLog = dir.Write("odd.txt", odd);
     struct Case {
         std::string name;
         bool inImage;
@@ -79,6 +84,7 @@ TEST_F(ImageFilesTest, NamesOfFilesInImages) {
         {image + ":c:/windows/x.txt", true, 'C', "/windows/x.txt"},
         {text, false, 'C', ""},                   // an ordinary file whose name has a colon
         {text + ":BOOTLOG.TXT", false, 'C', ""},  // a text file is no image
+        {oddLog, false, 'C', ""},
         {dir.File("missing.vhd:BOOTLOG.TXT"), false, 'C', ""},
     };
     for (const Case& c : cases) {
