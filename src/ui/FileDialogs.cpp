@@ -28,6 +28,14 @@ QString WithoutTrailingSpaces(QString path) {
     return path;
 }
 
+// Qt's answer to a file to open that is not there, over `owner`.
+void ShowNotFoundBox(QWidget* owner, const QString& caption, const QString& path) {
+    QMessageBox::warning(owner, caption,
+                         QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                         "correct file name was given.")
+                             .arg(QFileInfo(path).fileName()));
+}
+
 // Qt's own file dialog, checking the chosen name as the program then uses it: without
 // its trailing spaces, a file to open found as the program finds a log (ignoring case
 // where names have case), and the replace question asked about the very file that is
@@ -58,10 +66,7 @@ class FileDialog : public QFileDialog {
         if (mustExist_) {
             const std::optional<std::string> name = ToCp1252(path);
             if (!name || !platform::ExistingFileFound(*name)) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
-                                                     "correct file name was given.")
-                                         .arg(info.fileName()));
+                ShowNotFoundBox(this, windowTitle(), path);
                 return;
             }
         } else if (confirmReplace_ && (info.exists() || info.isSymLink())) {
@@ -199,6 +204,25 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         return std::nullopt;
     }
     return path;
+}
+
+std::optional<std::string> CheckNamedLog(QWidget* owner, const QString& caption,
+                                         const QString& path) {
+    const QString name = WithoutTrailingSpaces(path);
+    const std::optional<std::string> bytes = ToCp1252(name);
+    if (!bytes || !platform::ExistingFileFound(*bytes)) {
+        ShowNotFoundBox(owner, caption, name);
+        return std::nullopt;
+    }
+    if (bytes->size() > LongestPath) {
+        QMessageBox::warning(owner, caption,
+                             QStringLiteral("%1\nThe path is longer than %2 characters.\n"
+                                            "Please choose a file with a shorter path.")
+                                 .arg(name)
+                                 .arg(LongestPath));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace quorvane::ui
