@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QTreeView>
 
 #include "platform/FileSystem.h"
@@ -89,6 +90,26 @@ class FileDialog : public QFileDialog {
     bool mustExist_;
     bool confirmReplace_;
 };
+
+// What Qt's file dialog keeps between one dialog and the next (its history, places,
+// last folder, view and column widths), kept for the run only: the program keeps no
+// settings. Qt would write it to the user's QtProject.conf each time a dialog closes.
+QByteArray& DialogState() {
+    static QByteArray state;
+    return state;
+}
+
+// Points the user's own Qt settings, which only the file dialog writes here, at a place
+// that cannot hold a file, so that none is written or read, for root too.
+void KeepNoSettingsFile() {
+    static const bool done = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        }
+        return true;
+    }();
+    (void)done;
+}
 
 // The widest a file dialog grows to: nine tenths of the screen it is on.
 QSize LargestSize(const QWidget& dialog) {
@@ -172,7 +193,11 @@ bool IsWellFormedPath(std::string_view path) {
 
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request,
                                        bool save) {
+    KeepNoSettingsFile();
     FileDialog dialog(owner, request);
+    if (!DialogState().isEmpty()) {
+        dialog.restoreState(DialogState());
+    }
     dialog.setObjectName(save ? QStringLiteral("SaveFileDialog")
                               : QStringLiteral("OpenFileDialog"));
     // Qt's own dialog on every platform: the same checks and answers everywhere.
@@ -195,7 +220,9 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         dialog.selectFile(QDir::current().absoluteFilePath(DisplayText(request.InitialName)));
     }
     MakeReadable(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const int answer = dialog.exec();
+    DialogState() = dialog.saveState();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     std::optional<std::string> path =
