@@ -129,7 +129,7 @@ void MakeReadable(QFileDialog& dialog) {
         return;
     }
     // Widths in characters of the view's font, not taken from the header, whose state
-    // Qt restores from the last dialog of any run.
+    // Qt restores from the last dialog of the run.
     const int character = QFontMetrics(view->font()).averageCharWidth();
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, character] {
         for (int column = 0; column < view->header()->count(); ++column) {

@@ -3,11 +3,13 @@
 # bash's run as bash runs it, bash-completion loading it from its folder the first time
 # the command is completed, its function called on sample command lines; the commands
 # and options it offers are those the program's own --help lists. zsh's and fish's are
-# read by those shells, and fish answers a few command lines.
+# read by those shells, which then answer a few command lines (zsh on a terminal of its
+# own, zsh-complete.zsh).
 # Usage: completions.sh BUILD_FOLDER PROGRAM
 set -uo pipefail
 build=$1
 program=$2
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash_completion=/usr/share/bash-completion/bash_completion
 [ -r "$bash_completion" ] || { echo "bash-completion is not installed" >&2; exit 1; }
 
@@ -114,6 +116,23 @@ done
 zsh -n "$share/zsh/vendor-completions/_quorvane-analyze" || { echo "FAIL: zsh -n" >&2; failures=$((failures + 1)); }
 fish --no-execute "$share/fish/vendor_completions.d/quorvane-analyze.fish" ||
     { echo "FAIL: fish --no-execute" >&2; failures=$((failures + 1)); }
+zsh_expect() {
+    local line=$1 expected=$2 got
+    got="$(timeout 30 zsh -f "$here/zsh-complete.zsh" "$share/zsh/vendor-completions" "$PWD" "$line" |
+        paste -sd' ' -)"
+    if [ "$got" != "$expected" ]; then
+        echo "FAIL: zsh '$line': expected '$expected', got '$got'" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: zsh '$line' -> '$got'"
+    fi
+}
+zsh_expect "quorvane-analyze " "$commands"
+zsh_expect "quorvane-analyze export --" "--delays --failures --help --output --sort"
+zsh_expect "quorvane-analyze export --sort " "duration event time"
+zsh_expect "quorvane-analyze blame -" "$(help_options blame)"
+zsh_expect "quorvane-analyze compare BOOTLOG.PRV o" "other.log"
+
 fish_expect() {
     local line=$1 expected=$2 got
     got="$(HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" fish --no-config -c \
