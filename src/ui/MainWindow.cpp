@@ -387,11 +387,7 @@ std::optional<QString> MainWindow::DroppableFile(const QMimeData* data) const {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppableFile(event->mimeData())) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);  // taken or refused wherever it is over the window
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {

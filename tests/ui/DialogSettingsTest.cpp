@@ -2,10 +2,8 @@
 // configuration folder of its own, chooses a log in Open, exports through Save As and
 // opens Open again; its home stays empty. Within the run the dialogs still remember as
 // Qt's do: the second Open offers the folder Save As ended in in its history.
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ui/ChildTest.h"
 #include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
@@ -59,24 +58,11 @@ TEST(DialogSettings, TheDialogsWriteNothingToTheUsersConfiguration) {
     const TempDir home;
     const QString config = QString::fromStdString(home.File("config"));
     ASSERT_TRUE(QDir().mkpath(config));
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(ChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", QString::fromStdString(home.Path().string()));
     environment.insert("XDG_CONFIG_HOME", config);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DialogSettingsChild.*"});
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the child did not end within 120 s:\n" << child.readAll().toStdString();
-    }
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[       OK ] DialogSettingsChild."), std::string::npos) << output;
+    ExpectChildSuitePasses("DialogSettingsChild", environment);
     std::vector<std::string> written;
     QDirIterator files(QString::fromStdString(home.Path().string()),
                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -58,15 +58,18 @@ complete_line() {
     fi
 }
 
-expect() {
-    local line=$1 expected=$2 got
-    got="$(complete_line "$line")"
+# Counts a failure when GOT, the completions of WHAT, is not EXPECTED.
+check() {
+    local what=$1 expected=$2 got=$3
     if [ "$got" != "$expected" ]; then
-        echo "FAIL: '$line': expected '$expected', got '$got'" >&2
+        echo "FAIL: $what: expected '$expected', got '$got'" >&2
         failures=$((failures + 1))
     else
-        echo "ok: '$line' -> '$got'"
+        echo "ok: $what -> '$got'"
     fi
+}
+expect() {
+    check "'$1'" "$2" "$(complete_line "$1")"
 }
 
 # What the program itself lists: its commands, and each command's options.
@@ -117,15 +120,8 @@ zsh -n "$share/zsh/vendor-completions/_quorvane-analyze" || { echo "FAIL: zsh -n
 fish --no-execute "$share/fish/vendor_completions.d/quorvane-analyze.fish" ||
     { echo "FAIL: fish --no-execute" >&2; failures=$((failures + 1)); }
 zsh_expect() {
-    local line=$1 expected=$2 got
-    got="$(timeout 30 zsh -f "$here/zsh-complete.zsh" "$share/zsh/vendor-completions" "$PWD" "$line" |
-        paste -sd' ' -)"
-    if [ "$got" != "$expected" ]; then
-        echo "FAIL: zsh '$line': expected '$expected', got '$got'" >&2
-        failures=$((failures + 1))
-    else
-        echo "ok: zsh '$line' -> '$got'"
-    fi
+    check "zsh '$1'" "$2" "$(timeout 30 zsh -f "$here/zsh-complete.zsh" \
+        "$share/zsh/vendor-completions" "$PWD" "$1" | paste -sd' ' -)"
 }
 zsh_expect "quorvane-analyze " "$commands"
 zsh_expect "quorvane-analyze export --" "--delays --failures --help --output --sort"
@@ -134,16 +130,9 @@ zsh_expect "quorvane-analyze blame -" "$(help_options blame)"
 zsh_expect "quorvane-analyze compare BOOTLOG.PRV o" "other.log"
 
 fish_expect() {
-    local line=$1 expected=$2 got
-    got="$(HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" fish --no-config -c \
-        "source '$share/fish/vendor_completions.d/quorvane-analyze.fish'; complete -C '$line'" |
+    check "fish '$1'" "$2" "$(HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+        fish --no-config -c "source '$share/fish/vendor_completions.d/quorvane-analyze.fish'; complete -C '$1'" |
         cut -f1 | LC_ALL=C sort | paste -sd' ' -)"
-    if [ "$got" != "$expected" ]; then
-        echo "FAIL: fish '$line': expected '$expected', got '$got'" >&2
-        failures=$((failures + 1))
-    else
-        echo "ok: fish '$line' -> '$got'"
-    fi
 }
 fish_expect "quorvane-analyze " "$commands"
 fish_expect "quorvane-analyze export --sort " "duration event time"
