@@ -236,7 +236,7 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
 std::optional<std::string> CheckNamedLog(QWidget* owner, const QString& caption,
                                          const QString& path) {
     const QString name = WithoutTrailingSpaces(path);
-    const std::optional<std::string> bytes = ToCp1252(name);
+    std::optional<std::string> bytes = ToCp1252(name);
     if (!bytes || !platform::ExistingFileFound(*bytes)) {
         ShowNotFoundBox(owner, caption, name);
         return std::nullopt;
