@@ -118,6 +118,26 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputWithoutADisplay) {
     EXPECT_NE(window.status, 0);
 }
 
+TEST(CommandLine, OfSeveralFilesTheProgramSaysItReadsOneLogAtATime) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVANE_PROGRAM), {"first.txt", "second.txt"});
+    ASSERT_TRUE(program.waitForStarted(30000));
+    const std::string note =
+        "quorvane: reads one log at a time: first.txt is read, the others are not\n";
+    std::string said;
+    for (int wait = 0; wait < 300 && said.find(note) == std::string::npos; ++wait) {
+        program.waitForFinished(100);
+        said += program.readAllStandardError().toStdString();
+    }
+    // The window is open and goes on: the run is ended here.
+    program.kill();
+    program.waitForFinished();
+    EXPECT_NE(said.find(note), std::string::npos) << said;
+}
+
 TEST(CommandLine, AnUnknownOptionIsRefusedWithStatus2) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -56,8 +56,15 @@ class NamedLog : public ::testing::Test {
                  .File = std::move(file)});
     }
     // Sends a drag of `data` over the window and drops it; true when both were taken.
+    // The drag is over the middle of the list, where Qt gives it to the nearest widget
+    // that takes drops: the window, as the list does not.
     bool Drop(const QMimeData& data) {
-        const QPoint point = window_->List().geometry().center();
+        const QPoint point = window_->List().mapTo(window_, window_->List().rect().center());
+        QWidget* target = window_->childAt(point);
+        while (target != nullptr && !target->acceptDrops() && !target->isWindow()) {
+            target = target->parentWidget();
+        }
+        EXPECT_EQ(target, window_);
         QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window_, &enter);
         QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -124,6 +131,19 @@ TEST_F(NamedLog, ThePathOfTheLongestNameIsRead) {
     script_.Do([this, longest] { EXPECT_EQ(program_.LogFileName.Trimmed(), longest); });
     Close();
     Run(Q(longest));
+}
+
+TEST_F(NamedLog, AnEmptyFileOfTheCommandLineGetsStartsNotice) {
+    const std::string empty = folder_.Dir().Write("empty.txt", "");
+    // Named and started as after Open; Start finds nothing to read.
+    AnswerNotice(script_, empty + " not found", "");
+    script_.Do([this, empty] {
+        EXPECT_EQ(program_.LogFileName.Trimmed(), empty);
+        EXPECT_EQ(window_->List().Model().rowCount(), 0);
+        EXPECT_EQ(window_->windowTitle(), "Quorvane");
+    });
+    Close();
+    Run(Q(empty));
 }
 
 // The names that fail, each with the box it shows.
