@@ -20,8 +20,11 @@ zpty -w shell 'compadd() {
   (( $#matches )) && print -rl -- "<<match>>"${^matches}
   builtin compadd "$@"
 }'
-zpty -w shell "bindkey '^I' complete-word; cd ${(q)working}; print ready"
+# The line is typed once the shell has done all this and shows its prompt: the marks
+# are split in the commands, which the terminal echoes, and whole only in their output.
+zpty -w shell "bindkey '^I' complete-word; cd ${(q)working}; PS1='<''<prompt>>'; print re''ady"
 zpty -r shell line '*ready*' || exit 1
+zpty -r shell line '*<<prompt>>*' || exit 1
 zpty -n -w shell "$command_line"$'\t'
 while zpty -r shell line; do
   [[ $line == *'<<ended>>'* ]] && break
