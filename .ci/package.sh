@@ -244,6 +244,11 @@ installed=0
 if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -qv "not-installed"; then
     fail "dpkg still knows quorvane: $(dpkg-query -W -f='${Status}' quorvane)"
 fi
+# The databases' triggers ran on the removal too: the type is gone with the package.
+type="$("${desktop_env[@]}" xdg-mime query filetype "$home/logs/BOOTLOG.TXT")" ||
+    fail "xdg-mime query filetype after the removal"
+[ "$type" != text/x-windows-bootlog ] || fail "BOOTLOG.TXT still has the boot log's type"
+echo "BOOTLOG.TXT after the removal: $type"
 left=0
 while read -r path; do
     if [ -e "$path" ] && { [ ! -d "$path" ] || grep -qxF "$path" "$work/added.txt"; }; then
