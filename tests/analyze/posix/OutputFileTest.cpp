@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/AnalyzeFixture.h"
@@ -96,14 +95,7 @@ class OutputFileTest : public test::AnalyzeTest {
         return bytes;
     }
 
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
-            names.push_back(item.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return dir.Names(); }
 
     // A log of `lines` lines whose export takes long enough to be caught while it is
     // written.
@@ -198,11 +190,18 @@ TEST_F(OutputFileTest, ADescriptorsNameIsWrittenWhereItStands) {
 TEST_F(OutputFileTest, APipesNameIsWrittenInPlace) {
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    std::string received;
-    std::thread reader([&] { received = test::TempDir::Read(fifo); });
+    // Its reader is there first (a pipe without one is not written), and the output is
+    // small enough to wait in the pipe until the program is done.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     const Outcome run = RunProgram({"export", "-o", fifo, log});
-    reader.join();
     EXPECT_EQ(run.End.Status, 0) << run.Err;
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(reader);
     EXPECT_EQ(received, Expected({"export"}, log));
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
@@ -428,14 +427,10 @@ TEST_F(OutputFileTest, APipeClosedEarlyIsAFailedWriteAndLeavesNothing) {
 }
 
 // Under a file size limit (ulimit -f) that falls on a line's end or within a line: a
-// failed write with the usual message, status 2, the old file as it
-// was and no temporary file left.
+// failed write with the usual message, status 2, the old file as it was and no
+// temporary file left.
 TEST_F(OutputFileTest, AFileSizeLimitIsAFailedWriteAndLeavesTheOldFile) {
-    std::vector<std::string> lines;
-    for (unsigned i = 0; i < 2000; ++i) {
-        lines.push_back(Stamped(0x6A2F1 + i, "Loading Vxd = V" + std::to_string(i)));
-    }
-    const std::string big = WriteLines("big.txt", lines);
+    const std::string big = BigLog(2000);
     const std::string exported = Expected({"export"}, big);
     std::size_t lineEnd = 0;
     for (int i = 0; i < 100; ++i) {
