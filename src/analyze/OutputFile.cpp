@@ -28,7 +28,7 @@ namespace {
 
 constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::size_t WriteChunk = 1 << 20;
-constexpr std::size_t StreamChunk = 64 * 1024;
+constexpr std::size_t StreamChunk = std::size_t{1} << 16;
 constexpr int MostLinks = 40;  // as the system follows symbolic links
 
 std::string ErrnoMessage(int err, const std::string& path) {
@@ -289,7 +289,12 @@ void OutputFile::UseDescriptor(int fd) {
 }
 
 void OutputFile::MakeTemporaryFile(const std::string& folder) {
-    folder_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    constexpr int FolderAccess = O_PATH;  // the folder need not be readable, only searched
+#else
+    constexpr int FolderAccess = O_RDONLY;
+#endif
+    folder_ = ::open(folder.empty() ? "." : folder.c_str(), FolderAccess | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
         Fail(subject_, errno, finalPath_);
     }
@@ -453,10 +458,13 @@ void OutputFile::CopyIntoTarget() {
         ::close(target);
         Fail(subject_, err, finalPath_);
     };
+#ifdef FALLOC_FL_KEEP_SIZE
+    // The room for the new length, taken before the first byte changes.
     if (size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
         fail(errno);
     }
+#endif
     std::vector<char> chunk(WriteChunk);
     off_t from = 0;
     off_t to = 0;

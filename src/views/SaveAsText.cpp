@@ -46,7 +46,7 @@ std::string ExportLine(const LogEntry& entry) {
 
 void WriteShownLines(const RecordList<LogEntry>& view,
                      const std::function<void(std::string_view)>& write) {
-    constexpr std::size_t RunLength = 64 * 1024;
+    constexpr std::size_t RunLength = std::size_t{1} << 16;
     std::string run;
     run.reserve(RunLength + TimedLength + 2);
     char line[TimedLength];

@@ -289,9 +289,9 @@ TEST_F(OutputFileTest, LinksStayAndTheFileTheyNameIsWritten) {
         {"a link to a file not made yet",
          [&] { std::filesystem::create_symlink("elsewhere/new.txt", dir.File("out.txt")); },
          dir.File("elsewhere/new.txt")},
-        {"a file of two hard links",
+        {"a file of two hard links, longer than the output",
          [&] {
-             dir.Write("real.txt", "old");
+             dir.Write("real.txt", std::string(100'000, 'x'));
              std::filesystem::create_hard_link(dir.File("real.txt"), dir.File("out.txt"));
          },
          dir.File("real.txt")},
