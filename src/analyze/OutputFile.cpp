@@ -265,7 +265,7 @@ OutputFile::OutputFile(const std::optional<std::string>& target, std::ostream& o
         Fail(subject_, errno, finalPath_);
     }
     try {
-        MakeTemporaryFile(FolderOf(finalPath_));
+        MakeTemporaryFile();
     } catch (...) {
         RemoveTemporaryFile();  // a constructor that throws has no destructor run
         throw;
@@ -288,7 +288,7 @@ void OutputFile::UseDescriptor(int fd) {
     buffer_.reserve(StreamChunk);
 }
 
-void OutputFile::MakeTemporaryFile(const std::string& folder) {
+int OutputFile::OpenTemporaryFile(const std::string& folder) {
 #ifdef O_PATH
     constexpr int FolderAccess = O_PATH;  // the folder need not be readable, only searched
 #else
@@ -296,7 +296,7 @@ void OutputFile::MakeTemporaryFile(const std::string& folder) {
 #endif
     folder_ = ::open(folder.empty() ? "." : folder.c_str(), FolderAccess | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) {
-        Fail(subject_, errno, finalPath_);
+        return errno;
     }
     // A short name, so that it fits wherever the target's does: hidden, and with a
     // random part no other run picks at the same moment.
@@ -320,20 +320,38 @@ void OutputFile::MakeTemporaryFile(const std::string& folder) {
             temporaryFolder = folder_;
             std::atomic_signal_fence(std::memory_order_seq_cst);
             temporaryArmed = 1;
-            break;
+            temporaryPath_ = folder + base;
+            return 0;
         }
         err = errno;
     }
-    if (temporary_ < 0) {
-        Fail(subject_, err, finalPath_);
+    ::close(folder_);
+    folder_ = -1;
+    return err;
+}
+
+void OutputFile::MakeTemporaryFile() {
+    const int err = OpenTemporaryFile(FolderOf(finalPath_));
+    if (err != 0) {
+        // A folder this user may not add to, holding a file the user may write (Save As's
+        // open of it succeeded): the output is made in the temporary folder, then copied
+        // into the file.
+        const char* const temporary = std::getenv("TMPDIR");
+        std::string folder = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+        if (folder.back() != '/') {
+            folder += '/';
+        }
+        if (!existing_ || (err != EACCES && err != EPERM) || OpenTemporaryFile(folder) != 0) {
+            Fail(subject_, err, finalPath_);
+        }
+        copyInto_ = true;
     }
     // The file routines reach it through its descriptor, whose name is short whatever
     // the folder's; without that, through its full name.
     writeName_ = "/proc/self/fd/" + std::to_string(temporary_);
     if (::access(writeName_.c_str(), F_OK) != 0) {
-        const std::string path = folder + temporaryName_;
-        writeName_ = Utf8ToCp1252(path);
-        if (writeName_.size() > NameLength || Cp1252ToUtf8(writeName_) != path) {
+        writeName_ = Utf8ToCp1252(temporaryPath_);
+        if (writeName_.size() > NameLength || Cp1252ToUtf8(writeName_) != temporaryPath_) {
             throw CommandError(subject_, ErrorMessage(error::InvalidFilename));
         }
     }
@@ -401,8 +419,9 @@ void OutputFile::Commit() {
         return;  // written in place
     }
     const SignalsHeld held;  // the target changes whole, or not at all
-    if (existing_ && existing_->st_nlink > 1) {
-        CopyIntoTarget();  // every name of the file keeps showing the one file
+    if (copyInto_ || (existing_ && existing_->st_nlink > 1)) {
+        // Made elsewhere, or every name of the file is to show the one file.
+        CopyIntoTarget();
     } else {
         Replace();
     }

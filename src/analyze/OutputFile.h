@@ -30,9 +30,10 @@ class FileWriter;
 //   exclusive reading, is refused and stays as it was. The new file replaces the old
 //   one in one step, with the old one's permissions, owner and group; where that would
 //   lose something (a file of several hard links, an owner or group the user cannot
-//   give the new file) the finished output is copied into the old file instead. The
-//   temporary file is removed whatever happens, also when the program is ended by a
-//   signal (InstallSignalCleanup).
+//   give the new file, a folder the user may not add to) the finished output is copied
+//   into the old file instead, the temporary file then being in the system's temporary
+//   folder when it cannot be beside it. The temporary file is removed whatever
+//   happens, also when the program is ended by a signal (InstallSignalCleanup).
 class OutputFile {
   public:
     // `out` is standard output. Throws CommandError(Subject(), message) when the target
@@ -58,7 +59,9 @@ class OutputFile {
 
   private:
     void UseDescriptor(int fd);
-    void MakeTemporaryFile(const std::string& folder);
+    // 0, or the errno of the failure.
+    int OpenTemporaryFile(const std::string& folder);
+    void MakeTemporaryFile();
     void FlushDescriptor();
     void Replace();
     void CopyIntoTarget();
@@ -78,6 +81,8 @@ class OutputFile {
     int folder_ = -1;     // the target's folder
     int temporary_ = -1;  // the temporary file in it, named temporaryName_
     std::string temporaryName_;
+    std::string temporaryPath_;  // UTF-8
+    bool copyInto_ = false;      // the temporary file is not beside the target
 };
 
 // Makes the program's ending by a signal remove a temporary output file first (Ctrl-C,

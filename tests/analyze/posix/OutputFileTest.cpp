@@ -262,6 +262,45 @@ TEST_F(OutputFileTest, OwnerGroupAndPermissionsAreThoseOfTheOldFile) {
     }
 }
 
+// As an ordinary user, in a folder the user may not add files to: a file there that
+// the user may write is written all the same (the same file, made elsewhere and copied
+// in, nothing left in the temporary folder); a new one cannot be made.
+TEST_F(OutputFileTest, AFolderClosedToNewFilesStillLetsItsFilesBeWritten) {
+    const std::vector<std::string> nobody = test::AsNobody();
+    if (nobody.empty()) {
+        GTEST_SKIP() << "no user nobody or group nogroup";
+    }
+    const std::string closed = dir.File("closed");
+    std::filesystem::create_directory(closed);
+    ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+    const test::TempDir temporary;
+    std::filesystem::permissions(temporary.Path(), std::filesystem::perms::all);
+    const auto asNobody = [&](const std::vector<std::string>& args) {
+        return RunProgram(
+            args, [&] { ::setenv("TMPDIR", temporary.Path().c_str(), 1); }, nobody);
+    };
+    for (const std::string command : {"export", "plot"}) {
+        SCOPED_TRACE(command);
+        const std::string target = dir.Write("closed/out.txt", "the old contents");
+        ASSERT_EQ(::chown(target.c_str(), test::NobodyUid(), test::NogroupGid()), 0);
+        const FileState before = StateOf(target);
+        const Outcome run = asNobody({command, "-o", target, log});
+        EXPECT_EQ(run.End.Status, 0) << run.Err;
+        const FileState after = StateOf(target);
+        EXPECT_EQ(after.Bytes, Expected({command}, log));
+        EXPECT_EQ(after.Info.st_ino, before.Info.st_ino);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+
+        const std::string missing = closed + "/new.txt";
+        const Outcome refused = asNobody({command, "-o", missing, log});
+        EXPECT_EQ(refused.End.Status, 2);
+        EXPECT_EQ(refused.Err, "quorvane-analyze: " + missing + ": Access Denied\n");
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+        std::filesystem::remove(target);
+    }
+}
+
 // Links stay as they are: a symbolic link leads to the file that is written (relative,
 // in a chain, or to a file not made yet), and every name of a file of several hard
 // links shows the new contents.
