@@ -480,14 +480,20 @@ TEST_F(OutputFileTest, AFileSizeLimitIsAFailedWriteAndLeavesTheOldFile) {
         for (const rlim_t limit : {static_cast<rlim_t>(lineEnd), rlim_t{lineEnd + 7}}) {
             SCOPED_TRACE(command + " with files of at most " + std::to_string(limit) + " bytes");
             dir.Write("out.txt", "the old contents");
-            const Outcome run = RunProgram({command, "-o", target, big}, [limit] {
+            const auto limited = [limit] {
                 const rlimit files{limit, limit};
                 ::setrlimit(RLIMIT_FSIZE, &files);
-            });
+            };
+            const Outcome run = RunProgram({command, "-o", target, big}, limited);
             EXPECT_EQ(run.End.Status, 2) << "signal " << run.End.Signal;
             EXPECT_EQ(run.Err, "quorvane-analyze: " + target + ": Access Denied\n");
             EXPECT_EQ(test::TempDir::Read(target), "the old contents");
             EXPECT_EQ(Files(), (std::vector<std::string>{"big.txt", "bootlog.txt", "out.txt"}));
+
+            // Standard output to a file under the same limit.
+            const Outcome streamed = RunProgram({command, big}, limited);
+            EXPECT_EQ(streamed.End.Status, 2) << "signal " << streamed.End.Signal;
+            EXPECT_EQ(streamed.Err, "quorvane-analyze: standard output: Access Denied\n");
         }
     }
 }
