@@ -5,6 +5,8 @@
 #include "bootlog/ReadLog.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileSystem.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
@@ -14,6 +16,20 @@ namespace {
 constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::int32_t QuietReadTime = 50;  // hundredths of a second before a bar appears
 constexpr std::string_view InvalidCaption = "Invalid file?";
+// Logs are read sharing them with other readers, so that many runs may read one log.
+constexpr AccessMode LogAccess = AccessMode::ReadShared;
+constexpr std::string_view LockedNote = " (locked by another program)";
+constexpr std::string_view ChangedMessage = "File changed while it was read";
+
+// The failure `message` of a log that could not be opened or read, saying so where it
+// is another program's lock on the log that keeps it out.
+std::string OpenFailure(const ProgramWide& program, std::string message) {
+    if (message == ErrorMessage(error::AccessDenied) &&
+        platform::HeldByAnotherOpen(program.LogFileName.Trimmed(), LogAccess)) {
+        message += LockedNote;
+    }
+    return message;
+}
 
 }  // namespace
 
@@ -40,9 +56,9 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     facts.Path = path;
     {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-        log.Open(AccessMode::ReadOnlyExclusive);
+        log.Open(LogAccess);
         if (program.LastError.IsSet()) {
-            throw CommandError(path, program.LastError.Message());
+            throw CommandError(path, OpenFailure(program, program.LastError.Message()));
         }
         facts.Size = log.ByteCount();
         log.Close();
@@ -61,14 +77,20 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     state.DirQueue.Clear();
 
     state.LogFileSize = facts.Size;
+    state.LogAccess = LogAccess;
     // A read too short to notice draws no bar: the first progress point comes later.
     state.ProgressMark = TimeValue(session.clock.TimeOfDay().Value() + QuietReadTime);
     try {
         ReadLog(session.ctx);
     } catch (const StoppedByError& stopped) {
-        throw CommandError(path, stopped.Message);
+        throw CommandError(path, OpenFailure(program, stopped.Message));
     }
     session.window.EndProgress();
+    // What was read may be half of one state of the file and half of another, or not
+    // the file whose size and date were taken: no result is better than a wrong one.
+    if (state.LogChanged) {
+        throw CommandError(path, std::string(ChangedMessage));
+    }
     for (const ConsoleWindow::Notice& notice : session.window.Notices) {
         facts.Invalid = facts.Invalid || notice.Caption == InvalidCaption;
     }

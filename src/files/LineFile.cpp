@@ -85,6 +85,8 @@ void LineFile::ResetOpenState() {
     seekPending_ = false;
     lineFeedEnds_ = false;
     readError_ = 0;
+    openStamp_ = {};
+    endedEarly_ = false;
     bufferStart_ = 0;
     bufferEnd_ = 0;
 }
@@ -111,7 +113,8 @@ void LineFile::Open(AccessMode mode) {
     ResetOpenState();
     int code = platform::OpenFile(name, mode, file_);
     if (code == error::None) {
-        code = file_.Size(size_);
+        code = file_.Stamp(openStamp_);
+        size_ = openStamp_.Size;
         if (code != error::None) {
             file_.Close();
             size_ = 0;
@@ -166,6 +169,7 @@ bool LineFile::FillBuffer() {
     }
     if (got == 0) {
         size_ = fileOffset_;  // the file became shorter since it was opened
+        endedEarly_ = true;
         return false;
     }
     bufferEnd_ += got;
@@ -180,6 +184,7 @@ bool LineFile::FillBuffer() {
             }
             if (got == 0) {
                 size_ = fileOffset_;
+                endedEarly_ = true;
                 break;
             }
             bufferEnd_ += got;
@@ -189,6 +194,15 @@ bool LineFile::FillBuffer() {
             std::string_view(buffer_.data(), std::min(bufferEnd_, LineEndWindow)));
     }
     return true;
+}
+
+bool LineFile::ChangedSinceOpen() const {
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    platform::ContentStamp now;
+    // A file that cannot even be looked at any more is not known to be unchanged.
+    return endedEarly_ || file_.Stamp(now) != error::None || now != openStamp_;
 }
 
 void LineFile::EndReading(int code) {

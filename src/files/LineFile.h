@@ -145,6 +145,11 @@ class LineFile {
 
     bool IsOpen() const { return file_.IsOpen(); }
 
+    // True when the open file may no longer be what Open found: its size or time of last
+    // change differs from theirs at Open, or a read found it ending before the size taken
+    // then. The records read may then mix two states of the file. False when closed.
+    bool ChangedSinceOpen() const;
+
     // The record: exactly L bytes, padded with spaces.
     std::span<char> Record() {
         MakeRecord();
@@ -268,7 +273,9 @@ class LineFile {
     // A line feed alone ends a line: decided from the first 64 KiB at the first read
     // after each Rewind.
     bool lineFeedEnds_ = false;
-    int readError_ = 0;  // the failure of the last FillBuffer, 0 for none
+    int readError_ = 0;                 // the failure of the last FillBuffer, 0 for none
+    platform::ContentStamp openStamp_;  // taken at Open
+    bool endedEarly_ = false;           // a read found the file shorter than at Open
 
     std::vector<char> buffer_;     // read buffer, allocated at the first Rewind
     std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)
