@@ -1,12 +1,14 @@
 #include "analyze/LoadLog.h"
 
 #include "analyze/CommandError.h"
+#include "analyze/StreamedLog.h"
 #include "bootlog/ListDirectory.h"
 #include "bootlog/ReadLog.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
+#include "platform/posix/Paths.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
@@ -20,6 +22,8 @@ constexpr std::string_view InvalidCaption = "Invalid file?";
 constexpr AccessMode LogAccess = AccessMode::ReadShared;
 constexpr std::string_view LockedNote = " (locked by another program)";
 constexpr std::string_view ChangedMessage = "File changed while it was read";
+constexpr std::string_view StandardInput = "-";  // the log's name for standard input
+constexpr std::string_view StandardInputFile = "/dev/stdin";
 
 // The failure `message` of a log that could not be opened or read, saying so where it
 // is another program's lock on the log that keeps it out.
@@ -48,12 +52,23 @@ std::string ProgramName(const std::string& path) {
 LogFacts LoadLog(Session& session, const std::string& path) {
     MainState& state = session.state;
     ProgramWide& program = session.program;
-    program.LogFileName.Assign(ProgramName(path));
+    const std::string name = ProgramName(path);
+    // The name as the system has it: the file actually read, in whatever case it is.
+    const std::string systemPath = platform::posix::ResolveIgnoringCase(name);
+    // A stream is read from memory, where it is taken whole first; standard input that
+    // is a file is read as that file.
+    const std::unique_ptr<StreamedLog> stream = StreamedLog::Take(path, systemPath);
+    if (stream) {
+        program.LogFileName.Assign(stream->Name());
+    } else {
+        program.LogFileName.Assign(path == StandardInput ? std::string(StandardInputFile) : name);
+    }
 
     // The check the viewer makes before reading (CheckLogFile), keeping the reason a
     // log cannot be opened: the viewer treats every such log as missing.
     LogFacts facts;
     facts.Path = path;
+    facts.Name = path == StandardInput ? name : Utf8ToCp1252(systemPath);
     {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
         log.Open(LogAccess);
@@ -66,9 +81,11 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     if (facts.Size == 0) {
         throw CommandError(path, "File is empty");
     }
-    const std::string_view name = program.LogFileName.Trimmed();
-    facts.Name = LowerAscii(name);
-    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    // A stream has no date of its own.
+    if (!stream) {
+        ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                      attrib::ReadOnly | attrib::Hidden | attrib::System);
+    }
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));
         facts.Date = FormatShortDate(file.Date, program.RegionalSettings);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +206,137 @@ TEST_F(LogInputTest, ALogThatShrinksWhileReadIsAnErrorAndTheOutputIsLeftAlone) {
         return;
     }
     GTEST_SKIP() << "the reads were over before they could be caught";
+}
+
+// ---------------------------------------------------------------------------------------
+// Logs from a pipe, a FIFO or standard input.
+
+// A pipe whose other end a child fills with `bytes` and then closes.
+class FilledPipe {
+  public:
+    explicit FilledPipe(const std::string& bytes) {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            ADD_FAILURE() << "pipe";
+            return;
+        }
+        reader_ = ends[0];
+        writer_ = ::fork();
+        if (writer_ == 0) {
+            ::close(ends[0]);
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(ends[1], bytes.data() + done, bytes.size() - done);
+                if (n <= 0) {
+                    ::_exit(1);
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+    }
+    ~FilledPipe() {
+        ::close(reader_);
+        ::waitpid(writer_, nullptr, 0);
+    }
+    FilledPipe(const FilledPipe&) = delete;
+    FilledPipe& operator=(const FilledPipe&) = delete;
+
+    int Reader() const { return reader_; }
+
+  private:
+    int reader_ = -1;
+    pid_t writer_ = -1;
+};
+
+class StreamTest : public LogInputTest {
+  protected:
+    // More than a pipe holds at once: the writer waits for the reader.
+    std::string large = WriteLargeLog("large.txt", 3);
+    std::string bytes = test::TempDir::Read(large);
+};
+
+TEST_F(StreamTest, StandardInputGivenAsADashIsRead) {
+    const test::RunResult fromFile = Process(dir, "file", {"export", large}).Finish();
+    ASSERT_EQ(fromFile.Status, 0) << fromFile.Err;
+    for (const std::string name : {"-", "/dev/stdin"}) {
+        SCOPED_TRACE(name);
+        const FilledPipe pipe(bytes);
+        const test::RunResult fromPipe =
+            Process(dir, "pipe", {"export", name}, pipe.Reader()).Finish();
+        EXPECT_EQ(fromPipe.Status, 0) << fromPipe.Err;
+        EXPECT_EQ(fromPipe.Err, "");
+        EXPECT_TRUE(fromPipe.Out == fromFile.Out);
+    }
+}
+
+TEST_F(StreamTest, TheSummaryOfAPipeNamesItAndCountsItsBytes) {
+    const FilledPipe pipe(bytes);
+    const test::RunResult run = Process(dir, "pipe", {"summary", "-"}, pipe.Reader()).Finish();
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Out.starts_with(
+        "File:           -\nSize:           " + std::to_string(bytes.size()) + " bytes\n"))
+        << run.Out.substr(0, 200);
+}
+
+TEST_F(StreamTest, AFifoIsReadOnceItsWriterHasWritten) {
+    const std::string fifo = dir.File("boot.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Process reader(dir, "fifo", {"blame", "-n", "3", fifo});
+    // The writer comes after the reader has started, as with `cmd > fifo &`.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        std::size_t done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                ::_exit(1);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    const test::RunResult run = reader.Finish();
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, Process(dir, "file", {"blame", "-n", "3", large}).Finish().Out);
+}
+
+TEST_F(StreamTest, AStreamThatCannotBeReadSaysWhyAndAnEmptyOneIsEmpty) {
+    {
+        // Standard input open for writing only.
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        const test::RunResult run = Process(dir, "w", {"summary", "-"}, ends[1]).Finish();
+        ::close(ends[0]);
+        ::close(ends[1]);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "quorvane-analyze: -: Access Denied\n");
+    }
+    {
+        const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+        const test::RunResult run = Process(dir, "d", {"summary", "-"}, folder).Finish();
+        ::close(folder);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "quorvane-analyze: -: Access Denied\n");
+    }
+    {
+        const FilledPipe nothing("");
+        const test::RunResult run = Process(dir, "e", {"summary", "-"}, nothing.Reader()).Finish();
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err, "quorvane-analyze: -: File is empty\n");
+    }
+}
+
+TEST_F(StreamTest, StandardInputThatIsAFileIsReadAsThatFile) {
+    const int file = ::open(large.c_str(), O_RDONLY);
+    const test::RunResult run = Process(dir, "f", {"export", "-"}, file).Finish();
+    ::close(file);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(run.Out == Process(dir, "file", {"export", large}).Finish().Out);
 }
 
 }  // namespace
