@@ -68,7 +68,7 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     // log cannot be opened: the viewer treats every such log as missing.
     LogFacts facts;
     facts.Path = path;
-    facts.Name = path == StandardInput ? name : Utf8ToCp1252(systemPath);
+    facts.Name = path == StandardInput ? name : platform::posix::ProgramNameOf(systemPath);
     {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
         log.Open(LogAccess);

@@ -110,6 +110,13 @@ enum class HiddenAndSystem { Skipped, Listed };
 void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found);
 
+// Makes the names the file system is given and gives back bytes of the character set
+// of the LC_CTYPE locale, as the system's command-line programs take them, where that
+// set is neither UTF-8 nor plain ASCII. Until then, and otherwise, they are UTF-8, as
+// the window's toolkit has them. Nothing changes on Windows, whose file functions take
+// the code page's bytes as they are.
+void UseLocaleFileNames();
+
 // Makes `path` the process's working directory; false when that fails.
 bool SetWorkingDirectory(std::string_view path);
 

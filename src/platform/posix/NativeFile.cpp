@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
@@ -170,7 +169,8 @@ namespace {
 // looked for ignoring case, a file to write is the very file named, so that what is
 // written never lands in another one.
 std::string SystemName(std::string_view path, AccessMode mode) {
-    return mode == AccessMode::WriteShared ? Cp1252ToUtf8(path) : posix::ResolveIgnoringCase(path);
+    return mode == AccessMode::WriteShared ? posix::SystemNameOf(path)
+                                           : posix::ResolveIgnoringCase(path);
 }
 
 // The lock that carries the sharing rules of `mode`.
@@ -245,7 +245,7 @@ bool ExistingFileFound(std::string_view path) {
 int CreateEmptyFile(std::string_view path) {
     // Exactly the name given: another file whose name differs only in case is not this
     // one, and must neither be emptied nor written.
-    const std::string resolved = Cp1252ToUtf8(path);
+    const std::string resolved = posix::SystemNameOf(path);
     const int fd = OpenRetrying(resolved.c_str(),
                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {

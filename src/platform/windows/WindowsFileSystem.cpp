@@ -179,6 +179,10 @@ bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+void UseLocaleFileNames() {
+    // The ANSI functions take the code page's bytes as they are, whatever the locale.
+}
+
 bool ExistingFileFound(std::string_view path) {
     const std::string name(path);
     const DWORD attributes = GetFileAttributesA(name.c_str());

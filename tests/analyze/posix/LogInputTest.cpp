@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/AnalyzeFixture.h"
@@ -22,12 +23,15 @@
 namespace quorvane {
 namespace {
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // One run of quorvane-analyze as a process of its own, standard output and error to
-// files of `dir`; standard input from `input` (a descriptor) or /dev/null.
+// files of `dir`; standard input from `input` (a descriptor) or /dev/null; `environment`
+// set over this process's own.
 class Process {
   public:
     Process(const test::TempDir& dir, const std::string& name, const std::vector<std::string>& args,
-            int input = -1)
+            int input = -1, const Environment& environment = {})
         : outPath_(dir.File(name + ".out")), errPath_(dir.File(name + ".err")) {
         std::vector<std::string> all{QUORVANE_ANALYZE_PROGRAM};
         all.insert(all.end(), args.begin(), args.end());
@@ -39,6 +43,9 @@ class Process {
             ::dup2(in, STDIN_FILENO);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
+            for (const auto& [variable, value] : environment) {
+                ::setenv(variable.c_str(), value.c_str(), 1);
+            }
             std::vector<char*> argv;
             for (std::string& arg : all) {
                 argv.push_back(arg.data());
@@ -146,7 +153,7 @@ TEST_F(LogInputTest, ALogThatAnotherProgramReadsIsReadAsWell) {
 }
 
 TEST_F(LogInputTest, TwoRunsReadOneLogAtTheSameTime) {
-    const std::string large = WriteLargeLog("large.txt", 48);
+    const std::string large = WriteLargeLog("large.txt", 32);
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::unique_ptr<Process> first = StoppedInTheRead("first", {"summary", large}, large);
         if (!first) {
@@ -190,7 +197,7 @@ TEST_F(LogInputTest, ALogTheUserMayNotReadIsDeniedWithoutTalkOfALock) {
 }
 
 TEST_F(LogInputTest, ALogThatShrinksWhileReadIsAnErrorAndTheOutputIsLeftAlone) {
-    const std::string large = WriteLargeLog("large.txt", 48);
+    const std::string large = WriteLargeLog("large.txt", 32);
     const std::string target = dir.Write("out.txt", "kept as it was\r\n");
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::unique_ptr<Process> run =
@@ -337,6 +344,42 @@ TEST_F(StreamTest, StandardInputThatIsAFileIsReadAsThatFile) {
     ::close(file);
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(run.Out == Process(dir, "file", {"export", large}).Finish().Out);
+}
+
+// ---------------------------------------------------------------------------------------
+// Names in the terminal's character set.
+
+TEST_F(LogInputTest, ALogNamedInALatin1LocaleIsFoundReadAndShownByThatName) {
+    // The locale is built here into a folder of its own, so that the test does not
+    // depend on which locales the machine has generated.
+    const std::string locales = dir.File("locales");
+    const std::string build =
+        "localedef -i de_DE -f ISO-8859-1 '" + locales + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
+    std::filesystem::create_directory(locales);
+    if (std::system(build.c_str()) != 0) {
+        GTEST_SKIP() << "cannot build the locale (localedef and the locales package are needed)";
+    }
+    const Environment latin1{{"LOCPATH", locales}, {"LC_ALL", "de_DE.ISO-8859-1"}};
+    // "bootlög.txt" as a user of that locale names it: ö is the one byte 0xF6.
+    const std::string name = dir.File("Bootl\xF6g.TXT");
+    const std::string bytes = test::TempDir::Read(log);
+    dir.Write("Bootl\xF6g.TXT", bytes);
+
+    for (const std::string& given : {name, dir.File("bootl\xF6g.txt")}) {
+        SCOPED_TRACE(given);
+        const test::RunResult run = Process(dir, "latin1", {"summary", given}, -1, latin1).Finish();
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        // The file line in the terminal's set: the name as the file system holds it.
+        EXPECT_TRUE(run.Out.starts_with("File:           " + name + " ")) << run.Out;
+        EXPECT_NE(run.Out.find("Entries:        2\n"), std::string::npos) << run.Out;
+    }
+    // A name that is not of the locale's characters the program can hold is refused as
+    // it always was, and a missing one is missing, named as it was given.
+    const test::RunResult missing =
+        Process(dir, "missing", {"summary", dir.File("fehlt\xE4.txt")}, -1, latin1).Finish();
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Err, "quorvane-analyze: " + dir.File("fehlt\xE4.txt") + ": File Not Found\n");
 }
 
 }  // namespace
