@@ -276,13 +276,9 @@ void LineFile::ReadRecord() {
             ++bufferStart_;
             ++consumed;
             column = std::min((column / TabStop + 1) * TabStop, length);
-        } else if (LineFeedEnds && c == LineFeed) {
-            ++bufferStart_;  // ends the line, and is not stored
-            ++consumed;
-            lineEnded = true;
-            break;
-        } else if (c == CtrlZ) {
-            ++bufferStart_;  // ends the record; the next one begins right after it
+        } else if (c == CtrlZ || (LineFeedEnds && c == LineFeed)) {
+            // Either ends the record and is not stored; the next one begins right after it.
+            ++bufferStart_;
             ++consumed;
             lineEnded = true;
             break;

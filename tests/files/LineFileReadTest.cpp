@@ -125,15 +125,6 @@ std::vector<ReadCase> ReadCases() {
     };
 }
 
-TEST_F(LineFileRead, CutsRecordsAsTheRulesSay) {
-    for (const ReadCase& c : ReadCases()) {
-        SCOPED_TRACE(c.What);
-        OpenWith(c.Bytes);
-        EXPECT_EQ(ReadAll(), c.Expected);
-        file.Close();
-    }
-}
-
 // Lines that lost their CRs on the way (a copy through git, a mail client, dos2unix) end
 // in a line feed alone: where the first 64 KiB hold one and no CR LF, an LF ends a line.
 std::vector<ReadCase> LineFeedCases() {
@@ -161,12 +152,14 @@ std::vector<ReadCase> LineFeedCases() {
     };
 }
 
-TEST_F(LineFileRead, ALineFeedEndsALineWhereTheFirst64KiBHoldOneAndNoCrLf) {
-    for (const ReadCase& c : LineFeedCases()) {
-        SCOPED_TRACE(c.What);
-        OpenWith(c.Bytes);
-        EXPECT_EQ(ReadAll(), c.Expected);
-        file.Close();
+TEST_F(LineFileRead, CutsRecordsAsTheRulesSay) {
+    for (const std::vector<ReadCase>& table : {ReadCases(), LineFeedCases()}) {
+        for (const ReadCase& c : table) {
+            SCOPED_TRACE(c.What);
+            OpenWith(c.Bytes);
+            EXPECT_EQ(ReadAll(), c.Expected);
+            file.Close();
+        }
     }
 }
 

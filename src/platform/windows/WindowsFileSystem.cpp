@@ -139,16 +139,21 @@ void AccessAndSharing(AccessMode mode, DWORD& access, DWORD& share) {
     }
 }
 
-}  // namespace
-
-int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
-    file.Close();
+// An existing file opened with the access and sharing of `mode`.
+HANDLE OpenExisting(std::string_view path, AccessMode mode) {
     const std::string name(path);
     DWORD access = 0;
     DWORD share = 0;
     AccessAndSharing(mode, access, share);
-    const HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+}  // namespace
+
+int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
+    file.Close();
+    const HANDLE handle = OpenExisting(path, mode);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastFileErrorCode();
     }
@@ -165,12 +170,7 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
 }
 
 bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
-    const std::string name(path);
-    DWORD access = 0;
-    DWORD share = 0;
-    AccessAndSharing(mode, access, share);
-    const HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = OpenExisting(path, mode);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
         return false;
