@@ -6,10 +6,12 @@
 #include <iostream>
 
 #include "analyze/Analyze.h"
+#include "analyze/OutputFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Regional.h"
 
 int main(int argc, char** argv) {
+    quorvane::analyze::InstallSignalCleanup();
     std::setlocale(LC_CTYPE, "");
     // Names typed in the terminal are in its character set, as the files' names are.
     quorvane::platform::UseLocaleFileNames();
