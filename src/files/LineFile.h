@@ -35,8 +35,7 @@ enum class MayCreate { No, Yes };
 // at a Ctrl-Z that begins a line, and drops whatever of a line does not fit. A file whose
 // first 64 KiB hold a line feed but no CR LF (a log that went through a tool that turned
 // its line ends into LF alone) is cut at a line feed as well; every other rule stays.
-// Writing
-// appends a record without its trailing spaces, then CR LF. Every operation sets
+// Writing appends a record without its trailing spaces, then CR LF. Every operation sets
 // LastError (0 on success); none shows anything.
 class LineFile {
   public:
@@ -54,8 +53,9 @@ class LineFile {
             ReadNextGeneral();
         }
     }
-    // ReadNext where the next line is the usual one (whole in the read buffer, shorter
-    // than a record, no TAB or Ctrl-Z and no CR but the one of its CR LF): reads it as
+    // ReadNext where the next line is the usual one (in a file cut at CR LF alone: whole
+    // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
+    // of its CR LF): reads it as
     // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
     // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
     // way.
