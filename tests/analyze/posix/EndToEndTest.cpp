@@ -256,10 +256,14 @@ TEST_F(EndToEndTest, JsonUnderMemoryPressureIsTheResultsOrTheMessageNeverAnAbort
         EXPECT_TRUE(nlohmann::json::parse(free.Out).is_object());
         for (const std::size_t limitMb : {64, 128, 192, 256}) {
             SCOPED_TRACE(std::to_string(limitMb) + " MiB");
-            std::vector<std::string> limited{"--as=" + std::to_string(limitMb << 20), "--",
+            // One malloc arena: each further one that glibc makes for a walking thread
+            // reserves 64 MiB of address space, and whether it does depends on how the
+            // threads happen to meet, not on what the program keeps.
+            std::vector<std::string> limited{"MALLOC_ARENA_MAX=1", "prlimit",
+                                             "--as=" + std::to_string(limitMb << 20), "--",
                                              program};
             limited.insert(limited.end(), c.Args.begin(), c.Args.end());
-            const test::RunResult run = Spawn("prlimit", limited);
+            const test::RunResult run = Spawn("env", limited);
             if (run.Status == 2) {
                 EXPECT_TRUE(run.Err.ends_with(": Insufficient Memory\n")) << run.Err;
                 EXPECT_LT(limitMb, c.EnoughMb);
