@@ -31,10 +31,11 @@ std::string PreviousBootLog(const Context& ctx) {
 
 void Start(const Context& ctx) {
     CheckLogFile(ctx);
+    // Taken before anything else asks the platform about a name.
+    const std::string failure = platform::ProvidedFileFailure();
     ctx.window.EnableControl(control::OpenPreviousItem,
                              ctx.state.LogFileSize != 0 && !PreviousBootLog(ctx).empty());
-    if (const std::string failure = platform::ProvidedFileFailure();
-        ctx.state.LogFileSize == 0 && !failure.empty()) {
+    if (ctx.state.LogFileSize == 0 && !failure.empty()) {
         // A damaged disk image: what is wrong with it, rather than a log not found.
         if (ctx.window.StopBox(std::string(ctx.program.LogFileName.Trimmed()) + ": " + failure) ==
             StopAnswer::Abort) {

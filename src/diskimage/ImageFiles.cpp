@@ -148,6 +148,8 @@ bool ParseImageName(std::string_view name, ImageName& parsed) {
 }
 
 bool ImageFiles::Recognises(std::string_view path) {
+    // Each name starts afresh: a failure belongs to the name that gave it.
+    lastFailure.clear();
     ImageName name;
     return ParseImageName(path, name);
 }

@@ -45,7 +45,8 @@ void InstallImageFiles();
 
 // What was wrong with the image of this thread's last failed open, read or lookup
 // through ImageFiles ("the file's cluster chain ends before ..."); empty after one that
-// succeeded or failed only because the file was not there.
+// succeeded or failed only because the file was not there, and once the platform has
+// asked about another name.
 std::string LastImageFailure();
 
 }  // namespace quorvane::diskimage
