@@ -14,10 +14,6 @@
 #include "model/Simd.h"
 #include "platform/FileSystem.h"
 
-#if QUORVANE_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace quorvane {
 
 using platform::AccessMode;
@@ -178,40 +174,19 @@ class LineFile {
 
     // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`, and LF,
     // when `WithLineFeed`) in p[0..n), or n when there is none. Most bytes of a line are
-    // none of these, so whole runs of them are passed over at once. May read up to 15
-    // bytes past p[n - 1].
+    // none of these, so whole runs of them are passed over at once. May read up to
+    // simd::ScanOverRead bytes past p[n - 1].
     template <bool WithTab, bool WithLineFeed = false>
     static std::size_t FindSpecial(const char* p, std::size_t n) {
-#if QUORVANE_SSE2
-        const __m128i cr = _mm_set1_epi8(CarriageReturn);
-        const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-        [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
-        [[maybe_unused]] const __m128i lf = _mm_set1_epi8(LineFeed);
-        for (std::size_t i = 0; i < n; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
-            if constexpr (WithTab) {
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
-            }
-            if constexpr (WithLineFeed) {
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, lf));
-            }
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            if (mask != 0) {
-                return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
-            }
+        if constexpr (WithTab && WithLineFeed) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, Tab, LineFeed>(p, n);
+        } else if constexpr (WithTab) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, Tab>(p, n);
+        } else if constexpr (WithLineFeed) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, LineFeed>(p, n);
+        } else {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ>(p, n);
         }
-        return n;
-#else
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab) ||
-                (WithLineFeed && c == LineFeed)) {
-                return i;
-            }
-        }
-        return n;
-#endif
     }
 
     // ReadNext for every line: the one the inline part does not take.

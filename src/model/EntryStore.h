@@ -70,12 +70,11 @@ struct EntryView {
 // without their padding. Nothing here throws: a failed allocation is reported as a
 // false result.
 //
-// At least OverRead bytes after the end of every entry's text can be read (they are
-// the next entry's bytes or zeros), so that a search may load 16 bytes at a time
-// without checking for the end of its block.
+// At least simd::ScanOverRead bytes after the end of every entry's text can be read
+// (they are the next entry's bytes or zeros), so that the scans of model/Simd.h may run
+// over a stored text without checking for the end of its block.
 class EntryStore {
   public:
-    static constexpr std::size_t OverRead = 32;
     static constexpr unsigned BlockShift = 21;
     static constexpr std::size_t BlockBytes = std::size_t{1} << BlockShift;
 
@@ -98,9 +97,10 @@ class EntryStore {
         const bool wide = !FitsNarrow(time, duration);
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
-        // The last OverRead bytes of a block stay free, for reading past its last entry.
+        // The last ScanOverRead bytes of a block stay free, for reading past its last
+        // entry.
         // (With no block in use, used_ is BlockBytes: the test fails as for a full one.)
-        if (used_ + size + OverRead > BlockBytes && !StartBlock()) {
+        if (used_ + size + simd::ScanOverRead > BlockBytes && !StartBlock()) {
             return false;
         }
         unsigned char* p = filling_ + used_;
@@ -121,7 +121,7 @@ class EntryStore {
             std::memcpy(out + text.size(), more.data(), more.size());
         }
         // What a search reads past this last entry is zeros, not bytes never written.
-        std::memset(p + size, 0, OverRead);
+        std::memset(p + size, 0, simd::ScanOverRead);
         ref = static_cast<EntryRef>(fillingRef_ | used_);
         last_ = ref;
         used_ += size;
@@ -196,6 +196,9 @@ class EntryStore {
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
 
   private:
+    // The narrow form is stored as one word of eight bytes (see Add), which reaches two
+    // bytes past the six the form takes, into the free bytes behind it.
+    static_assert(simd::ScanOverRead >= 2);
     static constexpr std::size_t MaxBlocks = std::size_t{1} << (32 - BlockShift);
     static constexpr std::uint16_t Wide = 0x8000;
     // The Timed flag: bit 14 of the narrow form's field, bit 0 of the wide marker.

@@ -1,0 +1,50 @@
+#include "model/Simd.h"
+
+#include <cstring>
+
+namespace quorvane::simd {
+
+namespace {
+
+// A plain search for a contiguous run of bytes; the needle is not empty.
+bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view needle) {
+#if defined(__GLIBC__)
+    return memmem(haystack, haystackSize, needle.data(), needle.size()) != nullptr;
+#else
+    // Without memmem: find each candidate first byte with memchr, then compare the rest.
+    const char* p = haystack;
+    const char* last = haystack + (haystackSize - needle.size());
+    while (p <= last) {
+        const void* hit = std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1);
+        if (hit == nullptr) {
+            return false;
+        }
+        p = static_cast<const char*>(hit);
+        if (std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0) {
+            return true;
+        }
+        ++p;
+    }
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool ContainsScalar(const char* text, std::size_t size, const Pattern& pattern) {
+    const std::size_t n = pattern.Values.size();
+    if (n == 0 || n > size) {
+        return false;
+    }
+    if (pattern.Exact) {
+        return Occurs(text, size, pattern.Values);
+    }
+    for (std::size_t start = 0; start <= size - n; ++start) {
+        if (MatchesAt(text + start, pattern)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace quorvane::simd
