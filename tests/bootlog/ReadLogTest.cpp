@@ -233,7 +233,7 @@ void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
     for (const std::string& record : test::RecordsByTheRules(bytes)) {
         const bool bracketed = record[0] == '[';
         std::int32_t ticks =
-            bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
+            bracketed ? test::TicksByTheRules(std::string_view(record).substr(1, 8)) : 0;
         const bool timed = ticks != 0;
         if (timed) {
             const auto delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) -
