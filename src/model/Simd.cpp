@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/FixedText.h"
+
 namespace quorvane::simd {
 
 namespace {
@@ -30,6 +32,19 @@ bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view nee
 }
 
 }  // namespace
+
+TextPattern::TextPattern(std::string_view text, bool foldLetters) {
+    constexpr char CaseBit = 0x20;
+    bool exact = true;
+    for (const char c : text) {
+        const char lower = LowerAscii(c);
+        const bool letter = foldLetters && lower >= 'a' && lower <= 'z';
+        exact = exact && !letter;
+        bits_.push_back(letter ? CaseBit : 0);
+        values_.push_back(letter ? lower : c);
+    }
+    pattern_ = Pattern{bits_, values_, exact};
+}
 
 bool ContainsScalar(const char* text, std::size_t size, const Pattern& pattern) {
     const std::size_t n = pattern.Values.size();

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if QUORVANE_SSE2
@@ -199,6 +200,24 @@ struct Pattern {
     std::string_view Bits;
     std::string_view Values;
     bool Exact = false;
+};
+
+// The Pattern of a text: its bytes themselves, or with the letters a to z each taken
+// in either case (a letter gets bit 5, which makes A and a both a and no other byte;
+// every other byte gets no bits and must be equal). Neither copyable nor movable, as
+// the pattern refers to its own bytes.
+class TextPattern {
+  public:
+    TextPattern(std::string_view text, bool foldLetters);
+    TextPattern(const TextPattern&) = delete;
+    TextPattern& operator=(const TextPattern&) = delete;
+
+    const Pattern& Get() const { return pattern_; }
+
+  private:
+    std::string bits_;
+    std::string values_;
+    Pattern pattern_;
 };
 
 // True when `pattern` occurs in text[0, size). Over-reads (ScanOverRead).

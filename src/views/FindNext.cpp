@@ -10,40 +10,20 @@ namespace quorvane {
 
 namespace {
 
-// Searches event texts for one needle.
-//
-// Each needle byte becomes a pair (bits, value) such that a text byte t matches it
-// exactly when (t | bits) == value. With case ignored a letter gets bit 5, which makes
-// A and a both a and no other byte; any other byte, and every byte when case matters,
-// gets no bits and must be equal. The texts themselves are never copied or folded.
+// Searches event texts for one needle, with the letters a to z in either case unless
+// case matters. The texts themselves are never copied or folded.
 class EventSearch {
   public:
-    EventSearch(std::string_view needle, bool matchCase) {
-        bool exact = true;
-        for (const char c : needle) {
-            const char lower = LowerAscii(c);
-            const bool letter = !matchCase && lower >= 'a' && lower <= 'z';
-            exact = exact && !letter;
-            bits_.push_back(letter ? CaseBit : 0);
-            values_.push_back(letter ? lower : c);
-        }
-        pattern_ = simd::Pattern{bits_, values_, exact};
-    }
-    EventSearch(const EventSearch&) = delete;  // the pattern refers to this one's texts
-    EventSearch& operator=(const EventSearch&) = delete;
+    EventSearch(std::string_view needle, bool matchCase) : pattern_(needle, !matchCase) {}
 
     // True when the needle occurs in text[0, size); an empty needle matches nothing.
     // Reads up to simd::ScanOverRead bytes past the end, as a stored entry allows.
     bool Matches(const char* text, std::size_t size) const {
-        return simd::Contains(text, size, pattern_);
+        return simd::Contains(text, size, pattern_.Get());
     }
 
   private:
-    static constexpr char CaseBit = 0x20;
-
-    std::string bits_;
-    std::string values_;
-    simd::Pattern pattern_;
+    simd::TextPattern pattern_;
 };
 
 }  // namespace

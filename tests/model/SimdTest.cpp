@@ -48,27 +48,6 @@ constexpr simd::FixedPattern<16> WholeBlock = {
     {0x20, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x20},
     {'a', 'b', '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', 'y', 'z'}};
 
-// The run-time pattern of a search text, as the find command makes it.
-struct Needle {
-    explicit Needle(std::string_view text, bool ignoreCase) {
-        bool exact = true;
-        for (const char c : text) {
-            const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-            const bool letter = ignoreCase && lower >= 'a' && lower <= 'z';
-            exact = exact && !letter;
-            bits.push_back(letter ? 0x20 : 0);
-            values.push_back(letter ? lower : c);
-        }
-        pattern = simd::Pattern{bits, values, exact};
-    }
-    Needle(const Needle&) = delete;
-    Needle& operator=(const Needle&) = delete;
-
-    std::string bits;
-    std::string values;
-    simd::Pattern pattern;
-};
-
 // The text followed by the bytes a scan may read past it, all of them `after`.
 std::string WithOverRead(std::string_view text, char after = '\0') {
     std::string padded(text);
@@ -202,14 +181,14 @@ TEST(Simd, ContainsFindsARunTimePatternOnlyWithinTheText) {
         {"a text whose match starts in its second block of sixteen: Needle", "Needle", false, true},
     };
     for (const Case& c : cases) {
-        const Needle needle(c.Needle, c.IgnoreCase);
+        const simd::TextPattern needle(c.Needle, c.IgnoreCase);
         // The bytes past the text complete the needle where it was cut.
         std::string padded(c.Text);
         padded += c.Needle;
         padded.append(ScanOverRead, 'e');
-        EXPECT_EQ(simd::Contains(padded.data(), c.Text.size(), needle.pattern), c.Expected)
+        EXPECT_EQ(simd::Contains(padded.data(), c.Text.size(), needle.Get()), c.Expected)
             << c.Text << " / " << c.Needle;
-        EXPECT_EQ(simd::ContainsScalar(padded.data(), c.Text.size(), needle.pattern), c.Expected)
+        EXPECT_EQ(simd::ContainsScalar(padded.data(), c.Text.size(), needle.Get()), c.Expected)
             << c.Text << " / " << c.Needle;
     }
 }
@@ -287,9 +266,9 @@ TEST(Simd, EachScanGivesWhatItsScalarTwinGives) {
         for (const std::size_t length : {1u, 2u, 3u, 5u, 16u, 17u}) {
             const std::string text = RandomBytes(random, length, Draw::Letters);
             for (const bool ignoreCase : {false, true}) {
-                const Needle needle(text, ignoreCase);
-                ASSERT_EQ(simd::Contains(p, n, needle.pattern),
-                          simd::ContainsScalar(p, n, needle.pattern))
+                const simd::TextPattern needle(text, ignoreCase);
+                ASSERT_EQ(simd::Contains(p, n, needle.Get()),
+                          simd::ContainsScalar(p, n, needle.Get()))
                     << std::string_view(p, n) << " / " << text << ' ' << ignoreCase;
             }
         }
@@ -328,11 +307,11 @@ TEST(Simd, NoScanReadsMoreThanTheOverReadPastItsData) {
         ASSERT_EQ(simd::ContainsFixed<WholeBlock>(p, n),
                   simd::ContainsFixedScalar<WholeBlock>(p, n));
     });
-    const Needle needle("nEEdle", true);
-    const Needle one("\r", false);
+    const simd::TextPattern needle("nEEdle", true);
+    const simd::TextPattern one("\r", false);
     AtTheEndOfReadableMemory(ScanOverRead, 'e', [&](const char* p, std::size_t n) {
-        ASSERT_EQ(simd::Contains(p, n, needle.pattern), simd::ContainsScalar(p, n, needle.pattern));
-        ASSERT_EQ(simd::Contains(p, n, one.pattern), simd::ContainsScalar(p, n, one.pattern));
+        ASSERT_EQ(simd::Contains(p, n, needle.Get()), simd::ContainsScalar(p, n, needle.Get()));
+        ASSERT_EQ(simd::Contains(p, n, one.Get()), simd::ContainsScalar(p, n, one.Get()));
     });
 }
 
@@ -348,9 +327,9 @@ TEST(Simd, TheScalarTwinsAndTheTrimReadNothingPastTheirData) {
         }
         ASSERT_EQ(simd::ContainsFixedScalar<Fail>(p, n), folded.find("fail") != std::string::npos);
     });
-    const Needle needle("fail", false);
+    const simd::TextPattern needle("fail", false);
     AtTheEndOfReadableMemory(0, ' ', [&](const char* p, std::size_t n) {
-        ASSERT_EQ(simd::ContainsScalar(p, n, needle.pattern),
+        ASSERT_EQ(simd::ContainsScalar(p, n, needle.Get()),
                   std::string_view(p, n).find("fail") != std::string_view::npos);
     });
 }
