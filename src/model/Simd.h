@@ -44,7 +44,7 @@ inline constexpr std::size_t ScanOverRead = BlockBytes - 1;
 // --- The first of a few byte values -------------------------------------------------
 
 // The offset in p[0, n) of the first byte equal to one of `Bytes`, or n when there is
-// none. Over-reads (ScanOverRead).
+// none. FindAnyOf may read ScanOverRead bytes past the data; its twin reads none.
 template <char... Bytes>
 std::size_t FindAnyOfScalar(const char* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -134,7 +134,8 @@ struct FixedPattern {
     char Values[N];
 };
 
-// True when `Pattern` occurs in text[0, size). Over-reads (ScanOverRead).
+// True when `Pattern` occurs in text[0, size). ContainsFixed may read ScanOverRead
+// bytes past the text; its twin reads none.
 //
 // Every offset is compared whole; no branch depends on what the text holds.
 template <FixedPattern Pattern, std::size_t N = sizeof Pattern.Values>
@@ -220,7 +221,8 @@ class TextPattern {
     Pattern pattern_;
 };
 
-// True when `pattern` occurs in text[0, size). Over-reads (ScanOverRead).
+// True when `pattern` occurs in text[0, size). Contains may read ScanOverRead bytes
+// past the text; its twin reads none.
 bool ContainsScalar(const char* text, std::size_t size, const Pattern& pattern);
 
 // True when the pattern matches at p[0, pattern length).

@@ -317,8 +317,8 @@ TEST(Simd, NoScanReadsMoreThanTheOverReadPastItsData) {
 
 TEST(Simd, TheScalarTwinsAndTheTrimReadNothingPastTheirData) {
     AtTheEndOfReadableMemory(0, ' ', [](const char* p, std::size_t n) {
-        ASSERT_LE(FindSpecialScalar(p, n), n);
-        ASSERT_LE(simd::TrimmedLength(p, n), n);
+        const std::size_t special = std::string_view(p, n).find_first_of("\r\x1a\t\n"sv);
+        ASSERT_EQ(FindSpecialScalar(p, n), special == std::string_view::npos ? n : special);
         ASSERT_EQ(simd::TrimmedLength(p, n), simd::TrimmedLengthScalar(p, n));
         // Bit 5 set in every byte: "fail" occurs exactly where the folded pattern does.
         std::string folded(p, n);
