@@ -134,17 +134,17 @@ struct FixedPattern {
     char Values[N];
 };
 
-// True when `Pattern` occurs in text[0, size). ContainsFixed may read ScanOverRead
+// True when `Wanted` occurs in text[0, size). ContainsFixed may read ScanOverRead
 // bytes past the text; its twin reads none.
 //
 // Every offset is compared whole; no branch depends on what the text holds.
-template <FixedPattern Pattern, std::size_t N = sizeof Pattern.Values>
+template <FixedPattern Wanted, std::size_t N = sizeof Wanted.Values>
 bool ContainsFixedScalar(const char* text, std::size_t size) {
     bool found = false;
     for (std::size_t i = 0; i + N <= size; ++i) {
         bool here = true;
         for (std::size_t k = 0; k < N; ++k) {
-            here &= static_cast<char>(text[i + k] | Pattern.Bits[k]) == Pattern.Values[k];
+            here &= static_cast<char>(text[i + k] | Wanted.Bits[k]) == Wanted.Values[k];
         }
         found |= here;
     }
@@ -155,7 +155,7 @@ bool ContainsFixedScalar(const char* text, std::size_t size) {
 // Most runs of sixteen hold no match of its first byte, which the first comparison
 // alone shows. Offsets where the pattern would run past the text are masked off, so the
 // bytes read past it decide nothing.
-template <FixedPattern Pattern, std::size_t N = sizeof Pattern.Values>
+template <FixedPattern Wanted, std::size_t N = sizeof Wanted.Values>
 bool ContainsFixed(const char* text, std::size_t size) {
     static_assert(N >= 1 && N <= BlockBytes);
 #if QUORVANE_SSE2
@@ -168,8 +168,8 @@ bool ContainsFixed(const char* text, std::size_t size) {
         // past the last byte, as i + N - 1 < size.
         const auto matches = [p = text + i](std::size_t k) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(Pattern.Bits[k])),
-                                  _mm_set1_epi8(Pattern.Values[k]));
+            return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(Wanted.Bits[k])),
+                                  _mm_set1_epi8(Wanted.Values[k]));
         };
         __m128i hits = matches(0);
         if (_mm_movemask_epi8(hits) == 0) {
@@ -188,7 +188,7 @@ bool ContainsFixed(const char* text, std::size_t size) {
     }
     return false;
 #else
-    return ContainsFixedScalar<Pattern>(text, size);
+    return ContainsFixedScalar<Wanted>(text, size);
 #endif
 }
 
