@@ -123,6 +123,53 @@ inline std::size_t TrimmedLength(const char* p, std::size_t n) {
     return TrimmedLengthScalar(p, n);
 }
 
+// --- Printable ASCII ------------------------------------------------------------------
+
+// True when every byte of p[0, n) is printable ASCII, 0x20 to 0x7E. Reads only p[0, n).
+//
+// Eight bytes at a time: a word has a byte under 0x20, at 0x7F or at 0x80 and above
+// when one of these tests sets that byte's high bit.
+inline bool AllPrintableAsciiScalar(const char* p, std::size_t n) {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    constexpr std::uint64_t Highs = Ones * 0x80;
+    std::size_t i = 0;
+    std::uint64_t found = 0;
+    for (; i + sizeof(std::uint64_t) <= n; i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t del = word ^ (Ones * 0x7F);
+        found |= word | ((word - Ones * 0x20) & ~word) | ((del - Ones) & ~del);
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(p[i]);
+        found |= byte < 0x20 || byte >= 0x7F ? Highs : 0;
+    }
+    return (found & Highs) == 0;
+}
+
+// Sixteen bytes at a time, taken as signed: a printable byte is above 0x1F and below
+// 0x7F, and every byte from 0x80 on is negative. The bytes after the last whole block
+// go as in the scalar twin.
+inline bool AllPrintableAscii(const char* p, std::size_t n) {
+#if QUORVANE_SSE2
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    __m128i printable = _mm_set1_epi8(-1);
+    std::size_t i = 0;
+    for (; i + BlockBytes <= n; i += BlockBytes) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        printable = _mm_and_si128(
+            printable, _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above)));
+    }
+    if (_mm_movemask_epi8(printable) != 0xFFFF) {
+        return false;
+    }
+    return AllPrintableAsciiScalar(p + i, n - i);
+#else
+    return AllPrintableAsciiScalar(p, n);
+#endif
+}
+
 // --- A short pattern known when compiling ---------------------------------------------
 
 // N bytes to look for, each through a mask: a text byte t matches byte i of the pattern

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <random>
@@ -115,6 +116,33 @@ TEST(Simd, TrimmedLengthLeavesOutTrailingSpacesOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(simd::TrimmedLength(c.Text.data(), c.Text.size()), c.Expected) << c.Text;
         EXPECT_EQ(simd::TrimmedLengthScalar(c.Text.data(), c.Text.size()), c.Expected) << c.Text;
+    }
+}
+
+TEST(Simd, AllPrintableAsciiTakesTheSpaceToTheTildeOnly) {
+    struct Case {
+        std::string Text;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {"", true},
+        {" ~ printable ASCII, 0 to 9 and A to Z ~ ", true},
+        {std::string(16, ' '), true},
+        {std::string(17, '~'), true},
+        {"\x1f", false},
+        {"\x7f", false},
+        {"\x80", false},
+        {"\xff", false},
+        {"caf\xe9", false},
+        {"tab\there", false},
+        {std::string("nul\0", 4), false},
+        {std::string(31, 'a') + "\n", false},  // in the tail after a whole block
+        {"\r" + std::string(40, 'a'), false},  // in the first block
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(simd::AllPrintableAscii(c.Text.data(), c.Text.size()), c.Expected) << c.Text;
+        EXPECT_EQ(simd::AllPrintableAsciiScalar(c.Text.data(), c.Text.size()), c.Expected)
+            << c.Text;
     }
 }
 
@@ -253,6 +281,7 @@ TEST(Simd, EachScanGivesWhatItsScalarTwinGives) {
                   simd::TrimmedLengthScalar(spaced.data(), n))
             << spaced;
         ASSERT_EQ(simd::TrimmedLength(p, n), simd::TrimmedLengthScalar(p, n));
+        ASSERT_EQ(simd::AllPrintableAscii(p, n), simd::AllPrintableAsciiScalar(p, n));
     });
     AtEveryAlignmentAndLength(3, [](const char* p, std::size_t n) {
         ASSERT_EQ(simd::ContainsFixed<Fail>(p, n), simd::ContainsFixedScalar<Fail>(p, n))
@@ -315,8 +344,11 @@ TEST(Simd, NoScanReadsMoreThanTheOverReadPastItsData) {
     });
 }
 
-TEST(Simd, TheScalarTwinsAndTheTrimReadNothingPastTheirData) {
+TEST(Simd, TheScalarTwinsTheTrimAndThePrintableTestReadNothingPastTheirData) {
     AtTheEndOfReadableMemory(0, ' ', [](const char* p, std::size_t n) {
+        const bool printable = std::all_of(p, p + n, [](char c) { return c >= 0x20 && c < 0x7F; });
+        ASSERT_EQ(simd::AllPrintableAsciiScalar(p, n), printable);
+        ASSERT_EQ(simd::AllPrintableAscii(p, n), printable);
         const std::size_t special = std::string_view(p, n).find_first_of("\r\x1a\t\n"sv);
         ASSERT_EQ(FindSpecialScalar(p, n), special == std::string_view::npos ? n : special);
         ASSERT_EQ(simd::TrimmedLength(p, n), simd::TrimmedLengthScalar(p, n));
