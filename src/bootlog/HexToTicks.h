@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "model/FixedText.h"
-
 namespace quorvane {
 
 // The log's clock ticks 18 times a second; durations are counted at that rate.
@@ -23,8 +21,8 @@ inline constexpr std::int64_t TickHundredthsDenominator = 1000;
 // character that is not a hexadecimal digit makes the result 0. The value is taken
 // modulo 2^32 as a signed number, so "FFFFFFFF" gives -1.
 //
-// The digits are read eight at a time as one 64-bit word, the first group led by '0's
-// to eight; a field of eight digits, the one of almost every line, is one word.
+// The digits are read eight at a time as one 64-bit word (hex::WordValue); a field of
+// eight digits, the one of almost every line, is one word.
 inline std::int32_t HexToTicks(std::string_view field);
 
 namespace hex {
@@ -66,34 +64,21 @@ inline bool WordValue(std::uint64_t v, std::uint32_t& value) {
     return true;
 }
 
+// HexToTicks for every field but the usual one: trailing spaces cut, then the digits
+// eight at a time, the first group led by '0's to eight.
+std::int32_t TicksOfGroups(std::string_view field);
+
 }  // namespace hex
 
 inline std::int32_t HexToTicks(std::string_view field) {
-    constexpr std::size_t Group = 8;
-    // A field of eight that ends in a digit has no trailing spaces to cut.
-    const std::string_view digits =
-        field.size() == Group && field.back() != ' ' ? field : TrimTrailingSpaces(field);
-    if (digits.empty()) {
-        return 0;
+    // The usual field: eight characters that end in a digit, so no trailing spaces to
+    // cut, and one word.
+    if (field.size() == 8 && field.back() != ' ') {
+        std::uint32_t value = 0;
+        return hex::WordValue(hex::LoadWord(field.data()), value) ? static_cast<std::int32_t>(value)
+                                                                  : 0;
     }
-    // Groups of eight from the front, the first one short when the count is no multiple
-    // of eight: the value is the last group's, as the digits before it count in
-    // multiples of 2^32; each group must be digits alone.
-    std::uint32_t value = 0;
-    bool valid = true;
-    std::size_t group = (digits.size() - 1) % Group + 1;
-    for (std::size_t at = 0; at < digits.size(); at += group, group = Group) {
-        std::uint64_t word = 0;
-        if (group == Group) {
-            word = hex::LoadWord(digits.data() + at);
-        } else {
-            char padded[Group] = {'0', '0', '0', '0', '0', '0', '0', '0'};
-            std::memcpy(padded + (Group - group), digits.data() + at, group);
-            word = hex::LoadWord(padded);
-        }
-        valid = hex::WordValue(word, value) && valid;
-    }
-    return valid ? static_cast<std::int32_t>(value) : 0;
+    return hex::TicksOfGroups(field);
 }
 
 }  // namespace quorvane

@@ -33,6 +33,28 @@ bool Occurs(const char* haystack, std::size_t haystackSize, std::string_view nee
 
 }  // namespace
 
+std::size_t TrimmedLength(const char* p, std::size_t n) {
+#if QUORVANE_SSE2
+    const __m128i spaces = _mm_set1_epi8(' ');
+    const auto spaceBits = [p, spaces](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return static_cast<std::uint64_t>(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces))));
+    };
+    while (n >= 64) {
+        const std::size_t at = n - 64;
+        const std::uint64_t same = spaceBits(at) | spaceBits(at + 16) << 16 |
+                                   spaceBits(at + 32) << 32 | spaceBits(at + 48) << 48;
+        if (same != ~std::uint64_t{0}) {
+            // The highest byte that is not a space ends the text.
+            return at + static_cast<std::size_t>(std::bit_width(~same));
+        }
+        n = at;
+    }
+#endif
+    return TrimmedLengthScalar(p, n);
+}
+
 TextPattern::TextPattern(std::string_view text, bool foldLetters) {
     constexpr char CaseBit = 0x20;
     bool exact = true;

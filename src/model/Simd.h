@@ -22,6 +22,7 @@
 #define QUORVANE_SSE2 0
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -66,8 +67,7 @@ std::size_t FindAnyOf(const char* p, std::size_t n) {
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         if (mask != 0) {
             // A hit among the bytes read past the data is no hit.
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-            return at < n ? at : n;
+            return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
         }
     }
     return n;
@@ -100,28 +100,9 @@ inline std::size_t TrimmedLengthScalar(const char* p, std::size_t n) {
 // Sixty-four bytes at a time, one branch for each: a padded record (a line of 128
 // bytes, an event of 200, an export line of 1024) often ends in hundreds of spaces, and
 // where its text ends varies from one record to the next. What is left below 64 bytes
-// goes as in the scalar twin.
-inline std::size_t TrimmedLength(const char* p, std::size_t n) {
-#if QUORVANE_SSE2
-    const __m128i spaces = _mm_set1_epi8(' ');
-    const auto spaceBits = [p, spaces](std::size_t at) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return static_cast<std::uint64_t>(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces))));
-    };
-    while (n >= 64) {
-        const std::size_t at = n - 64;
-        const std::uint64_t same = spaceBits(at) | spaceBits(at + 16) << 16 |
-                                   spaceBits(at + 32) << 32 | spaceBits(at + 48) << 48;
-        if (same != ~std::uint64_t{0}) {
-            // The highest byte that is not a space ends the text.
-            return at + static_cast<std::size_t>(std::bit_width(~same));
-        }
-        n = at;
-    }
-#endif
-    return TrimmedLengthScalar(p, n);
-}
+// goes as in the scalar twin. (Out of line: the reader's loop, which calls it for the
+// rare line that ends in a space, keeps its registers for the usual line.)
+std::size_t TrimmedLength(const char* p, std::size_t n);
 
 // --- Printable ASCII ------------------------------------------------------------------
 
