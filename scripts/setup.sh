@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format locales
-    libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
+    libcli11-dev nlohmann-json3-dev libxml2-dev librsvg2-bin
 )
 if (($# > 0)); then
     packages=("$@")
