@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
 #include "analyze/Alignment.h"
 #include "analyze/Commands.h"
+#include "analyze/ProgressBar.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
@@ -30,6 +32,24 @@ std::vector<std::string_view> Texts(const RecordList<LogEntry>& log) {
         texts.push_back(EventText(log.At(RowNumber(static_cast<std::int64_t>(i)))));
     }
     return texts;
+}
+
+// The alignment of the two logs' texts; one that lasts longer than a moment shows its
+// progress as a bar on `progress` (standard error when it is a terminal).
+Alignment AlignShowingProgress(const RecordList<LogEntry>& before,
+                               const RecordList<LogEntry>& after, std::ostream* progress) {
+    if (progress == nullptr) {
+        return Align(Texts(before), Texts(after));
+    }
+    ProgressBar bar(progress);
+    const auto start = std::chrono::steady_clock::now();
+    Alignment alignment = Align(Texts(before), Texts(after), [&bar, start](double share) {
+        if (std::chrono::steady_clock::now() - start >= QuietTime) {
+            bar.Show("Comparing", static_cast<int>(share * 100));
+        }
+    });
+    bar.End();
+    return alignment;
 }
 
 std::vector<Step> StepsAt(const RecordList<LogEntry>& log, const std::vector<std::int64_t>& rows) {
@@ -122,7 +142,7 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
     const RecordList<LogEntry>& before = oldSession.state.LogQueue;
     const RecordList<LogEntry>& after = newSession.state.LogQueue;
 
-    const Alignment alignment = Align(Texts(before), Texts(after));
+    const Alignment alignment = AlignShowingProgress(before, after, io.Progress);
     const std::vector<Step> onlyOld = StepsAt(before, alignment.OnlyOld);
     const std::vector<Step> onlyNew = StepsAt(after, alignment.OnlyNew);
     const std::vector<Step> newFailures = NewFailures(before, after);
