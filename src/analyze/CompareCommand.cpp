@@ -43,9 +43,12 @@ Alignment AlignShowingProgress(const RecordList<LogEntry>& before,
     }
     ProgressBar bar(progress);
     const auto start = std::chrono::steady_clock::now();
-    Alignment alignment = Align(Texts(before), Texts(after), [&bar, start](double share) {
-        if (std::chrono::steady_clock::now() - start >= QuietTime) {
-            bar.Show("Comparing", static_cast<int>(share * 100));
+    int shown = -1;
+    Alignment alignment = Align(Texts(before), Texts(after), [&bar, &shown, start](double share) {
+        const int percent = static_cast<int>(share * 100);
+        if (percent != shown && std::chrono::steady_clock::now() - start >= QuietTime) {
+            bar.Show("Comparing", percent);
+            shown = percent;
         }
     });
     bar.End();

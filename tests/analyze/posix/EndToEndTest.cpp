@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -215,6 +216,13 @@ TEST_F(EndToEndTest, ALongComparisonShowsItsProgressOnATerminalOnly) {
     const std::size_t bar = onTerminal.Err.find("\rComparing [");
     ASSERT_NE(bar, std::string::npos) << onTerminal.Err;
     EXPECT_TRUE(onTerminal.Err.ends_with("%" + blank)) << onTerminal.Err.substr(bar);
+    // Drawn again only when its percentage moves.
+    std::vector<std::string> drawn;
+    for (std::size_t at = bar; at != std::string::npos;
+         at = onTerminal.Err.find("\rComparing [", at + 1)) {
+        drawn.push_back(onTerminal.Err.substr(at, onTerminal.Err.find('%', at) - at));
+    }
+    EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end()) << onTerminal.Err;
     EXPECT_TRUE(onTerminal.Out.starts_with("Only in " + before + " (")) << onTerminal.Out;
 
     const test::RunResult onPipe = RunWithPause({"compare", before, after}, false, reading);
