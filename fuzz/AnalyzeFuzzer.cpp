@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,35 +18,21 @@
 #include "ByteReader.h"
 #include "Require.h"
 #include "analyze/Alignment.h"
-#include "analyze/Analyze.h"
 #include "analyze/TerminalText.h"
 #include "model/RegionalSettings.h"
+#include "support/AlignmentCheck.h"
+#include "support/AnalyzeRun.h"
 #include "support/TempDir.h"
 
 namespace quorvane::fuzz {
 
 namespace {
 
-struct Run {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
+using Run = test::RunResult;
 
 Run Analyze(const std::vector<std::string>& args, bool errIsTerminal) {
     static const analyze::TerminalText utf8("UTF-8");
-    std::vector<const char*> argv{"quorvane-analyze"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    Run run;
-    run.Status = analyze::RunAnalyze(static_cast<int>(argv.size()), argv.data(), out, err,
-                                     errIsTerminal, utf8, RegionalSettings());
-    run.Out = out.str();
-    run.Err = err.str();
-    return run;
+    return test::RunAnalyzeHere(args, errIsTerminal, utf8, RegionalSettings());
 }
 
 // What holds for every run: a known status; on standard error, besides the bars drawn
@@ -138,39 +123,12 @@ std::vector<std::string> Lines(std::string_view bytes) {
     return lines;
 }
 
-std::size_t PlainCommonLength(const std::vector<std::string>& a,
-                              const std::vector<std::string>& b) {
-    std::vector<std::size_t> row(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = x == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 void CheckAlignment(std::string_view oldBytes, std::string_view newBytes) {
     const std::vector<std::string> a = Lines(oldBytes);
     const std::vector<std::string> b = Lines(newBytes);
-    const analyze::Alignment alignment = analyze::Align({a.begin(), a.end()}, {b.begin(), b.end()});
-    Require(alignment.Matched.size() == PlainCommonLength(a, b),
-            "the alignment is a longest common subsequence");
-    Require(alignment.Matched.size() + alignment.OnlyOld.size() == a.size() &&
-                alignment.Matched.size() + alignment.OnlyNew.size() == b.size(),
-            "every line is matched or left out once");
-    std::int64_t lastOld = 0;
-    std::int64_t lastNew = 0;
-    for (const analyze::Alignment::Pair& pair : alignment.Matched) {
-        Require(pair.OldRow > lastOld && pair.NewRow > lastNew, "matches in order");
-        Require(a[static_cast<std::size_t>(pair.OldRow - 1)] ==
-                    b[static_cast<std::size_t>(pair.NewRow - 1)],
-                "matched lines are equal");
-        lastOld = pair.OldRow;
-        lastNew = pair.NewRow;
-    }
+    const std::string fault =
+        test::AlignmentFault(a, b, analyze::Align({a.begin(), a.end()}, {b.begin(), b.end()}));
+    Require(fault.empty(), "the alignment is a longest common subsequence: " + fault);
 }
 
 }  // namespace

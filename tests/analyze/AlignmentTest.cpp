@@ -10,61 +10,18 @@
 #include <vector>
 
 #include "analyze/Alignment.h"
+#include "support/AlignmentCheck.h"
 
 namespace quorvane::analyze {
 namespace {
-
-// The length of a longest common subsequence by the textbook dynamic program, one row
-// at a time.
-std::size_t PlainLength(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::size_t> row(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = x == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
     return {texts.begin(), texts.end()};
 }
 
-// Checks that `alignment` is a common subsequence of a and b of the plain length, and
-// that the rows left out are exactly the others.
 void ExpectLongestCommon(const std::vector<std::string>& a, const std::vector<std::string>& b,
                          const Alignment& alignment) {
-    ASSERT_EQ(alignment.Matched.size(), PlainLength(a, b));
-    std::vector<bool> oldUsed(a.size() + 1);
-    std::vector<bool> newUsed(b.size() + 1);
-    std::int64_t lastOld = 0;
-    std::int64_t lastNew = 0;
-    for (const Alignment::Pair& pair : alignment.Matched) {
-        ASSERT_GT(pair.OldRow, lastOld);
-        ASSERT_GT(pair.NewRow, lastNew);
-        ASSERT_LE(pair.OldRow, static_cast<std::int64_t>(a.size()));
-        ASSERT_LE(pair.NewRow, static_cast<std::int64_t>(b.size()));
-        ASSERT_EQ(a[static_cast<std::size_t>(pair.OldRow - 1)],
-                  b[static_cast<std::size_t>(pair.NewRow - 1)]);
-        oldUsed[static_cast<std::size_t>(pair.OldRow)] = true;
-        newUsed[static_cast<std::size_t>(pair.NewRow)] = true;
-        lastOld = pair.OldRow;
-        lastNew = pair.NewRow;
-    }
-    const auto others = [](const std::vector<bool>& used) {
-        std::vector<std::int64_t> rows;
-        for (std::size_t row = 1; row < used.size(); ++row) {
-            if (!used[row]) {
-                rows.push_back(static_cast<std::int64_t>(row));
-            }
-        }
-        return rows;
-    };
-    EXPECT_EQ(alignment.OnlyOld, others(oldUsed));
-    EXPECT_EQ(alignment.OnlyNew, others(newUsed));
+    EXPECT_EQ(test::AlignmentFault(a, b, alignment), "");
 }
 
 class Pairs {
@@ -180,6 +137,16 @@ TEST(AlignmentTest, RandomPairsAreLongestCommonSubsequences) {
             const Alignment back = Align(Views(b), Views(a));
             ExpectLongestCommon(b, a, back);
         }
+    }
+}
+
+// Large enough that the two halves of the first splits are worked out on two threads.
+TEST(AlignmentTest, LargePairsApartAreLongestCommonSubsequences) {
+    Pairs pairs(1995);
+    for (const std::size_t kinds : {2, 40}) {
+        const std::vector<std::string> a = pairs.Drawn(16000, kinds);
+        const std::vector<std::string> b = pairs.Drawn(15000, kinds);
+        ExpectLongestCommon(a, b, Align(Views(a), Views(b)));
     }
 }
 
