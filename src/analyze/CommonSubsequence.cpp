@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace quorvane::analyze {
 
@@ -63,6 +67,17 @@ struct Sides {
     std::size_t M;
     bool XIsB;
 };
+
+// What one pass writes besides its bits, so that two passes can run at once.
+struct Workspace {
+    std::vector<Word> DenseMasks;
+    std::array<std::vector<Word>, Rows> Scratch;
+    std::vector<std::size_t> Thresholds;
+};
+
+// Passes of at least this many word steps run the forward and the backward half of a
+// split on two threads.
+constexpr double ThreadedPass = double{1 << 20};
 
 class Search {
   public:
@@ -241,8 +256,43 @@ class Search {
     // the most (Hirschberg). Its x is learned.
     void SplitByPasses(const Part& part, const Sides& sides, Part& left, Part& right) {
         const std::size_t middle = sides.M / 2;
-        Pass(sides.N, sides.Y, middle, 1, false, forwardBits_, nullptr);
-        Pass(sides.N, sides.Y + sides.M - 1, sides.M - middle, -1, true, backwardBits_, nullptr);
+        const auto backward = [&](bool side) {
+            Pass(sides.N, sides.Y + sides.M - 1, sides.M - middle, -1, true, backwardBits_, nullptr,
+                 workspaces_[1], side);
+        };
+        std::exception_ptr sideFailure;
+        std::thread side;
+        if (BitCost(sides.N, middle) >= ThreadedPass) {
+            try {
+                side = std::thread([&] {
+                    try {
+                        backward(true);
+                    } catch (...) {
+                        sideFailure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: both halves on this one.
+            }
+        }
+        if (!side.joinable()) {
+            backward(false);
+        }
+        try {
+            Pass(sides.N, sides.Y, middle, 1, false, forwardBits_, nullptr, workspaces_[0], false);
+        } catch (...) {
+            if (side.joinable()) {
+                side.join();
+            }
+            throw;
+        }
+        if (side.joinable()) {
+            side.join();
+            Spend(sideWork_.exchange(0));
+        }
+        if (sideFailure) {
+            std::rethrow_exception(sideFailure);
+        }
         // A zero bit i of forwardBits_ is one more element of the subsequence of x[0, i]
         // with the first rows; a zero bit i of backwardBits_ one more of x[n - 1 - i, n)
         // with the last rows.
@@ -274,7 +324,7 @@ class Search {
         const Sides sides = SidesOf(part);
         Learn(sides.X, sides.N);
         rowBits_.clear();
-        Pass(sides.N, sides.Y, sides.M, 1, false, forwardBits_, &rowBits_);
+        Pass(sides.N, sides.Y, sides.M, 1, false, forwardBits_, &rowBits_, workspaces_[0], false);
         Forget();
         const std::size_t words = WordsFor(sides.N);
         traced_.clear();
@@ -331,7 +381,9 @@ class Search {
         for (std::size_t p = 0; p < n; ++p) {
             positions_[cursor_[static_cast<std::size_t>(slot_[x[p]])]++] = p;
         }
-        denseMasks_.resize(dense * words);
+        for (Workspace& workspace : workspaces_) {
+            workspace.DenseMasks.resize(dense * words);
+        }
         Spend(static_cast<double>(n));
     }
 
@@ -383,28 +435,39 @@ class Search {
     // One pass over `count` rows (rows[0], rows[step], ...) against the learned x of n
     // elements: afterwards the zero bits of `bits` below bit i count the longest common
     // subsequence of x's first i elements (of its last i when reversed) with those rows.
-    // With `store`, the bits after each row are appended to it.
+    // With `store`, the bits after each row are appended to it. A pass on the `side`
+    // thread counts its work apart, for the thread that reports the progress.
     void Pass(std::size_t n, const std::uint32_t* rows, std::size_t count, std::ptrdiff_t step,
-              bool reversed, std::vector<Word>& bits, std::vector<Word>* store) {
+              bool reversed, std::vector<Word>& bits, std::vector<Word>* store,
+              Workspace& workspace, bool side) {
         const double searches = ThresholdCost(Pairs(rows, count, step), n, count);
         if (store == nullptr && searches < BitCost(n, count)) {
-            PassByThresholds(n, rows, count, step, reversed, bits);
-            Spend(searches + static_cast<double>(count + WordsFor(n)));
+            PassByThresholds(n, rows, count, step, reversed, bits, workspace.Thresholds);
+            Count(searches + static_cast<double>(count + WordsFor(n)), side);
         } else {
-            PassByBits(n, rows, count, step, reversed, bits, store);
+            PassByBits(n, rows, count, step, reversed, bits, store, workspace, side);
         }
     }
 
-    // The pass by Hunt and Szymanski's thresholds, for few equal pairs: thresholds_[k]
+    void Count(double work, bool side) {
+        if (side) {
+            sideWork_.fetch_add(work, std::memory_order_relaxed);
+        } else {
+            Spend(work);
+        }
+    }
+
+    // The pass by Hunt and Szymanski's thresholds, for few equal pairs: thresholds[k]
     // is the smallest position of x at which a common subsequence of length k + 1 with
     // the rows so far can end. Those positions are exactly the zero bits.
     void PassByThresholds(std::size_t n, const std::uint32_t* rows, std::size_t count,
-                          std::ptrdiff_t step, bool reversed, std::vector<Word>& bits) {
-        thresholds_.clear();
-        const auto meet = [this](std::size_t position) {
-            const auto at = std::lower_bound(thresholds_.begin(), thresholds_.end(), position);
-            if (at == thresholds_.end()) {
-                thresholds_.push_back(position);
+                          std::ptrdiff_t step, bool reversed, std::vector<Word>& bits,
+                          std::vector<std::size_t>& thresholds) const {
+        thresholds.clear();
+        const auto meet = [&thresholds](std::size_t position) {
+            const auto at = std::lower_bound(thresholds.begin(), thresholds.end(), position);
+            if (at == thresholds.end()) {
+                thresholds.push_back(position);
             } else {
                 *at = position;
             }
@@ -428,7 +491,7 @@ class Search {
             }
         }
         bits.assign(WordsFor(n), ~Word{0});
-        for (const std::size_t position : thresholds_) {
+        for (const std::size_t position : thresholds) {
             bits[position / WordBits] &= ~(Word{1} << (position % WordBits));
         }
     }
@@ -436,20 +499,22 @@ class Search {
     // The pass by the bit-parallel program, one row after the other.
     void PassByBits(std::size_t n, const std::uint32_t* rows, std::size_t count,
                     std::ptrdiff_t step, bool reversed, std::vector<Word>& bits,
-                    std::vector<Word>* store) {
+                    std::vector<Word>* store, Workspace& workspace, bool side) {
+        std::vector<Word>& denseMasks = workspace.DenseMasks;
+        std::array<std::vector<Word>, Rows>& scratch = workspace.Scratch;
         const std::size_t words = WordsFor(n);
         bits.assign(words, ~Word{0});
-        std::fill(denseMasks_.begin(), denseMasks_.end(), Word{0});
+        std::fill(denseMasks.begin(), denseMasks.end(), Word{0});
         for (std::size_t local = 0; local < used_.size(); ++local) {
             if (denseOf_[local] >= 0) {
-                SetBits(denseMasks_.data() + static_cast<std::size_t>(denseOf_[local]) * words,
+                SetBits(denseMasks.data() + static_cast<std::size_t>(denseOf_[local]) * words,
                         local, n, reversed, true);
             }
         }
-        for (std::vector<Word>& scratch : scratch_) {
-            scratch.assign(words, 0);
+        for (std::vector<Word>& rowMask : scratch) {
+            rowMask.assign(words, 0);
         }
-        Spend(static_cast<double>(denseMasks_.size() + words));
+        Count(static_cast<double>(denseMasks.size() + words), side);
         // Without `store`, the rows that change something go four at a time, each one
         // word behind the one before it, so that four additions carry at once.
         const std::size_t group = store == nullptr && words >= Rows ? Rows : 1;
@@ -466,9 +531,9 @@ class Search {
                 }
             }
             for (std::size_t k = 0; k < built; ++k) {
-                SetBits(scratch_[k].data(), sparse[k], n, reversed, false);
+                SetBits(scratch[k].data(), sparse[k], n, reversed, false);
             }
-            Spend(static_cast<double>(taken * words));
+            Count(static_cast<double>(taken * words), side);
             taken = 0;
             built = 0;
         };
@@ -478,17 +543,17 @@ class Search {
                 const auto local = static_cast<std::size_t>(slot);
                 if (denseOf_[local] >= 0) {
                     masks[taken++] =
-                        denseMasks_.data() + static_cast<std::size_t>(denseOf_[local]) * words;
+                        denseMasks.data() + static_cast<std::size_t>(denseOf_[local]) * words;
                 } else {
-                    SetBits(scratch_[built].data(), local, n, reversed, true);
+                    SetBits(scratch[built].data(), local, n, reversed, true);
                     sparse[built] = local;
-                    masks[taken++] = scratch_[built++].data();
+                    masks[taken++] = scratch[built++].data();
                 }
                 if (taken == group) {
                     run();
                 }
             } else {
-                Spend(1.0);  // a value x lacks changes nothing
+                Count(1.0, side);  // a value x lacks changes nothing
             }
             if (store != nullptr) {
                 store->insert(store->end(), bits.begin(), bits.end());
@@ -563,8 +628,10 @@ class Search {
         spent_ += work;
         if (progress_ && done_ >= nextReport_) {
             nextReport_ = done_ + ReportEvery;
-            const double left = std::max(pending_, 0.0) + std::max(current_ - spent_, 0.0);
-            share_ = std::max(share_, done_ / (done_ + left));
+            const double done = done_ + sideWork_.load(std::memory_order_relaxed);
+            const double left = std::max(pending_, 0.0) + std::max(current_ - spent_, 0.0) -
+                                sideWork_.load(std::memory_order_relaxed);
+            share_ = std::max(share_, done / (done + std::max(left, 0.0)));
             progress_(share_);
         }
     }
@@ -583,14 +650,13 @@ class Search {
     std::vector<std::size_t> cursor_;
     std::vector<std::size_t> positions_;
     std::vector<std::int32_t> denseOf_;
-    std::vector<Word> denseMasks_;
-    std::array<std::vector<Word>, Rows> scratch_;
+    std::array<Workspace, 2> workspaces_;  // of the forward and the backward pass
     std::vector<Word> forwardBits_;
     std::vector<Word> backwardBits_;
     std::vector<Word> rowBits_;
-    std::vector<std::size_t> thresholds_;
     std::vector<Match> traced_;
 
+    std::atomic<double> sideWork_{0};  // done on the side thread, not yet in done_
     double done_ = 0;
     double pending_ = 0;
     double current_ = 0;
