@@ -19,8 +19,8 @@ using Word = std::uint64_t;
 constexpr std::size_t WordBits = 64;
 constexpr std::size_t Rows = 4;  // rows of the bit-parallel program run together
 
-// The share of a part's bit-parallel cost that Myers' search may spend on it before the
-// part goes to the bit-parallel program: enough for every part that differs in few
+// The share of the cost of one pass over a part that Myers' search may spend on it
+// before the part is split by passes instead: enough for every part that differs in few
 // places, little lost on the others.
 constexpr double MyersShare = 1.0 / 16;
 
@@ -75,8 +75,8 @@ struct Workspace {
     std::vector<std::size_t> Thresholds;
 };
 
-// Passes of at least this many word steps run the forward and the backward half of a
-// split on two threads.
+// Halves of a split whose pass takes at least this many word steps (about a
+// millisecond) run on two threads, the forward one and the backward one.
 constexpr double ThreadedPass = double{1 << 20};
 
 class Search {

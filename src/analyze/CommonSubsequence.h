@@ -23,13 +23,16 @@ using SearchProgress = std::function<void(double share)>;
 // the matched positions, in increasing order of both. Exact for every input, with
 // memory linear in the lengths.
 //
-// Each part of the search first takes off the common head and tail. While the parts
-// that remain differ in few places, Myers' greedy search for the middle snake splits
-// them (time O((N + M) D) for D differences); a part on which that search would cost
-// more than the bit-parallel dynamic program (N M / 64 word steps, Allison and Dix,
-// Hyyrö) is split by the latter instead, at the middle of its shorter side
-// (Hirschberg), and a part whose shorter side has at most 64 elements is solved by it
-// outright. So no input takes more than a small multiple of N M / 64 word steps.
+// Each part of the search first takes off its common head and tail. While what remains
+// differs in few places, Myers' greedy search for the middle snake splits it (time
+// O((N + M) D) for D differences). A part on which that search would cost more than a
+// sixteenth of one pass of the dynamic program is split by the program instead, at the
+// middle of its shorter side (Hirschberg), each pass done by Hunt and Szymanski's
+// thresholds when the part has few equal pairs, otherwise by the bit-parallel program
+// (Allison and Dix, Hyyrö: N M / 64 word steps, four rows at once, the two halves of a
+// large split on two threads). A part whose shorter side has at most 64 elements is
+// solved by the bit-parallel program outright. So no input takes more than a small
+// multiple of N M / 64 word steps.
 std::vector<Match> LongestCommonSubsequence(std::span<const std::uint32_t> a,
                                             std::span<const std::uint32_t> b, std::uint32_t symbols,
                                             const SearchProgress& progress = {});
