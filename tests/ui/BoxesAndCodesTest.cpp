@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "files/LineFile.h"
 #include "support/ui/UiTestSupport.h"
@@ -126,6 +128,25 @@ TEST(StopBox, AbortEndsTheProgramWithFilesClosed) {
     std::ifstream written(path, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(written)), {});
     EXPECT_EQ(content, "first\r\nsecond\r\n");
+}
+
+// The manual page lists every status the program ends with: 0, and Abort's.
+TEST(StopBox, TheManualPageNamesTheStatusOfAbort) {
+    std::ifstream page(QUORVANE_MAN_PAGE);
+    ASSERT_TRUE(page.is_open()) << QUORVANE_MAN_PAGE;
+    // Each status is the tag of a paragraph of the section: ".TP", then ".B status".
+    std::vector<std::string> statuses;
+    bool inSection = false;
+    bool tagNext = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH ")) {
+            inSection = line == ".SH EXIT STATUS";
+        } else if (inSection && tagNext && line.starts_with(".B ")) {
+            statuses.push_back(line.substr(3));
+        }
+        tagNext = line == ".TP";
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"0", std::to_string(ui::AbortExitCode)}));
 }
 
 TEST(TextCodes, CodePage1252DecodesAndEncodesByteForByte) {
