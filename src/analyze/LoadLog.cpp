@@ -52,7 +52,11 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     }
     const std::string_view name = program.LogFileName.Trimmed();
     facts.Name = LowerAscii(name);
-    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    const int listed =
+        ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    if (listed != error::None) {
+        throw CommandError(path, ErrorMessage(listed));
+    }
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));
         facts.Date = FormatShortDate(file.Date, program.RegionalSettings);
