@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format locales
     libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
+    xvfb
 )
 if (($# > 0)); then
     packages=("$@")
