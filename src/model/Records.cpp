@@ -48,7 +48,7 @@ void RecordList<LogEntry>::KeepRoomFor(std::size_t entries) noexcept {
     const std::size_t wanted = std::max(entries, order_.size());
     // A little room more than wanted is not worth a copy of the array.
     constexpr std::size_t Slack = 4096;
-    if (order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
+    if (order_.capacity() > wanted && order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
         try {
             std::vector<EntryRef> fitted;
             fitted.reserve(wanted);
