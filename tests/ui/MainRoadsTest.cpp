@@ -500,6 +500,37 @@ TEST_F(MainRoads, SaveAsTellsWhyAPathLongerThan128BytesIsRefusedAndStaysOpen) {
     Run();
 }
 
+// A file that cannot be made shows one Stop box with the reason; after Ignore the window
+// takes input again, and nothing was written.
+TEST_F(MainRoads, SaveAsToAFileThatCannotBeMadeShowsOneStopBox) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::string path = folder_.Dir().File("missing/out.txt");
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(path);
+    script_.WaitFor("the Stop box", [] {
+        QMessageBox* box = ActiveBox();
+        if (box == nullptr || box->windowTitle() != "Stop") {
+            return false;
+        }
+        EXPECT_EQ(box->text(), "Path Not Found");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        if (QAbstractButton* ignore = ButtonWithText(*box, "&Ignore")) {
+            ignore->click();
+        }
+        return true;
+    });
+    script_.WaitFor("no other box", [] { return QApplication::activeModalWidget() == nullptr; });
+    script_.Do([this, &path] {
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), path);
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+    });
+    CloseWindow();
+    Run();
+}
+
 // A name with a character the program's code page has not is refused with the reason
 // too, and the dialog stays open.
 TEST_F(MainRoads, SaveAsTellsWhyANameOutsideTheCodePageIsRefused) {
