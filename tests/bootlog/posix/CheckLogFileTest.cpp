@@ -188,12 +188,9 @@ TEST_F(CheckLogFileTest, NoMemoryForTheDirectoryEntryIsToldInTheStopBox) {
         checks.Expect(state.DirQueue.Count() == 0, "DirQueue empty");
         checks.Exit();
     };
-    // The child starts afresh, so that no room freed by the tests before it can take
-    // the block.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // No room freed by the tests before may take the block.
+    const FreshChildProcesses fresh;
     EXPECT_EXIT(checkUnderLimit(), ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
