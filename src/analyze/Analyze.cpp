@@ -50,8 +50,9 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         ->allow_extra_args(false);
     std::string exportOutput;
     exportCommand
-        ->add_option("-o,--output", exportOutput,
-                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->add_option(
+            "-o,--output", exportOutput,
+            "Write to FILE (replaced as a whole) instead of standard output; - is standard output")
         ->type_name("FILE");
     exportCommand->add_option("LOG", exportOptions.Log, "The boot log")->required()->type_name("");
 
@@ -89,8 +90,9 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CLI::App* plotCommand =
         app.add_subcommand("plot", "Draw a boot chart as one self-contained SVG file.");
     plotCommand
-        ->add_option("-o,--output", plotOutput,
-                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->add_option(
+            "-o,--output", plotOutput,
+            "Write to FILE (replaced as a whole) instead of standard output; - is standard output")
         ->type_name("FILE");
     plotCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
@@ -109,7 +111,15 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
-            return app.exit(e, out, err);  // --help or --version
+            // --help or --version: what does not reach standard output is no success.
+            const int status = app.exit(e, out, err);
+            out.flush();
+            if (!out) {
+                err << ProgramTitle << ": standard output: " << ErrorMessage(error::AccessDenied)
+                    << '\n';
+                return ExitError;
+            }
+            return status;
         }
         const std::vector<CLI::App*> given = app.get_subcommands();
         const std::string first = argc > 1 ? argv[1] : "";

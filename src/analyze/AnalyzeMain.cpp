@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "analyze/Analyze.h"
+#include "analyze/OutputFile.h"
 #include "platform/Regional.h"
 
 int main(int argc, char** argv) {
+    quorvane::analyze::InstallSignalCleanup();
     std::setlocale(LC_CTYPE, "");
     const quorvane::analyze::TerminalText text(quorvane::analyze::TerminalText::LocaleCodeset());
     const quorvane::RegionalSettings regional = quorvane::platform::ReadRegionalSettings();

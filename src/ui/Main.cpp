@@ -50,6 +50,11 @@ void Main(ProgramWide& program, const MainOptions& options) {
     if (options.Opened) {
         options.Opened(*window);
     }
+    // A log named on the command line is read as if chosen in Open, now that the splash
+    // has closed and the window is open.
+    if (options.File) {
+        window->OpenNamedLog(*options.File);
+    }
 
     platform::SystemClock systemClock;
     const Context ctx{*state, program, *window,

@@ -146,13 +146,16 @@ TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
     EXPECT_EQ(names, (std::vector<std::string>{"bootlog.txt", "out.txt"}));
 }
 
-TEST_F(ExportTest, ANameInAnotherCaseWritesTheExistingFileAsTheWindowDoes) {
+// A file to write is the one of exactly the name given, as the window's Save As writes
+// it; another whose name differs only in case is a different file and stays.
+TEST_F(ExportTest, ANameInAnotherCaseIsANewFileAndTheOtherStays) {
     const std::string existing = dir.Write("Report.TXT", "old");
     const test::RunResult run = Run({"export", "-o", dir.File("report.txt"), log});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(test::TempDir::Read(existing),
-              WindowExport(log, dir.File("w.txt"), false, false, {}));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("report.txt")));
+    EXPECT_EQ(test::TempDir::Read(existing), "old");
+    const std::string window = dir.File("w.txt");
+    EXPECT_EQ(test::TempDir::Read(dir.File("report.txt")),
+              WindowExport(log, window, false, false, {}));
 }
 
 TEST_F(ExportTest, AnUnknownHeadingIsAUsageError) {

@@ -114,6 +114,35 @@ TEST_F(ReadLogTest, HugeTickDifferencesKeepTheLowestFiveIntegerDigits) {
                      "11931419142 | 0.0000 |  b"}));
 }
 
+// Which entries came from timed lines, "T" or "-" for each entry in list order.
+std::string TimedFlags(const RecordList<LogEntry>& list) {
+    std::string flags;
+    for (std::size_t i = 1; i <= list.Count(); ++i) {
+        flags += list.At(RowNumber(static_cast<std::int64_t>(i))).Timed ? 'T' : '-';
+    }
+    return flags;
+}
+
+// A line is timed when it has a valid, non-zero tick stamp of its own, whatever its text
+// says; every other line is untimed, whatever time it was given.
+TEST_F(ReadLogTest, TimedIsALineWithAValidStampOfItsOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[00000100] A\r\nB\r\n[00000112] C\r\n", "T-T"},
+        // The text is the line's own: it says nothing about the stamp.
+        {"[00000100] Load (time estimated)\r\n(time estimated)\r\n", "T-"},
+        // A stamp that is not hexadecimal, or is zero, is no stamp.
+        {"[00000100] A\r\n[0000XY12] bad\r\n[00000000] zero\r\n[ 0000001] space\r\n", "T---"},
+        {"Before\r\n[00000012] a\r\n\r\n[", "-T--"},
+        // Times of the wide form: beyond the narrow one's 46 hours, or negative.
+        {"[7FFFFFFF] far\r\n[FFFFFFFF] negative\r\nx\r\n", "TT-"},
+    };
+    for (const auto& [bytes, flags] : cases) {
+        SCOPED_TRACE(bytes);
+        ReadBytes(bytes);
+        EXPECT_EQ(TimedFlags(state.LogQueue), flags);
+    }
+}
+
 TEST_F(ReadLogTest, NoTimedLineGivesTimeZeroAndTheInvalidFileNotice) {
     EXPECT_EQ(ReadBytes("Hello\r\n[zzzzzzzz] no\r\n\r\n"),
               (Lines{"0 | 0.0000 | Hello (time estimated)", "0 | 0.0000 |  no",
@@ -201,7 +230,8 @@ void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
         const bool bracketed = record[0] == '[';
         std::int32_t ticks =
             bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
-        if (ticks != 0) {
+        const bool timed = ticks != 0;
+        if (timed) {
             const auto delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) -
                                                          static_cast<std::uint32_t>(previousTicks));
             if (!first && delta != 0) {
@@ -216,6 +246,7 @@ void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
         }
         list.Buffer.Time = std::int64_t{ticks} * 5556 / 1000;
         list.Buffer.Duration = Duration();
+        list.Buffer.Timed = timed;
         list.Buffer.Event.Assign(bracketed ? record.substr(10)
                                            : std::string(TrimTrailingSpaces(record)) +
                                                  " (time estimated)");
@@ -283,6 +314,8 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
             const Lines read = ReadBytes(log);
             EXPECT_GT(looks, 0u);
             EXPECT_EQ(read, Render(general));
+            EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
+            EXPECT_EQ(state.LogQueue.Buffer.Timed, general.Buffer.Timed);
             EXPECT_EQ(state.LogQueue.Current(), general.Current());
             EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
             EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
@@ -293,6 +326,7 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
             platform::SystemClock systemClock;
             ReadLog(Context{state, program, window, systemClock});
             EXPECT_EQ(Render(state.LogQueue), Render(general));
+            EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
             EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
         }
     }

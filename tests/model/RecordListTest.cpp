@@ -96,7 +96,7 @@ TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     RecordList<LogEntry> log;
     const auto fill = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(log.AppendText(i + 1, text, {}), error::None);
+            ASSERT_EQ(log.AppendText(i + 1, true, text, {}), error::None);
         }
     };
     fill(100'000);  // about five blocks of entries

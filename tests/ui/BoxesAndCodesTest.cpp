@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -130,7 +131,7 @@ TEST(StopBox, AbortEndsTheProgramWithFilesClosed) {
     EXPECT_EQ(content, "first\r\nsecond\r\n");
 }
 
-// The manual page lists every status the program ends with: 0, and Abort's.
+// The manual page lists the statuses the window ends the program with: 0, and Abort's.
 TEST(StopBox, TheManualPageNamesTheStatusOfAbort) {
     std::ifstream page(QUORVANE_MAN_PAGE);
     ASSERT_TRUE(page.is_open()) << QUORVANE_MAN_PAGE;
@@ -146,7 +147,11 @@ TEST(StopBox, TheManualPageNamesTheStatusOfAbort) {
         }
         tagNext = line == ".TP";
     }
-    EXPECT_EQ(statuses, (std::vector<std::string>{"0", std::to_string(ui::AbortExitCode)}));
+    for (const int status : {0, ui::AbortExitCode}) {
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), std::to_string(status)),
+                  statuses.end())
+            << "status " << status << " is not in " << ::testing::PrintToString(statuses);
+    }
 }
 
 TEST(TextCodes, CodePage1252DecodesAndEncodesByteForByte) {
