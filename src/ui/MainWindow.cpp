@@ -365,6 +365,7 @@ void MainWindow::OpenNamedLog(const QString& path) {
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
+        TakeInput();  // after the box that said why
         return;
     }
     program_.LogFileName.Assign(*name);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,21 @@ TEST(NoWindowManagerChild, TheMainWindowTakesTheKeyboard) {
     });
     AnswerNotice(script, "bootlog.txt not found", "");
     script.WaitFor("the main window takes the keyboard after the box", takesTheKeyboard);
+    // The warning about a log named outside the Open dialog (a drop, the command line).
+    // Queued: the box runs its own loop, outside this step.
+    script.Do([&window, &folder] {
+        QTimer::singleShot(0, window, [&window, &folder] {
+            window->OpenNamedLog(QString::fromStdString(folder.Dir().File("none.txt")));
+        });
+    });
+    script.WaitFor("the warning takes the keyboard", [] {
+        QMessageBox* box = ActiveBox();
+        return box != nullptr && QApplication::activeWindow() == box;
+    });
+    AnswerWarning(script, "Quorvane",
+                  "none.txt\nFile not found.\nPlease verify the correct file name was given.",
+                  QMessageBox::Ok);
+    script.WaitFor("the main window takes the keyboard after the warning", takesTheKeyboard);
     script.Do([&window] { window->close(); });
     RunMain(program, script, {.ShowSplash = true, .TimeoutMs = 5000, .Window = &window});
 }
