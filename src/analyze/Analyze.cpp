@@ -12,6 +12,7 @@
 #include "analyze/Commands.h"
 #include "model/ErrorCodes.h"
 #include "model/Version.h"
+#include "platform/posix/Paths.h"
 
 namespace quorvane::analyze {
 
@@ -141,6 +142,13 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         err << "\nRun '" << help << " --help' for more information.\n";
         return ExitError;
+    }
+
+    // The logs are named as the file system names files, in its character set; the
+    // commands take names in UTF-8. A name that is not of that set stays as it is, and
+    // is refused as one the program cannot hold.
+    for (std::string* name : {&exportOptions.Log, &log, &oldLog, &newLog}) {
+        *name = platform::posix::SystemNamesToUtf8(*name).value_or(*name);
     }
 
     const Io io{out, err, errIsTerminal ? &err : nullptr, text, regional};

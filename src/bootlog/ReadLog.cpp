@@ -338,14 +338,17 @@ void ReadLog(const Context& ctx) {
     window.ViewQueueChanged();
 
     LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-    logFile.Open(AccessMode::ReadOnlyExclusive);
+    logFile.Open(state.LogAccess);
     const bool opened = !program.LastError.IsSet();
+    state.LogChanged = false;
     if (!opened) {
         // Abort ends the program here; after Ignore there is nothing to read.
         ShowStopBox(window, program.LastError.Code);
     }
 
     if (opened) {
+        // Before any record, the byte count is the size the open found.
+        const std::int64_t sizeAtOpen = logFile.ByteCount();
         logFile.Rewind();
         window.SetTimerPeriod(ReadTimerPeriod);
 
@@ -355,6 +358,8 @@ void ReadLog(const Context& ctx) {
         } else {
             timedLineSeen = ReadLines(ctx, logFile, ctx.clock);
         }
+        // Not the file the check measured, or one that changed under the read.
+        state.LogChanged = sizeAtOpen != state.LogFileSize || logFile.ChangedSinceOpen();
     }
 
     logFile.Close();

@@ -8,10 +8,24 @@
 
 namespace quorvane::platform {
 
-// The two ways a line file is opened.
+// The ways a line file is opened.
 enum class AccessMode {
     ReadOnlyExclusive,  // read only; no other open of the file may succeed meanwhile
     WriteShared,        // write only; others may read and write it meanwhile
+    // Read only; other shared readers may read it meanwhile, but the open fails while
+    // the file is held for exclusive use, and an exclusive open fails while it is open.
+    // On Windows a writer is refused too; on POSIX, where writers take no lock of their
+    // own, a writer that locks the file for itself (an exclusive flock, as `flock -x`
+    // takes) is. The command-line tool reads logs so, so that many can read one log.
+    ReadShared,
+};
+
+// What tells one state of a file's content from a later one: its size and the time of
+// its last change, to the system's resolution.
+struct ContentStamp {
+    std::int64_t Size = 0;
+    std::int64_t Modified = 0;  // in the system's own units
+    bool operator==(const ContentStamp&) const = default;
 };
 
 // An open operating-system file. Move-only; closes itself when destroyed.
@@ -39,6 +53,7 @@ class NativeFile {
     // An empty write still asks the system, which tells whether the file takes data.
     int WriteAtEnd(const void* buffer, std::size_t size);
     int Size(std::int64_t& size) const;
+    int Stamp(ContentStamp& stamp) const;
     // Moves the read position to the first byte.
     int SeekToStart();
     int Close();
@@ -50,10 +65,15 @@ class NativeFile {
 };
 
 // Opens an existing file (never creates one). A directory cannot be opened (5). Where
-// names have case, a log to read (ReadOnlyExclusive) is also found under a name that
-// differs from the given one only in the case of its letters; a file to write is only
-// ever the one of exactly the given name.
+// names have case, a log to read (ReadOnlyExclusive, ReadShared) is also found under a
+// name that differs from the given one only in the case of its letters; a file to write
+// is only ever the one of exactly the given name.
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
+
+// True when another open of the file at `path` keeps OpenFile in `mode` out now: a
+// sharing conflict, which an open that failed with 5 can be told apart by from a missing
+// permission. False when there is no such conflict or the file cannot be looked at.
+bool HeldByAnotherOpen(std::string_view path, AccessMode mode);
 
 // True when OpenFile in mode ReadOnlyExclusive would find a file (not a folder) under
 // `path`, found as OpenFile finds it.
@@ -89,6 +109,13 @@ struct FoundFile {
 enum class HiddenAndSystem { Skipped, Listed };
 void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found);
+
+// Makes the names the file system is given and gives back bytes of the character set
+// of the LC_CTYPE locale, as the system's command-line programs take them, where that
+// set is neither UTF-8 nor plain ASCII. Until then, and otherwise, they are UTF-8, as
+// the window's toolkit has them. Nothing changes on Windows, whose file functions take
+// the code page's bytes as they are.
+void UseLocaleFileNames();
 
 // Makes `path` the process's working directory; false when that fails.
 bool SetWorkingDirectory(std::string_view path);

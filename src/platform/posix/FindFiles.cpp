@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1252.h"
 #include "model/DirEntry.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
@@ -68,7 +67,7 @@ void AddFound(const std::string& path, const std::string& name, bool includeHidd
         return;  // vanished meanwhile, or a link to nothing
     }
     FoundFile file;
-    file.Name = Utf8ToCp1252(name);  // the system's UTF-8 name in the program's code page
+    file.Name = posix::ProgramNameOf(name);  // the system's name in the program's code page
     if (IsReadOnly(info)) {
         file.Attributes |= attrib::ReadOnly;
     }
@@ -122,7 +121,7 @@ void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
     }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (IsDotEntry(name) || !MatchesWildcard(namePart, Utf8ToCp1252(name))) {
+        if (IsDotEntry(name) || !MatchesWildcard(namePart, posix::ProgramNameOf(name))) {
             continue;
         }
         const std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;

@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
@@ -135,6 +134,19 @@ int NativeFile::Size(std::int64_t& size) const {
     return error::None;
 }
 
+int NativeFile::Stamp(ContentStamp& stamp) const {
+    stamp = {};
+    struct stat info {};
+    if (::fstat(Fd(handle_), &info) != 0) {
+        return FileError(errno);
+    }
+    constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+    stamp.Size = static_cast<std::int64_t>(info.st_size);
+    stamp.Modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * NanosecondsPerSecond +
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return error::None;
+}
+
 int NativeFile::SeekToStart() {
     if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) {
         return FileError(errno);
@@ -151,16 +163,29 @@ int NativeFile::Close() {
     return rc != 0 && errno != EINTR ? FileError(errno) : error::None;
 }
 
+namespace {
+
+// The system's name of the file a line file of `mode` opens: only a log to read is
+// looked for ignoring case, a file to write is the very file named, so that what is
+// written never lands in another one.
+std::string SystemName(std::string_view path, AccessMode mode) {
+    return mode == AccessMode::WriteShared ? posix::SystemNameOf(path)
+                                           : posix::ResolveIgnoringCase(path);
+}
+
+// The lock that carries the sharing rules of `mode`.
+int LockKind(AccessMode mode) {
+    return mode == AccessMode::ReadOnlyExclusive ? LOCK_EX : LOCK_SH;
+}
+
+}  // namespace
+
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
-    // Only a log to read is looked for ignoring case: a file to write is the very file
-    // named, so that what is written never lands in another one.
-    const std::string resolved = mode == AccessMode::ReadOnlyExclusive
-                                     ? posix::ResolveIgnoringCase(path)
-                                     : Cp1252ToUtf8(path);
+    const std::string resolved = SystemName(path, mode);
     // Non-blocking only while opening, so that a pipe's name cannot hang the program.
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    flags |= mode == AccessMode::ReadOnlyExclusive ? O_RDONLY : (O_WRONLY | O_APPEND);
+    flags |= mode == AccessMode::WriteShared ? (O_WRONLY | O_APPEND) : O_RDONLY;
     const int fd = OpenRetrying(resolved.c_str(), flags);
     if (fd < 0) {
         return posix::ErrorFromErrno(errno, resolved);
@@ -180,16 +205,36 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
         return FileError(errno);
     }
     // The sharing rules as locks: the exclusive reader holds the one exclusive lock,
-    // every shared writer a shared one, so neither can open the file while the other
-    // has it, and shared writers do not stop each other. A lock belongs to its open, so
-    // this holds between two opens in this same process too, and it goes away with the
-    // descriptor.
-    const int code = Lock(fd, mode == AccessMode::ReadOnlyExclusive ? LOCK_EX : LOCK_SH);
+    // every shared writer and shared reader a shared one, so none of them can open the
+    // file while the exclusive reader has it, nor it while they do, and they do not stop
+    // each other. A lock belongs to its open, so this holds between two opens in this
+    // same process too, and it goes away with the descriptor.
+    const int code = Lock(fd, LockKind(mode));
     if (code != error::None) {
         return code;
     }
     file = std::move(opened);
     return error::None;
+}
+
+bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
+    // An open of its own that asks for the lock the mode takes: refused only while
+    // another open holds one that conflicts with it.
+    const std::string resolved = SystemName(path, mode);
+    int fd = OpenRetrying(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        fd = OpenRetrying(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (fd < 0) {
+        return false;
+    }
+    int rc = -1;
+    do {
+        rc = ::flock(fd, LockKind(mode) | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 bool ExistingFileFound(std::string_view path) {
@@ -200,7 +245,7 @@ bool ExistingFileFound(std::string_view path) {
 int CreateEmptyFile(std::string_view path) {
     // Exactly the name given: another file whose name differs only in case is not this
     // one, and must neither be emptied nor written.
-    const std::string resolved = Cp1252ToUtf8(path);
+    const std::string resolved = posix::SystemNameOf(path);
     const int fd = OpenRetrying(resolved.c_str(),
                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {

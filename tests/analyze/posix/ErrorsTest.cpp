@@ -50,8 +50,8 @@ TEST_F(ErrorsTest, LogsThatCannotBeRead) {
 
 TEST_F(ErrorsTest, ALogLockedByAnotherProgram) {
     const test::LockHolder lock(log);
-    ExpectError({"summary", log}, log + ": Access Denied");
-    ExpectError({"compare", log, log}, log + ": Access Denied");
+    ExpectError({"summary", log}, log + ": Access Denied (locked by another program)");
+    ExpectError({"compare", log, log}, log + ": Access Denied (locked by another program)");
 }
 
 TEST_F(ErrorsTest, ANameTheProgramCannotHold) {
