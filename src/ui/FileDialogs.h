@@ -27,8 +27,9 @@ bool IsWellFormedPath(std::string_view path);
 // The chosen full path of an open-file (save false) or save-file dialog over `owner`, as
 // code page 1252 bytes, without trailing spaces. A file that must exist is found as the
 // program finds a log; the replace question is about exactly the file of that path.
-// Nothing when the user cancels, when the path is longer than LongestPath, or when it
-// holds a character the code page has not.
+// Nothing when the user cancels. A path longer than LongestPath, or one holding a
+// character the code page has not, is refused in the dialog with the reason, and the
+// dialog stays open for another choice.
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request, bool save);
 
 // A log named outside the Open dialog (on the command line, by a drop), checked as the
