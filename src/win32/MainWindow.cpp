@@ -55,7 +55,6 @@ MainWindow::MainWindow(MainState& state, ProgramWide& program)
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, DisplayText(ProductName).c_str(),
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                             400, 300, nullptr, menu_, GetModuleHandleW(nullptr), this);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
     BuildToolbar();
     list_ = std::make_unique<EntryList>(hwnd_, control::EntryList + CommandBase, state_.ViewQueue,
                                         windowFont_, units_);

@@ -56,6 +56,7 @@ class MainWindow : public Window {
     HWND StatusBar() const { return status_; }
     std::wstring StatusZoneText() const;
     bool IsReading() const { return allowClose_ != nullptr; }
+    std::size_t PendingReports() const { return reports_.size(); }
     const DialogUnits& Units() const { return units_; }
 
     // Window
