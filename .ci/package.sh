@@ -2,7 +2,9 @@
 # CI: builds the Debian package, checks its desktop entry, AppStream metadata, manual
 # pages and the package itself with lintian, installs it, starts the installed program
 # under a virtual display as from the desktop's menu (in the home folder), reads the
-# sample log through Start and another file through Open, ends it with Ctrl+X, then
+# sample log through Start and another file through Open, ends it with Ctrl+X; checks
+# that a BOOTLOG.TXT has the boot log's type, opened by default with Quorvane, and that
+# `quorvane FILE` and the desktop entry started by gtk-launch with a file read it; then
 # removes the package and checks that nothing it installed is left.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,7 +25,11 @@ fail() {
 
 echo "-- build"
 bash "$root/scripts/package.sh"
-bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool python3
+# shared-mime-info and desktop-file-utils build the databases the desktop opens files by;
+# xdg-utils asks them as a desktop does (through libfile-mimeinfo-perl's mimetype where
+# no desktop runs), gtk-launch (libgtk-3-bin) starts a desktop entry with a file.
+bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool python3 \
+    shared-mime-info xdg-utils libfile-mimeinfo-perl libgtk-3-bin
 
 debs=("$build"/quorvane_*.deb)
 ((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one quorvane_*.deb in $build"
@@ -34,9 +40,11 @@ echo "Checking $deb (version $version)"
 work="$(mktemp -d)"
 xvfb=""
 viewer=""
+launched=""
 installed=0
 cleanup() {
     if [ -n "$viewer" ]; then kill "$viewer" 2>/dev/null || true; fi
+    if [ -n "$launched" ]; then kill "$launched" 2>/dev/null || true; fi
     if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
     # A failed run does not leave the package on the machine.
     if ((installed)); then "${apt[@]}" remove quorvane >/dev/null 2>&1 || true; fi
@@ -128,9 +136,11 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 display=":$(head -n 1 "$work/display")"
-# Started as from the desktop's menu: in the home folder, with a clean environment.
-(cd "$home" && exec env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
-    DISPLAY="$display" quorvane) &
+# The clean environment of a program started from the desktop, with the virtual display.
+desktop_env=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime"
+    DISPLAY="$display")
+# Started as from the desktop's menu: in the home folder.
+(cd "$home" && exec "${desktop_env[@]}" quorvane) &
 viewer=$!
 xdo() { DISPLAY="$display" timeout 60 xdotool "$@"; }
 # Prints the first visible window whose title matches the pattern, once there is one
@@ -166,17 +176,57 @@ xdo windowfocus --sync "$dialog"
 xdo key --clearmodifiers ctrl+a
 xdo type --delay 20 other.txt
 xdo key --clearmodifiers Return
-other="$(printf '%s' "$home/other.txt" | tr '[:upper:]' '[:lower:]' | sed 's/[]$.*[^+?(){}|\\]/\\&/g')"
-window_titled "^Quorvane \\($other " >/dev/null ||
+# The caption of the main window once it has read the log of that path: its whole path,
+# in lower case, as a pattern for window_titled.
+caption_of() {
+    printf '^Quorvane \\(%s ' "$(printf '%s' "$1" | tr '[:upper:]' '[:lower:]' | sed 's/[]$.*[^+?(){}|\\]/\\&/g')"
+}
+window_titled "$(caption_of "$home/other.txt")" >/dev/null ||
     fail "the Open dialog did not start in the home folder"
-xdo windowfocus --sync "$window"
-xdo key --clearmodifiers ctrl+x
-status=0
-timeout 60 tail --pid="$viewer" -f /dev/null || fail "quorvane did not end on Ctrl+X"
-wait "$viewer" || status=$?
-viewer=""
-[ "$status" -eq 0 ] || fail "quorvane ended with status $status"
-echo "quorvane ended with status 0 on Ctrl+X"
+# Ends the program of that window with Ctrl+X and waits for process `pid`, which must end
+# with status 0 (when it is this script's child; otherwise it must just end).
+end_with_ctrl_x() {
+    local window=$1 pid=$2 status=0
+    xdo windowfocus --sync "$window"
+    xdo key --clearmodifiers ctrl+x
+    timeout 60 tail --pid="$pid" -f /dev/null || fail "quorvane did not end on Ctrl+X"
+    if [ "$pid" = "$viewer" ]; then
+        wait "$viewer" || status=$?
+        viewer=""
+        [ "$status" -eq 0 ] || fail "quorvane ended with status $status"
+    fi
+    echo "quorvane ended on Ctrl+X"
+}
+end_with_ctrl_x "$window" "$viewer"
+
+echo "-- the boot log's file type and its default application"
+mkdir "$home/logs"
+cp "$home/bootlog.txt" "$home/logs/BOOTLOG.TXT"
+type="$("${desktop_env[@]}" xdg-mime query filetype "$home/logs/BOOTLOG.TXT")" ||
+    fail "xdg-mime query filetype"
+echo "BOOTLOG.TXT: $type"
+[ "$type" = text/x-windows-bootlog ] || fail "BOOTLOG.TXT is $type, not text/x-windows-bootlog"
+default="$("${desktop_env[@]}" xdg-mime query default "$type")" || fail "xdg-mime query default"
+echo "default application of $type: $default"
+[ "$default" = "$app_id.desktop" ] || fail "the default application of $type is '$default'"
+
+echo "-- quorvane FILE"
+# Named from another folder: read once the window is open.
+(cd / && exec "${desktop_env[@]}" quorvane "$home/logs/BOOTLOG.TXT") &
+viewer=$!
+window="$(window_titled "$(caption_of "$home/logs/BOOTLOG.TXT")")" ||
+    fail "quorvane FILE did not read FILE"
+end_with_ctrl_x "$window" "$viewer"
+
+echo "-- gtk-launch with a file"
+# The desktop entry started with a file, as a file manager's Open With does.
+(cd / && exec "${desktop_env[@]}" gtk-launch "$app_id" "$home/logs/BOOTLOG.TXT") ||
+    fail "gtk-launch $app_id"
+window="$(window_titled "$(caption_of "$home/logs/BOOTLOG.TXT")")" ||
+    fail "the desktop entry started with a file did not read it"
+launched="$(xdo getwindowpid "$window")" || fail "no process for window $window"
+end_with_ctrl_x "$window" "$launched"
+launched=""
 
 if grep -qx /usr/bin/quorvane-analyze "$work/contents.txt"; then
     echo "-- quorvane-analyze --version"
@@ -194,6 +244,11 @@ installed=0
 if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -qv "not-installed"; then
     fail "dpkg still knows quorvane: $(dpkg-query -W -f='${Status}' quorvane)"
 fi
+# The databases' triggers ran on the removal too: the type is gone with the package.
+type="$("${desktop_env[@]}" xdg-mime query filetype "$home/logs/BOOTLOG.TXT")" ||
+    fail "xdg-mime query filetype after the removal"
+[ "$type" != text/x-windows-bootlog ] || fail "BOOTLOG.TXT still has the boot log's type"
+echo "BOOTLOG.TXT after the removal: $type"
 left=0
 while read -r path; do
     if [ -e "$path" ] && { [ ! -d "$path" ] || grep -qxF "$path" "$work/added.txt"; }; then

@@ -55,6 +55,11 @@ void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts,
                const RecordList<LogEntry>& entries) {
     analyze::WriteBlame(io, facts.Path, entries, 20, false);
 }
+// The summary as --json writes it: the document streamed as it is worked out.
+void SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                     const RecordList<LogEntry>& entries) {
+    analyze::WriteSummary(io, facts.Path, facts, entries, true);
+}
 
 // Times `write(io, facts, entries)` (a command's own work after its read) once per iteration,
 // on the large log read once.
@@ -84,6 +89,12 @@ void BM_AnalyzeSummaryWork(benchmark::State& run) {
     TimeWork(run, SummaryWork);
 }
 BENCHMARK(BM_AnalyzeSummaryWork)->Unit(benchmark::kMillisecond);
+
+// The same for the summary's --json.
+void BM_AnalyzeSummaryJsonWork(benchmark::State& run) {
+    TimeWork(run, SummaryJsonWork);
+}
+BENCHMARK(BM_AnalyzeSummaryJsonWork)->Unit(benchmark::kMillisecond);
 
 // The same for blame.
 void BM_AnalyzeBlameWork(benchmark::State& run) {
@@ -126,6 +137,11 @@ void BM_AnalyzeSummaryPaired(benchmark::State& run) {
     TimePaired(run, "analyze_summary", SummaryWork);
 }
 BENCHMARK(BM_AnalyzeSummaryPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AnalyzeSummaryJsonPaired(benchmark::State& run) {
+    TimePaired(run, "analyze_summary_json", SummaryJsonWork);
+}
+BENCHMARK(BM_AnalyzeSummaryJsonPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_AnalyzeBlamePaired(benchmark::State& run) {
     TimePaired(run, "analyze_blame", BlameWork);

@@ -1,10 +1,10 @@
 # Installation and the Debian package.
 #
-# `cmake --install` puts the program, its desktop entry, icons, AppStream metadata,
-# manual pages and documentation under CMAKE_INSTALL_PREFIX (and DESTDIR) in the
-# GNUInstallDirs layout; `cpack -G DEB` (or the `package` target) makes the .deb from
-# the same rules. Nothing installed refers back to the source or build folder: the
-# program's pictures are compiled into it.
+# `cmake --install` puts the programs, the desktop entry, icons, the boot log's file
+# type, AppStream metadata, manual pages, shell completions and documentation under
+# CMAKE_INSTALL_PREFIX (and DESTDIR) in the GNUInstallDirs layout; `cpack -G DEB` (or
+# the `package` target) makes the .deb from the same rules. Nothing installed refers
+# back to the source or build folder: the program's pictures are compiled into it.
 include(GNUInstallDirs)
 
 set(QUORVANE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvane)
@@ -73,6 +73,11 @@ configure_file(${packaging}/quorvane.desktop.in ${generated}/${QUORVANE_APP_ID}.
 install(FILES ${generated}/${QUORVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The boot log's own file type, which the desktop entry names: shared-mime-info and
+# desktop-file-utils update their databases by their dpkg triggers on these folders, so
+# the package needs no scripts of its own.
+install(FILES ${packaging}/quorvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME quorvane.xml)
 
 # Manual pages, dated with the release's month and year and headed with the version
 # (`man -l <build>/packaging/man/quorvane.1` shows one before it is installed).
@@ -111,6 +116,16 @@ function(quorvane_install_programs)
     if(TARGET quorvane-analyze)
         install(TARGETS quorvane-analyze RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
         string(APPEND binaries "\n    <binary>quorvane-analyze</binary>")
+        # Its shell completions, where bash-completion, Debian's zsh and fish look for a
+        # package's own.
+        set(completions ${packaging}/completions)
+        install(FILES ${completions}/quorvane-analyze.bash
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+                RENAME quorvane-analyze)
+        install(FILES ${completions}/_quorvane-analyze
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+        install(FILES ${completions}/quorvane-analyze.fish
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
     endif()
     set(QUORVANE_PROVIDED_BINARIES "${binaries}")
     configure_file(${packaging}/quorvane.metainfo.xml.in

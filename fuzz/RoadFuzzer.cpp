@@ -2,7 +2,8 @@
 // the read, then for every pair of filter boxes each column sorted twice, a Find Next
 // and a Save As. The read is checked against a plain reading of the line rules, every
 // view step against its plain rule, and the export file against one whole CR LF line
-// per shown entry.
+// per shown entry. The plain reading of the line rules (support/LineRules.h) covers
+// files whose lines end in LF alone too.
 
 #include <algorithm>
 #include <cstddef>
@@ -111,18 +112,21 @@ void CheckedExport(Core& core, const std::string& path) {
 
 // The reader takes the file 64 KiB at a time. Whole lines of filler in front of the
 // input put that boundary in the middle of the input's bytes, wherever its size says,
-// so a line end, tab or Ctrl-Z split by it is read as well.
-void CheckReadAcrossBufferEnd(const test::TempDir& dir, std::string_view bytes) {
+// so a line end, tab or Ctrl-Z split by it is read as well. The filler's lines end in
+// `lineEnd`: with LF alone, the file is one whose line feeds end its lines unless the
+// input brings a CR LF into its first 64 KiB.
+void CheckReadAcrossBufferEnd(const test::TempDir& dir, std::string_view bytes,
+                              std::string_view lineEnd) {
     constexpr std::size_t ReadSize = 64 * 1024;
     constexpr std::size_t FillerLine = 4096;  // few, long lines: the reader skips their ends
     const std::size_t filler = ReadSize - bytes.size() / 2;
-    const std::size_t wholeLines = (filler - 2) / FillerLine;
+    const std::size_t wholeLines = (filler - lineEnd.size()) / FillerLine;
     std::string file;
     file.reserve(filler + bytes.size());
     for (std::size_t i = 0; i < wholeLines; ++i) {
-        file.append(FillerLine - 2, 'x').append("\r\n");
+        file.append(FillerLine - lineEnd.size(), 'x').append(lineEnd);
     }
-    file.append(filler - file.size() - 2, 'y').append("\r\n");
+    file.append(filler - file.size() - lineEnd.size(), 'y').append(lineEnd);
     file.append(bytes);
 
     Core core;
@@ -174,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    CheckReadAcrossBufferEnd(dir, bytes);
+    CheckReadAcrossBufferEnd(dir, bytes, "\r\n");
+    CheckReadAcrossBufferEnd(dir, bytes, "\n");
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvane needs on Debian 12, skipping what is
 # already there. Uses sudo when not run as root. Given package names, installs those
-# instead (the Windows build uses this for its own tools).
+# instead (the Windows build uses this for its own tools). bash-completion, zsh and fish
+# run quorvane-analyze's shell completions in their test.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format locales
     libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
+    bash-completion zsh fish
+    libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
+    fdisk dosfstools mtools qemu-utils
 )
 if (($# > 0)); then
     packages=("$@")

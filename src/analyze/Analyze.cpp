@@ -10,8 +10,10 @@
 
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
+#include "diskimage/ImageFiles.h"
 #include "model/ErrorCodes.h"
 #include "model/Version.h"
+#include "platform/posix/Paths.h"
 
 namespace quorvane::analyze {
 
@@ -32,6 +34,8 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     app.set_version_flag("--version",
                          std::string(ProgramTitle) + " " + std::string(ProductVersion));
     app.require_subcommand(1, 1);
+    // A log may be named inside a disk image: "IMAGE" or "IMAGE:PATH".
+    diskimage::InstallImageFiles();
 
     ExportOptions exportOptions;
     std::vector<std::string> sorts;
@@ -50,8 +54,9 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         ->allow_extra_args(false);
     std::string exportOutput;
     exportCommand
-        ->add_option("-o,--output", exportOutput,
-                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->add_option(
+            "-o,--output", exportOutput,
+            "Write to FILE (replaced as a whole) instead of standard output; - is standard output")
         ->type_name("FILE");
     exportCommand->add_option("LOG", exportOptions.Log, "The boot log")->required()->type_name("");
 
@@ -89,16 +94,25 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     CLI::App* plotCommand =
         app.add_subcommand("plot", "Draw a boot chart as one self-contained SVG file.");
     plotCommand
-        ->add_option("-o,--output", plotOutput,
-                     "Write to FILE (replaced as a whole) instead of standard output")
+        ->add_option(
+            "-o,--output", plotOutput,
+            "Write to FILE (replaced as a whole) instead of standard output; - is standard output")
         ->type_name("FILE");
     plotCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
+
+    CLI::App* logsCommand =
+        app.add_subcommand("logs", "List the boot logs on the drives of a disk image.");
+    logsCommand->add_flag("--json", json, "Write JSON for scripts");
+    logsCommand->add_option("IMAGE", log, "The disk image")->required()->type_name("");
 
     // Set once the commands exist, so that theirs do not repeat the program's.
     app.footer(
         "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "
-        "error.\nRun 'quorvane-analyze COMMAND --help' for a command's options.");
-    for (CLI::App* command : {exportCommand, blameCommand, summaryCommand, plotCommand}) {
+        "error.\nA LOG may be a disk image (its C:\\BOOTLOG.TXT) or a file in one, as "
+        "IMAGE:PATH (win95.vhd:BOOTLOG.PRV, win95.img:D:\\BOOTLOG.TXT).\nRun "
+        "'quorvane-analyze COMMAND --help' for a command's options.");
+    for (CLI::App* command :
+         {exportCommand, blameCommand, summaryCommand, plotCommand, logsCommand}) {
         command->footer("Exit status: 0 on success, 2 on an error.");
     }
     compareCommand->footer(
@@ -109,11 +123,19 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
-            return app.exit(e, out, err);  // --help or --version
+            // --help or --version: what does not reach standard output is no success.
+            const int status = app.exit(e, out, err);
+            out.flush();
+            if (!out) {
+                err << ProgramTitle << ": standard output: " << ErrorMessage(error::AccessDenied)
+                    << '\n';
+                return ExitError;
+            }
+            return status;
         }
         const std::vector<CLI::App*> given = app.get_subcommands();
         const std::string first = argc > 1 ? argv[1] : "";
-        constexpr std::string_view Commands = "(export, blame, summary, compare, plot)";
+        constexpr std::string_view Commands = "(export, blame, summary, compare, plot, logs)";
         if (given.empty() && first.empty()) {
             err << ProgramTitle << ": no command given " << Commands;
         } else if (given.empty() && first[0] != '-') {
@@ -131,6 +153,13 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         err << "\nRun '" << help << " --help' for more information.\n";
         return ExitError;
+    }
+
+    // The logs are named as the file system names files, in its character set; the
+    // commands take names in UTF-8. A name that is not of that set stays as it is, and
+    // is refused as one the program cannot hold.
+    for (std::string* name : {&exportOptions.Log, &log, &oldLog, &newLog}) {
+        *name = platform::posix::SystemNamesToUtf8(*name).value_or(*name);
     }
 
     const Io io{out, err, errIsTerminal ? &err : nullptr, text, regional};
@@ -163,6 +192,9 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         if (plotCommand->parsed()) {
             return RunPlot(io, log, outputOf(plotCommand, plotOutput));
+        }
+        if (logsCommand->parsed()) {
+            return RunLogs(io, log, json);
         }
         return ExitError;
     };

@@ -1,15 +1,20 @@
-// The entry point of quorvane-analyze: the terminal's character set, the regional
-// settings (read once), then the command.
+// The entry point of quorvane-analyze: the terminal's character set (also that of the
+// names of files), the regional settings (read once), then the command.
 #include <unistd.h>
 
 #include <clocale>
 #include <iostream>
 
 #include "analyze/Analyze.h"
+#include "analyze/OutputFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Regional.h"
 
 int main(int argc, char** argv) {
+    quorvane::analyze::InstallSignalCleanup();
     std::setlocale(LC_CTYPE, "");
+    // Names typed in the terminal are in its character set, as the files' names are.
+    quorvane::platform::UseLocaleFileNames();
     const quorvane::analyze::TerminalText text(quorvane::analyze::TerminalText::LocaleCodeset());
     const quorvane::RegionalSettings regional = quorvane::platform::ReadRegionalSettings();
     const int status = quorvane::analyze::RunAnalyze(argc, argv, std::cout, std::cerr,

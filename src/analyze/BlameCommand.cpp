@@ -1,4 +1,5 @@
 #include "analyze/Commands.h"
+#include "analyze/JsonWriter.h"
 #include "analyze/Steps.h"
 
 namespace quorvane::analyze {
@@ -13,13 +14,13 @@ int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>&
                std::size_t count, bool json, std::size_t threads) {
     const std::vector<Step> steps = Slowest(entries, count, threads);
     if (json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const Step& step : steps) {
-            list.push_back(StepJson(step));
-        }
-        const nlohmann::ordered_json result = {{"log", log}, {"steps", list}};
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-               << '\n';
+        JsonWriter out(io.Out);
+        out.BeginObject();
+        out.Key("log").String(log);
+        out.Key("steps");
+        WriteSteps(out, steps);
+        out.EndObject();
+        out.Finish();
         return ExitSame;
     }
     for (const Step& step : steps) {

@@ -23,7 +23,6 @@ constexpr double AxisWidth = 1000.0;
 constexpr std::int64_t MinimumWidth = 640;  // room for the title and the legend
 constexpr double MostPixelsPerSecond = 100.0;
 constexpr std::size_t FlushSize = 1 << 20;
-constexpr std::int64_t HundredthsPerDay = 8'640'000;
 
 // A coordinate with one decimal, "12.5"; written by hand because a chart of a million
 // bars writes millions of them.
@@ -123,11 +122,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     const Span span = SpanOf(log);
     const std::int64_t origin = span.First.has_value() ? span.First->Time : 0;
     const auto offsetOf = [origin](const EntryView& entry) {
-        std::int64_t offset = entry.Time - origin;
-        if (offset < 0) {
-            offset += HundredthsPerDay;
-        }
-        return static_cast<double>(offset) / 100.0;
+        return static_cast<double>(HundredthsBetween(origin, entry.Time)) / 100.0;
     };
 
     // The extent: the latest end of a bar, the longest text and the number of bars.
@@ -135,7 +130,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
     double lastEnd = 0.0;
     std::size_t longestText = 0;
     WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
-        if (entry.Time == 0) {
+        if (!IsStep(entry)) {
             return;
         }
         ++bars;
@@ -214,7 +209,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
 
     std::int64_t row = 0;
     WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
-        if (entry.Time == 0) {
+        if (!IsStep(entry)) {
             return;
         }
         const double start = offsetOf(entry);

@@ -4,10 +4,10 @@
 
 #include "analyze/Alignment.h"
 #include "analyze/Commands.h"
+#include "analyze/JsonWriter.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
-#include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
 
@@ -70,7 +70,7 @@ std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
     for (const Alignment::Pair& pair : alignment.Matched) {
         const EntryView before = EntryAt(oldLog, pair.OldRow);
         const EntryView after = EntryAt(newLog, pair.NewRow);
-        if (before.Time == 0 || after.Time == 0 || before.Duration == after.Duration) {
+        if (!IsStep(before) || !IsStep(after) || before.Duration == after.Duration) {
             continue;
         }
         changes.push_back({{pair.OldRow, before},
@@ -92,14 +92,6 @@ std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
 
 std::string Signed(const std::string& text) {
     return text.starts_with('-') ? text : "+" + text;
-}
-
-nlohmann::ordered_json StepList(const std::vector<Step>& steps) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const Step& step : steps) {
-        list.push_back(StepJson(step));
-    }
-    return list;
 }
 
 void PrintSteps(const Io& io, const std::string& heading, const std::vector<Step>& steps) {
@@ -132,44 +124,50 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
     const bool same = onlyOld.empty() && onlyNew.empty();
 
     if (json) {
-        nlohmann::ordered_json changeList = nlohmann::ordered_json::array();
-        for (const Change& change : changes) {
-            changeList.push_back({
-                {"event", Cp1252ToUtf8(EventText(*change.New.Entry))},
-                {"old_row", change.Old.Row},
-                {"new_row", change.New.Row},
-                {"old_duration",
-                 static_cast<double>(change.Old.Entry->Duration.TenThousandths()) / 10000.0},
-                {"new_duration",
-                 static_cast<double>(change.New.Entry->Duration.TenThousandths()) / 10000.0},
-                {"change", static_cast<double>(change.TenThousandths) / 10000.0},
-            });
-        }
-        const nlohmann::ordered_json result = {
-            {"old", oldLog},
-            {"new", newLog},
-            {"same_steps", same},
-            {"only_in_old", StepList(onlyOld)},
-            {"only_in_new", StepList(onlyNew)},
-            {"new_failures", StepList(newFailures)},
-            {"duration_changes", changeList},
-            {"span",
-             {{"old", static_cast<double>(oldSpan) / 100.0},
-              {"new", static_cast<double>(newSpan) / 100.0},
-              {"change", static_cast<double>(newSpan - oldSpan) / 100.0}}},
+        const auto seconds = [](std::int64_t tenThousandths) {
+            return static_cast<double>(tenThousandths) / 10000.0;
         };
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-               << '\n';
+        JsonWriter out(io.Out);
+        out.BeginObject();
+        out.Key("old").String(oldLog);
+        out.Key("new").String(newLog);
+        out.Key("same_steps").Boolean(same);
+        out.Key("only_in_old");
+        WriteSteps(out, onlyOld);
+        out.Key("only_in_new");
+        WriteSteps(out, onlyNew);
+        out.Key("new_failures");
+        WriteSteps(out, newFailures);
+        out.Key("duration_changes").BeginArray();
+        for (const Change& change : changes) {
+            out.BeginObject();
+            out.Key("event").String(Cp1252ToUtf8(EventText(*change.New.Entry)));
+            out.Key("old_row").Integer(change.Old.Row);
+            out.Key("new_row").Integer(change.New.Row);
+            out.Key("old_duration").Number(seconds(change.Old.Entry->Duration.TenThousandths()));
+            out.Key("new_duration").Number(seconds(change.New.Entry->Duration.TenThousandths()));
+            out.Key("change").Number(seconds(change.TenThousandths));
+            out.EndObject();
+        }
+        out.EndArray();
+        out.Key("span").BeginObject();
+        out.Key("old").Number(static_cast<double>(oldSpan) / 100.0);
+        out.Key("new").Number(static_cast<double>(newSpan) / 100.0);
+        out.Key("change").Number(static_cast<double>(newSpan - oldSpan) / 100.0);
+        out.EndObject();
+        out.EndObject();
+        out.Finish();
         return same ? ExitSame : ExitDifferent;
     }
 
-    PrintSteps(io, "Only in " + io.Text.FromUtf8(SafeUtf8(oldLog)), onlyOld);
-    PrintSteps(io, "Only in " + io.Text.FromUtf8(SafeUtf8(newLog)), onlyNew);
+    // The sides by the names the usage gives them: the two logs may have one name.
+    PrintSteps(io, "Only in OLD", onlyOld);
+    PrintSteps(io, "Only in NEW", onlyNew);
     PrintSteps(io, "New failures", newFailures);
     io.Out << "Duration changes (" << changes.size() << "), largest first:\n";
     for (const Change& change : changes) {
         io.Out << "  " << Signed(TenThousandthsText(change.TenThousandths, 2)) << " s  "
-               << FormatDuration(change.Old.Entry->Duration, 2, Zero::AsDigits) << " -> "
+               << DurationText(change.Old.Entry->Duration) << " -> "
                << StepLine(*change.New.Entry, io.Text) << '\n';
     }
     io.Out << "Span: " << HundredthsText(oldSpan) << " s -> " << HundredthsText(newSpan) << " s ("

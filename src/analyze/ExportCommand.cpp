@@ -35,14 +35,27 @@ int RunExport(const Io& io, const ExportOptions& options) {
         throw CommandError(options.Log, stopped.Message);
     }
 
-    OutputFile output(options.Output);
-    session.window.SaveAnswer = output.WriteName();
-    try {
-        SaveAsText(ctx);
-    } catch (const StoppedByError& stopped) {
-        throw CommandError(output.Subject(), stopped.Message);
+    // The window keeps Save As disabled for a log without entries: there is nothing to
+    // write, and an output file named stays as it is.
+    if (session.state.LogQueue.Count() == 0) {
+        throw CommandError(options.Log, "No entries to export");
     }
-    output.Commit(io.Out);
+
+    OutputFile output(options.Output, io.Out);
+    if (output.Streams()) {
+        // Standard output or an open descriptor: the lines as Save As writes them, as
+        // they are made.
+        WriteShownLines(session.state.ViewQueue,
+                        [&output](std::string_view lines) { output.Write(lines); });
+    } else {
+        session.window.SaveAnswer = output.WriteName();
+        try {
+            SaveAsText(ctx);
+        } catch (const StoppedByError& stopped) {
+            throw CommandError(output.Subject(), stopped.Message);
+        }
+    }
+    output.Commit();
     return ExitSame;
 }
 

@@ -1,10 +1,16 @@
 #include "analyze/LoadLog.h"
 
 #include "analyze/CommandError.h"
+#include "analyze/StreamedLog.h"
 #include "bootlog/ListDirectory.h"
 #include "bootlog/ReadLog.h"
+#include "diskimage/ImageFiles.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
+#include "platform/FileSystem.h"
+#include "platform/posix/Paths.h"
 #include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
@@ -14,6 +20,26 @@ namespace {
 constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::int32_t QuietReadTime = 50;  // hundredths of a second before a bar appears
 constexpr std::string_view InvalidCaption = "Invalid file?";
+// Logs are read sharing them with other readers, so that many runs may read one log.
+constexpr AccessMode LogAccess = AccessMode::ReadShared;
+constexpr std::string_view LockedNote = " (locked by another program)";
+constexpr std::string_view ChangedMessage = "File changed while it was read";
+constexpr std::string_view StandardInput = "-";  // the log's name for standard input
+constexpr std::string_view StandardInputFile = "/dev/stdin";
+
+// The failure `message` of a log that could not be opened or read, saying so where it
+// is another program's lock on the log that keeps it out, and what is wrong with a
+// damaged disk image the log was to come from.
+std::string OpenFailure(const ProgramWide& program, std::string message) {
+    if (std::string image = diskimage::LastImageFailure(); !image.empty()) {
+        return image;
+    }
+    if (message == ErrorMessage(error::AccessDenied) &&
+        platform::HeldByAnotherOpen(program.LogFileName.Trimmed(), LogAccess)) {
+        message += LockedNote;
+    }
+    return message;
+}
 
 }  // namespace
 
@@ -32,17 +58,32 @@ std::string ProgramName(const std::string& path) {
 LogFacts LoadLog(Session& session, const std::string& path) {
     MainState& state = session.state;
     ProgramWide& program = session.program;
-    program.LogFileName.Assign(ProgramName(path));
+    const std::string name = ProgramName(path);
+    // The name as the system has it: the file actually read, in whatever case it is.
+    const std::string systemPath = platform::posix::ResolveIgnoringCase(name);
+    // A stream is read from memory, where it is taken whole first; standard input that
+    // is a file is read as that file.
+    const std::unique_ptr<StreamedLog> stream = StreamedLog::Take(path, systemPath);
+    if (stream) {
+        program.LogFileName.Assign(stream->Name());
+    } else {
+        program.LogFileName.Assign(path == StandardInput ? std::string(StandardInputFile) : name);
+    }
 
     // The check the viewer makes before reading (CheckLogFile), keeping the reason a
     // log cannot be opened: the viewer treats every such log as missing.
     LogFacts facts;
     facts.Path = path;
+    facts.Name = path == StandardInput ? name : platform::posix::ProgramNameOf(systemPath);
+    // A log inside a disk image is named as the viewer's caption names it.
+    if (std::string shown = platform::ProvidedShownName(name); !shown.empty()) {
+        facts.Name = std::move(shown);
+    }
     {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-        log.Open(AccessMode::ReadOnlyExclusive);
+        log.Open(LogAccess);
         if (program.LastError.IsSet()) {
-            throw CommandError(path, program.LastError.Message());
+            throw CommandError(path, OpenFailure(program, program.LastError.Message()));
         }
         facts.Size = log.ByteCount();
         log.Close();
@@ -50,9 +91,11 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     if (facts.Size == 0) {
         throw CommandError(path, "File is empty");
     }
-    const std::string_view name = program.LogFileName.Trimmed();
-    facts.Name = LowerAscii(name);
-    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    // A stream has no date of its own.
+    if (!stream) {
+        ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                      attrib::ReadOnly | attrib::Hidden | attrib::System);
+    }
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));
         facts.Date = FormatShortDate(file.Date, program.RegionalSettings);
@@ -61,14 +104,20 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     state.DirQueue.Clear();
 
     state.LogFileSize = facts.Size;
+    state.LogAccess = LogAccess;
     // A read too short to notice draws no bar: the first progress point comes later.
     state.ProgressMark = TimeValue(session.clock.TimeOfDay().Value() + QuietReadTime);
     try {
         ReadLog(session.ctx);
     } catch (const StoppedByError& stopped) {
-        throw CommandError(path, stopped.Message);
+        throw CommandError(path, OpenFailure(program, stopped.Message));
     }
     session.window.EndProgress();
+    // What was read may be half of one state of the file and half of another, or not
+    // the file whose size and date were taken: no result is better than a wrong one.
+    if (state.LogChanged) {
+        throw CommandError(path, std::string(ChangedMessage));
+    }
     for (const ConsoleWindow::Notice& notice : session.window.Notices) {
         facts.Invalid = facts.Invalid || notice.Caption == InvalidCaption;
     }

@@ -30,7 +30,9 @@ struct Session {
 // What the viewer's caption shows of a log, and its size.
 struct LogFacts {
     std::string Path;  // as the user gave it (UTF-8)
-    std::string Name;  // as the caption shows it: code page 1252, lower case
+    // The path of the file read, in the case its name has on disk (code page 1252); "-"
+    // for standard input.
+    std::string Name;
     std::int64_t Size = 0;
     std::string Date;      // the user's short date form; empty when the lookup found nothing
     std::string Time;      // the user's short time form
@@ -42,9 +44,10 @@ struct LogFacts {
 // longer than the program's names (128 bytes).
 std::string ProgramName(const std::string& path);
 
-// Reads the log at `path` into session.state.LogQueue with the viewer's ReadLog. A log
-// that cannot be opened, a directory, and an empty log throw CommandError with the
-// program's own message for the failure.
+// Reads the log at `path` into session.state.LogQueue with the viewer's ReadLog; "-"
+// reads standard input. A pipe, FIFO or terminal is read to its end first (StreamedLog).
+// A log that cannot be opened, a directory, an empty log and a log that changed while
+// it was read throw CommandError with the program's own message for the failure.
 LogFacts LoadLog(Session& session, const std::string& path);
 
 }  // namespace quorvane::analyze

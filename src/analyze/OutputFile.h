@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,39 +12,83 @@
 
 namespace quorvane::analyze {
 
-// Where a command's output goes: a file named with -o, written completely or not at
-// all, or standard output.
+class FileWriter;
+
+// Where a command's output goes: standard output, or the file named with -o, written
+// completely or not at all.
 //
-// With a target, the output is written to a new temporary file beside it, which
-// Commit moves over the target in one step (an existing file is replaced, never
-// appended to, and keeps its permissions); a target that is neither a regular file
-// nor missing (a device, a pipe) is written in place. Without one, the temporary file
-// is in the system's temporary folder and Commit copies it to standard output. The
-// temporary file is removed whatever happens.
+// - No name, or "-": standard output, written as the output is made.
+// - A name of one of the program's open descriptors (/dev/stdout, /dev/stderr,
+//   /dev/fd/N, /proc/self/fd/N): that descriptor, written where it stands (a file
+//   opened for appending is appended to).
+// - A device, a pipe or another process's descriptor: written in place through the
+//   file routines.
+// - Otherwise the file of exactly the name given (a symbolic link leads to the file it
+//   names). The output goes to a new file beside it, readable by its owner only, which
+//   Commit makes the file's contents. The same open as the window's Save As makes comes
+//   first: a file the user may not write, or one that another program holds for
+//   exclusive reading, is refused and stays as it was. The new file replaces the old
+//   one in one step, with the old one's permissions, owner and group; where that would
+//   lose something (a file of several hard links, an owner or group the user cannot
+//   give the new file, a folder the user may not add to) the finished output is copied
+//   into the old file instead, the temporary file then being in the system's temporary
+//   folder when it cannot be beside it. The temporary file is removed whatever
+//   happens, also when the program is ended by a signal (InstallSignalCleanup).
 class OutputFile {
   public:
-    // Throws CommandError(Subject(), message) when no temporary file can be made.
-    explicit OutputFile(std::optional<std::string> target);
+    // `out` is standard output. Throws CommandError(Subject(), message) when the target
+    // cannot be written.
+    OutputFile(const std::optional<std::string>& target, std::ostream& out);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // The name the core's file routines write to, in code page 1252.
-    const std::string& WriteName() const { return writeName_; }
     // What error messages name: the target as given, or "standard output".
     const std::string& Subject() const { return subject_; }
+    // True when the output is an open stream written with Write alone; false when the
+    // core's file routines may write it under WriteName().
+    bool Streams() const { return stream_ != nullptr || descriptor_ >= 0; }
+    // The name the core's file routines write to, in code page 1252 (not Streams()).
+    const std::string& WriteName() const { return writeName_; }
 
-    // Makes the written output the target's contents, or copies it to `out`. Throws
-    // CommandError on failure, leaving the target as it was.
-    void Commit(std::ostream& out);
+    // Writes bytes to the output, in every case. Throws CommandError on failure.
+    void Write(std::string_view bytes);
+    // Makes the written output the target's contents. Throws CommandError on failure,
+    // leaving a replaced target as it was.
+    void Commit();
 
   private:
-    std::optional<std::string> target_;
+    void UseDescriptor(int fd);
+    // 0, or the errno of the failure.
+    int OpenTemporaryFile(const std::string& folder);
+    void MakeTemporaryFile();
+    void FlushDescriptor();
+    void Replace();
+    void CopyIntoTarget();
+    void RemoveTemporaryFile();
+
+    std::ostream* stream_ = nullptr;
+    int descriptor_ = -1;  // an open descriptor written directly, not ours to close
+    std::string buffer_;   // for descriptor_
     std::string subject_;
-    std::string finalPath_;  // UTF-8: where the output goes on Commit
-    std::string tempPath_;   // UTF-8; empty when writing in place
     std::string writeName_;
+    std::unique_ptr<FileWriter> writer_;  // Write's writer under WriteName(), once used
+    // A replaced target: the file itself (UTF-8, symbolic links followed), the open that
+    // holds it as the window's Save As would until Commit, and what it was.
+    std::string finalPath_;
+    platform::NativeFile held_;
+    std::optional<struct stat> existing_;
+    int folder_ = -1;     // the target's folder
+    int temporary_ = -1;  // the temporary file in it, named temporaryName_
+    std::string temporaryName_;
+    std::string temporaryPath_;  // UTF-8
+    bool copyInto_ = false;      // the temporary file is not beside the target
 };
+
+// Makes the program's ending by a signal remove a temporary output file first (Ctrl-C,
+// SIGTERM, SIGHUP, SIGQUIT), and makes a closed pipe or a file size limit a failed
+// write rather than the program's end (SIGPIPE and SIGXFSZ ignored). For main.
+void InstallSignalCleanup();
 
 // Writes bytes to a file through the core's file layer, buffered; failures throw
 // CommandError(subject, the program's message for the code), a failed write being

@@ -17,11 +17,9 @@ int RunPlot(const Io& io, const std::string& log, const std::optional<std::strin
     }
     title += " (span " + HundredthsText(SpanOf(entries).Hundredths) + " s)";
 
-    OutputFile file(output);
-    FileWriter writer(file.WriteName(), file.Subject());
-    WriteChart(entries, title, [&writer](std::string_view piece) { writer.Write(piece); });
-    writer.Finish();
-    file.Commit(io.Out);
+    OutputFile file(output, io.Out);
+    WriteChart(entries, title, [&file](std::string_view piece) { file.Write(piece); });
+    file.Commit();
     return ExitSame;
 }
 

@@ -11,7 +11,6 @@ namespace quorvane::analyze {
 
 namespace {
 
-constexpr std::int64_t HundredthsPerDay = TimeValue::PerDay;
 constexpr std::size_t FewSteps = 256;  // kept by insertion; more by sorting them all
 
 std::string Trimmed(const std::string& text) {
@@ -51,7 +50,7 @@ std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t fi
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
         WalkRows(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
-            if (entry.Time != 0) {
+            if (IsStep(entry)) {
                 slowest.Offer(row, entry);
             }
         });
@@ -66,7 +65,7 @@ std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t fi
     std::vector<Key> keys;
     keys.reserve(static_cast<std::size_t>(end - first));
     WalkRows(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
-        if (entry.Time != 0) {
+        if (IsStep(entry)) {
             keys.push_back({entry.Duration, row});
         }
     });
@@ -126,10 +125,7 @@ Span SpanRows::Finish(const RecordList<LogEntry>& log) const {
     if (first_ != 0) {
         span.First = log.At(RowNumber(first_));
         span.Last = log.At(RowNumber(last_));
-        span.Hundredths = span.Last->Time - span.First->Time;
-        if (span.Hundredths < 0) {
-            span.Hundredths += HundredthsPerDay;
-        }
+        span.Hundredths = HundredthsBetween(span.First->Time, span.Last->Time);
     }
     return span;
 }
@@ -165,8 +161,16 @@ std::string TimeOfDayText(const EntryView& entry) {
     return entry.Time == 0 ? std::string() : Trimmed(FormatTimeOfDay(entry.Time, Zero::AsDigits));
 }
 
+std::string DurationText(Duration duration) {
+    std::string text = TenThousandthsText(duration.TenThousandths(), 2);
+    if (text.size() < DurationWidth) {
+        text.insert(0, DurationWidth - text.size(), ' ');
+    }
+    return text;
+}
+
 std::string StepLine(const EntryView& entry, const TerminalText& text) {
-    std::string line = FormatDuration(entry.Duration, 2, Zero::AsDigits);
+    std::string line = DurationText(entry.Duration);
     line += ' ';
     line += FormatTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits);
     line += ' ';
@@ -213,15 +217,23 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
     out.Advance(size);
 }
 
-nlohmann::ordered_json StepJson(const Step& step) {
+void WriteStep(JsonWriter& json, const Step& step) {
     const EntryView& entry = *step.Entry;
-    return {
-        {"row", step.Row},
-        {"time", TimeOfDayText(entry)},
-        {"time_hundredths", entry.Time},
-        {"duration", static_cast<double>(entry.Duration.TenThousandths()) / 10000.0},
-        {"event", Cp1252ToUtf8(EventText(entry))},
-    };
+    json.BeginObject();
+    json.Key("row").Integer(step.Row);
+    json.Key("time").String(TimeOfDayText(entry));
+    json.Key("time_hundredths").Integer(entry.Time);
+    json.Key("duration").Number(static_cast<double>(entry.Duration.TenThousandths()) / 10000.0);
+    json.Key("event").String(Cp1252ToUtf8(EventText(entry)));
+    json.EndObject();
+}
+
+void WriteSteps(JsonWriter& json, const std::vector<Step>& steps) {
+    json.BeginArray();
+    for (const Step& step : steps) {
+        WriteStep(json, step);
+    }
+    json.EndArray();
 }
 
 }  // namespace quorvane::analyze

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "analyze/JsonWriter.h"
 #include "analyze/SplitWalk.h"
 #include "analyze/TerminalText.h"
 #include "analyze/TextBlocks.h"
+#include "bootlog/HexToTicks.h"
 #include "model/EntryStore.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
@@ -30,11 +30,30 @@ inline std::string_view EventText(const EntryView& entry) {
     return entry.Event.Trimmed();
 }
 
-// True for a line without a tick stamp of its own: before the first stamp (no time),
-// or one the reader gave the previous time and marked "(time estimated)".
-inline constexpr std::string_view EstimatedMark = "(time estimated)";
+// True for a line without a valid tick stamp of its own, as the reader found it: one
+// before the first stamp (no time), or one given the previous timed line's time.
 inline bool IsUntimed(const EntryView& entry) {
-    return entry.Time == 0 || EventText(entry).ends_with(EstimatedMark);
+    return !entry.Timed;
+}
+
+// True for an entry that is a step of the boot: one from the first timed line on, which
+// has a time of day. The entries before it have none, and the duration the last of
+// them gets counts from midnight, not from anything the boot did.
+inline bool IsStep(const EntryView& entry) {
+    return entry.Time != 0;
+}
+
+// The time from the time of day `from` to the later time of day `to`, both of timed
+// lines of one boot, in hundredths of a second; never negative. The tick count the
+// stamps come from (the PC's timer count of the day) starts again at 0 at midnight,
+// after TicksPerDay ticks: a `to` below `from` lies that many ticks later, LogDay as
+// times of day (or a multiple of it, for stamps beyond a day's count).
+inline constexpr std::int64_t TicksPerDay = 0x1800B0;
+inline constexpr std::int64_t LogDay =
+    TicksPerDay * TickHundredthsNumerator / TickHundredthsDenominator;
+inline std::int64_t HundredthsBetween(std::int64_t from, std::int64_t to) {
+    const std::int64_t difference = to - from;
+    return difference >= 0 ? difference : (difference % LogDay + LogDay) % LogDay;
 }
 
 // Calls visit(row, entry) for the entries of rows [first, end) of `log` (1-based, within
@@ -56,10 +75,10 @@ void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
     WalkRows(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
 }
 
-// The `count` entries with the longest durations among those with a time of day,
-// longest first, entries of equal duration in log order. A large log is walked on
-// `threads` threads (SplitWalk.h; WalkThreads chooses for AnyThreads), with the same
-// result as on one.
+// The `count` steps (IsStep) with the longest durations, longest first (a negative
+// duration after every positive one), steps of equal duration in log order. A large
+// log is walked on `threads` threads (SplitWalk.h; WalkThreads chooses for
+// AnyThreads), with the same result as on one.
 std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count,
                           std::size_t threads = AnyThreads);
 
@@ -89,8 +108,8 @@ class SlowestSteps {
     Duration shortest_;        // the duration of steps_.back() once count_ are kept
 };
 
-// The first and last timed lines and the time between them. A boot that runs past
-// midnight (the tick count starts again at 0) still has a positive span.
+// The first and last timed lines and the time between them (HundredthsBetween): a
+// boot that runs past midnight still has a positive span.
 struct Span {
     std::optional<EntryView> First;  // null when no line is timed
     std::optional<EntryView> Last;
@@ -130,7 +149,13 @@ std::string TenThousandthsText(std::int64_t tenThousandths, int decimals);
 // for an entry without a time.
 std::string TimeOfDayText(const EntryView& entry);
 
-// "duration time event", the first two aligned as in the export.
+// A duration in seconds with two decimals and its sign, right-aligned in the export's
+// seven characters (wider only for -1000 s and beyond, or 10000 s and more, which the
+// export shows as "#"): "   1.50", " -13.33".
+std::string DurationText(Duration duration);
+
+// "duration time event", the first two aligned as in the export, the duration with its
+// sign.
 std::string StepLine(const EntryView& entry, const TerminalText& text);
 // "  time event" and a line feed, appended to `out`: the time as in the export, blank
 // for an entry without one.
@@ -139,6 +164,8 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
 
 // {"row", "time", "time_hundredths", "duration", "event"} for scripts: the duration in
 // seconds, the event text exact (UTF-8).
-nlohmann::ordered_json StepJson(const Step& step);
+void WriteStep(JsonWriter& json, const Step& step);
+// An array of such steps.
+void WriteSteps(JsonWriter& json, const std::vector<Step>& steps);
 
 }  // namespace quorvane::analyze

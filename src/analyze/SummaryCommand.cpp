@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analyze/Commands.h"
+#include "analyze/JsonWriter.h"
 #include "analyze/SplitWalk.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
@@ -25,8 +26,7 @@ struct Counts {
     std::size_t FailureCount = 0;
     SpanRows Span;
     SlowestSteps Slowest{SlowestShown};
-    std::vector<Step> Failures;  // for --json
-    TextBlocks FailureLines;     // for the text: the lines as shown
+    TextBlocks FailureLines;  // for the text: the lines as shown
 
     // Takes in what the walk over the rows that follow this one's found.
     void Append(Counts&& later) {
@@ -38,7 +38,6 @@ struct Counts {
         for (const Step& step : later.Slowest.Steps()) {
             Slowest.Offer(step);
         }
-        Failures.insert(Failures.end(), later.Failures.begin(), later.Failures.end());
         FailureLines.Append(std::move(later.FailureLines));
     }
 };
@@ -55,19 +54,18 @@ void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t
         const bool untimedEntry = IsUntimed(entry);
         untimed += untimedEntry ? 1 : 0;
         span.Offer(row, untimedEntry);
-        if (PassesDelayTest(entry)) {
-            ++slowSteps;
-            slowTenThousandths += entry.Duration.TenThousandths();
-        }
         if (PassesFailureTest(entry)) {
             ++failures;
             if (text != nullptr) {
                 AppendTimedLine(counts.FailureLines, entry, *text);
-            } else {
-                counts.Failures.push_back({row, entry});
             }
         }
-        if (entry.Time != 0) {
+        // The slow steps are among the steps that "Slowest steps" and blame list.
+        if (IsStep(entry)) {
+            if (PassesDelayTest(entry)) {
+                ++slowSteps;
+                slowTenThousandths += entry.Duration.TenThousandths();
+            }
             counts.Slowest.Offer(row, entry);
         }
     });
@@ -81,7 +79,8 @@ void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t
 // Everything the summary shows, in one walk over the stored entries: a walk per figure
 // would read the whole log from memory again each time. For the text, each failure
 // line is written while the walk has its entry in the cache (a later walk over the
-// failures alone would wait for memory at every one); `text` is null for --json. A
+// failures alone would wait for memory at every one); `text` is null for --json, which
+// writes the failures as it walks them once more (WriteJson). A
 // large log is walked in parts on `threads` threads, whose counts are merged in log
 // order: the same result as one walk. A terminal whose character set is not UTF-8 is
 // written through one converter, which only one thread may use: then one walks.
@@ -124,36 +123,39 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
     const std::vector<Step>& slowest = counts.Slowest.Steps();
 
     if (json) {
-        nlohmann::ordered_json failureList = nlohmann::ordered_json::array();
-        for (const Step& step : counts.Failures) {
-            failureList.push_back(StepJson(step));
-        }
-        nlohmann::ordered_json slowestList = nlohmann::ordered_json::array();
-        for (const Step& step : slowest) {
-            slowestList.push_back(StepJson(step));
-        }
-        const nlohmann::ordered_json result = {
-            {"log", log},
-            {"file",
-             {{"name", Cp1252ToUtf8(facts.Name)},
-              {"size", facts.Size},
-              {"date", facts.Date},
-              {"time", facts.Time}}},
-            {"valid", !facts.Invalid},
-            {"entries", entries.Count()},
-            {"timed", timed},
-            {"untimed", counts.Untimed},
-            {"first_time", span.First.has_value() ? TimeOfDayText(*span.First) : ""},
-            {"last_time", span.Last.has_value() ? TimeOfDayText(*span.Last) : ""},
-            {"span", static_cast<double>(span.Hundredths) / 100.0},
-            {"slow_steps",
-             {{"count", counts.SlowSteps},
-              {"total", static_cast<double>(counts.SlowTenThousandths) / 10000.0}}},
-            {"failures", failureList},
-            {"slowest", slowestList},
-        };
-        io.Out << result.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-               << '\n';
+        JsonWriter out(io.Out);
+        out.BeginObject();
+        out.Key("log").String(log);
+        out.Key("file").BeginObject();
+        out.Key("name").String(Cp1252ToUtf8(facts.Name));
+        out.Key("size").Integer(facts.Size);
+        out.Key("date").String(facts.Date);
+        out.Key("time").String(facts.Time);
+        out.EndObject();
+        out.Key("valid").Boolean(!facts.Invalid);
+        out.Key("entries").Integer(static_cast<std::int64_t>(entries.Count()));
+        out.Key("timed").Integer(timed);
+        out.Key("untimed").Integer(counts.Untimed);
+        out.Key("first_time").String(span.First.has_value() ? TimeOfDayText(*span.First) : "");
+        out.Key("last_time").String(span.Last.has_value() ? TimeOfDayText(*span.Last) : "");
+        out.Key("span").Number(static_cast<double>(span.Hundredths) / 100.0);
+        out.Key("slow_steps").BeginObject();
+        out.Key("count").Integer(counts.SlowSteps);
+        out.Key("total").Number(static_cast<double>(counts.SlowTenThousandths) / 10000.0);
+        out.EndObject();
+        // Every failure, written as it is found: a log of a million of them is never
+        // held as a list.
+        out.Key("failures").BeginArray();
+        WalkEntries(entries, [&out](std::int64_t row, const EntryView& entry) {
+            if (PassesFailureTest(entry)) {
+                WriteStep(out, {row, entry});
+            }
+        });
+        out.EndArray();
+        out.Key("slowest");
+        WriteSteps(out, slowest);
+        out.EndObject();
+        out.Finish();
         return ExitSame;
     }
 

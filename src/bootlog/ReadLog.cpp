@@ -242,7 +242,8 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
                                                     std::min(TickFieldLength, line.size() - 1)));
         }
         std::int32_t tickDelta = 0;
-        if (lineTicks != 0) {
+        const bool timed = lineTicks != 0;  // a valid stamp of its own
+        if (timed) {
             timedLineSeen = true;
             // The difference wraps around in 32 bits, without signed overflow.
             tickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
@@ -281,9 +282,9 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         // Most lines end in no space at all.
         const std::string_view text =
             line.empty() || line.back() != ' ' ? line : TrimTrailingSpaces(line);
-        const int appended =
-            bracketed ? queue.AppendText(time, SuffixFrom(text, EventStart), std::string_view())
-                      : queue.AppendText(time, text, TimeEstimated);
+        const int appended = bracketed ? queue.AppendText(time, timed, SuffixFrom(text, EventStart),
+                                                          std::string_view())
+                                       : queue.AppendText(time, false, text, TimeEstimated);
         if (appended == error::None) {
             bufferBehind = true;
         } else {
@@ -292,6 +293,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
             LogEntry& entry = queue.Buffer;
             entry.Time = time;
             entry.Duration = Duration();
+            entry.Timed = timed;
             FillEvent(entry.Event, line, text.size(), bracketed);
             bufferBehind = false;
             if (!Stored(window, queue.Append())) {
@@ -335,14 +337,17 @@ void ReadLog(const Context& ctx) {
     window.ViewQueueChanged();
 
     LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-    logFile.Open(AccessMode::ReadOnlyExclusive);
+    logFile.Open(state.LogAccess);
     const bool opened = !program.LastError.IsSet();
+    state.LogChanged = false;
     if (!opened) {
         // Abort ends the program here; after Ignore there is nothing to read.
         ShowStopBox(window, program.LastError.Code);
     }
 
     if (opened) {
+        // Before any record, the byte count is the size the open found.
+        const std::int64_t sizeAtOpen = logFile.ByteCount();
         logFile.Rewind();
         window.SetTimerPeriod(ReadTimerPeriod);
 
@@ -352,6 +357,8 @@ void ReadLog(const Context& ctx) {
         } else {
             timedLineSeen = ReadLines(ctx, logFile, ctx.clock);
         }
+        // Not the file the check measured, or one that changed under the read.
+        state.LogChanged = sizeAtOpen != state.LogFileSize || logFile.ChangedSinceOpen();
     }
 
     logFile.Close();

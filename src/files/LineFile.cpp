@@ -14,6 +14,27 @@ constexpr std::size_t TabStop = 8;
 // end.
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 constexpr std::size_t ScanSlack = 16;
+// The first bytes of a file that decide whether a line feed alone ends its lines.
+constexpr std::size_t LineEndWindow = std::size_t{64} * 1024;
+static_assert(LineEndWindow <= BufferSize, "the first fill holds the whole window");
+
+constexpr char LineFeedByte = 10;
+constexpr char CarriageReturnByte = 13;
+
+// True when `bytes` hold a line feed but no CR LF: lines that ended in CR LF once and
+// lost their CRs. A file with a CR LF in them is cut at CR LF alone, as always.
+bool LineFeedEndsLines(std::string_view bytes) {
+    std::size_t at = bytes.find(LineFeedByte);
+    if (at == std::string_view::npos) {
+        return false;
+    }
+    for (; at != std::string_view::npos; at = bytes.find(LineFeedByte, at + 1)) {
+        if (at > 0 && bytes[at - 1] == CarriageReturnByte) {
+            return false;  // most files: their first line end says so at once
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -62,7 +83,10 @@ void LineFile::ResetOpenState() {
     recordSeen_ = false;
     appendTried_ = false;
     seekPending_ = false;
+    lineFeedEnds_ = false;
     readError_ = 0;
+    openStamp_ = {};
+    endedEarly_ = false;
     bufferStart_ = 0;
     bufferEnd_ = 0;
 }
@@ -89,7 +113,8 @@ void LineFile::Open(AccessMode mode) {
     ResetOpenState();
     int code = platform::OpenFile(name, mode, file_);
     if (code == error::None) {
-        code = file_.Size(size_);
+        code = file_.Stamp(openStamp_);
+        size_ = openStamp_.Size;
         if (code != error::None) {
             file_.Close();
             size_ = 0;
@@ -112,6 +137,7 @@ void LineFile::Rewind() {
     bufferEnd_ = 0;
     readError_ = 0;
     seekPending_ = true;
+    lineFeedEnds_ = false;
     reading_ = true;
 }
 
@@ -126,6 +152,7 @@ bool LineFile::FillBuffer() {
         }
         seekPending_ = false;
     }
+    const bool first = fileOffset_ == 0;
     const std::size_t unread = bufferEnd_ - bufferStart_;
     if (bufferStart_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + bufferStart_, unread);
@@ -142,11 +169,40 @@ bool LineFile::FillBuffer() {
     }
     if (got == 0) {
         size_ = fileOffset_;  // the file became shorter since it was opened
+        endedEarly_ = true;
         return false;
     }
     bufferEnd_ += got;
     fileOffset_ += static_cast<std::int64_t>(got);
+    if (first) {
+        // The first bytes decide the line end: all of the window, however the system
+        // hands them out.
+        while (bufferEnd_ < want) {
+            readError_ = file_.Read(buffer_.data() + bufferEnd_, want - bufferEnd_, got);
+            if (readError_ != error::None) {
+                return false;
+            }
+            if (got == 0) {
+                size_ = fileOffset_;
+                endedEarly_ = true;
+                break;
+            }
+            bufferEnd_ += got;
+            fileOffset_ += static_cast<std::int64_t>(got);
+        }
+        lineFeedEnds_ = LineFeedEndsLines(
+            std::string_view(buffer_.data(), std::min(bufferEnd_, LineEndWindow)));
+    }
     return true;
+}
+
+bool LineFile::ChangedSinceOpen() const {
+    if (!file_.IsOpen()) {
+        return false;
+    }
+    platform::ContentStamp now;
+    // A file that cannot even be looked at any more is not known to be unchanged.
+    return endedEarly_ || file_.Stamp(now) != error::None || now != openStamp_;
 }
 
 void LineFile::EndReading(int code) {
@@ -181,6 +237,15 @@ void LineFile::ReadNextGeneral() {
         return;
     }
 
+    if (lineFeedEnds_) {
+        ReadRecord<true>();
+    } else {
+        ReadRecord<false>();
+    }
+}
+
+template <bool LineFeedEnds>
+void LineFile::ReadRecord() {
     const std::size_t length = record_.size();
     lineText_ = nullptr;  // the record is written below
     char* const record = record_.data();
@@ -198,7 +263,7 @@ void LineFile::ReadNextGeneral() {
         }
         const char* const p = buffer_.data() + bufferStart_;
         const std::size_t n = std::min(bufferEnd_ - bufferStart_, length - column);
-        const std::size_t run = FindSpecial<true>(p, n);
+        const std::size_t run = FindSpecial<true, LineFeedEnds>(p, n);
         std::memcpy(record + column, p, run);
         column += run;
         bufferStart_ += run;
@@ -211,8 +276,9 @@ void LineFile::ReadNextGeneral() {
             ++bufferStart_;
             ++consumed;
             column = std::min((column / TabStop + 1) * TabStop, length);
-        } else if (c == CtrlZ) {
-            ++bufferStart_;  // ends the record; the next one begins right after it
+        } else if (c == CtrlZ || (LineFeedEnds && c == LineFeed)) {
+            // Either ends the record and is not stored; the next one begins right after it.
+            ++bufferStart_;
             ++consumed;
             lineEnded = true;
             break;
@@ -234,7 +300,7 @@ void LineFile::ReadNextGeneral() {
     }
     lineLength_ = column;
     if (!lineEnded && readError_ == error::None) {
-        SkipRestOfLine(consumed);
+        SkipRestOfLine<LineFeedEnds>(consumed);
     }
     if (readError_ != error::None) {
         EndReading(readError_);
@@ -245,6 +311,7 @@ void LineFile::ReadNextGeneral() {
     recordSeen_ = true;
 }
 
+template <bool LineFeedEnds>
 void LineFile::SkipRestOfLine(std::int64_t& consumed) {
     for (;;) {
         if (bufferStart_ == bufferEnd_ && !FillBuffer()) {
@@ -252,17 +319,20 @@ void LineFile::SkipRestOfLine(std::int64_t& consumed) {
         }
         const char* const p = buffer_.data() + bufferStart_;
         const std::size_t n = bufferEnd_ - bufferStart_;
-        const std::size_t run = FindSpecial<false>(p, n);
+        const std::size_t run = FindSpecial<false, LineFeedEnds>(p, n);
         bufferStart_ += run;
         consumed += static_cast<std::int64_t>(run);
         if (run == n) {
             continue;
         }
-        const bool ctrlZ = p[run] == CtrlZ;
+        const char c = p[run];
         ++bufferStart_;
         ++consumed;
-        if (ctrlZ) {
+        if (c == CtrlZ || (LineFeedEnds && c == LineFeed)) {
             return;
+        }
+        if (LineFeedEnds) {
+            continue;  // a CR: the line feed after it, if any, ends the line
         }
         // The CR just consumed ends the line when an LF follows it.
         if (bufferStart_ == bufferEnd_ && !FillBuffer()) {

@@ -32,8 +32,10 @@ enum class MayCreate { No, Yes };
 // A text file seen as a sequence of fixed-length records, one per line.
 //
 // Reading cuts the bytes at CR LF, expands tabs to stops every 8 columns, ends the file
-// at a Ctrl-Z that begins a line, and drops whatever of a line does not fit. Writing
-// appends a record without its trailing spaces, then CR LF. Every operation sets
+// at a Ctrl-Z that begins a line, and drops whatever of a line does not fit. A file whose
+// first 64 KiB hold a line feed but no CR LF (a log that went through a tool that turned
+// its line ends into LF alone) is cut at a line feed as well; every other rule stays.
+// Writing appends a record without its trailing spaces, then CR LF. Every operation sets
 // LastError (0 on success); none shows anything.
 class LineFile {
   public:
@@ -51,8 +53,9 @@ class LineFile {
             ReadNextGeneral();
         }
     }
-    // ReadNext where the next line is the usual one (whole in the read buffer, shorter
-    // than a record, no TAB or Ctrl-Z and no CR but the one of its CR LF): reads it as
+    // ReadNext where the next line is the usual one (in a file cut at CR LF alone: whole
+    // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
+    // of its CR LF): reads it as
     // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
     // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
     // way.
@@ -78,7 +81,8 @@ class LineFile {
     };
     UsualRun BeginUsualRun() {
         UsualRun run;
-        if (file_.IsOpen() && reading_ && position_ < size_) {
+        // A file cut at line feeds has no usual lines: its lines go the general way.
+        if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
             run.end = buffer_.data() + bufferEnd_;
@@ -141,6 +145,11 @@ class LineFile {
 
     bool IsOpen() const { return file_.IsOpen(); }
 
+    // True when the open file may no longer be what Open found: its size or time of last
+    // change differs from theirs at Open, or a read found it ending before the size taken
+    // then. The records read may then mix two states of the file. False when closed.
+    bool ChangedSinceOpen() const;
+
     // The record: exactly L bytes, padded with spaces.
     std::span<char> Record() {
         MakeRecord();
@@ -167,20 +176,25 @@ class LineFile {
     static constexpr char CarriageReturn = 13;
     static constexpr char CtrlZ = 26;
 
-    // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`) in
-    // p[0..n), or n when there is none. Most bytes of a line are none of these, so whole
-    // runs of them are passed over at once. May read up to 15 bytes past p[n - 1].
-    template <bool WithTab>
+    // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`, and LF,
+    // when `WithLineFeed`) in p[0..n), or n when there is none. Most bytes of a line are
+    // none of these, so whole runs of them are passed over at once. May read up to 15
+    // bytes past p[n - 1].
+    template <bool WithTab, bool WithLineFeed = false>
     static std::size_t FindSpecial(const char* p, std::size_t n) {
 #if QUORVANE_SSE2
         const __m128i cr = _mm_set1_epi8(CarriageReturn);
         const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
         [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
+        [[maybe_unused]] const __m128i lf = _mm_set1_epi8(LineFeed);
         for (std::size_t i = 0; i < n; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
             if constexpr (WithTab) {
                 hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
+            }
+            if constexpr (WithLineFeed) {
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, lf));
             }
             const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
             if (mask != 0) {
@@ -191,7 +205,8 @@ class LineFile {
 #else
         for (std::size_t i = 0; i < n; ++i) {
             const char c = p[i];
-            if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab)) {
+            if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab) ||
+                (WithLineFeed && c == LineFeed)) {
                 return i;
             }
         }
@@ -201,6 +216,10 @@ class LineFile {
 
     // ReadNext for every line: the one the inline part does not take.
     void ReadNextGeneral();
+    // Reads the record of the line at the read position, which is not the end of the
+    // file; `LineFeedEnds` when a line feed alone ends a line in this file.
+    template <bool LineFeedEnds>
+    void ReadRecord();
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
     bool BeginOnOpenFile() {
@@ -218,7 +237,8 @@ class LineFile {
     // of the data taken at Open, or when reading fails (the failure in readError_).
     bool FillBuffer();
     // Consumes the rest of a line that did not fit: up to and including the next CR LF
-    // or Ctrl-Z, or to the end of the data.
+    // (LF, when `LineFeedEnds`) or Ctrl-Z, or to the end of the data.
+    template <bool LineFeedEnds>
     void SkipRestOfLine(std::int64_t& consumed);
     // A failed ReadNext: sequential reading ends until the next Rewind.
     void EndReading(int code);
@@ -250,7 +270,12 @@ class LineFile {
     bool recordSeen_ = false;   // a record read or written since Open
     bool appendTried_ = false;  // an Append tried since Open, whatever its result
     bool seekPending_ = false;  // Rewind done, the file not yet moved back to its start
-    int readError_ = 0;         // the failure of the last FillBuffer, 0 for none
+    // A line feed alone ends a line: decided from the first 64 KiB at the first read
+    // after each Rewind.
+    bool lineFeedEnds_ = false;
+    int readError_ = 0;                 // the failure of the last FillBuffer, 0 for none
+    platform::ContentStamp openStamp_;  // taken at Open
+    bool endedEarly_ = false;           // a read found the file shorter than at Open
 
     std::vector<char> buffer_;     // read buffer, allocated at the first Rewind
     std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)

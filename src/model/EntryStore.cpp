@@ -35,14 +35,14 @@ void EntryStore::TakeBackLast(EntryRef ref) noexcept {
     }
 }
 
-bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
+bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration, bool timed,
                                 std::string_view text) noexcept {
     unsigned char* p = Place(ref);
     const bool wide = (Field(p) & Wide) != 0;
     if (text.size() > p[0] || (!wide && !FitsNarrow(time, duration))) {
         return false;
     }
-    std::memcpy(Write(p, wide, time, duration, text.size()), text.data(), text.size());
+    std::memcpy(Write(p, wide, time, duration, timed, text.size()), text.data(), text.size());
     if (ref == last_) {
         last_ = NoEntry;  // its field is no longer the one kept
     }

@@ -47,12 +47,14 @@ struct EntryView {
     std::int64_t Time = 0;
     quorvane::Duration Duration;
     EventText Event;
+    bool Timed = false;  // LogEntry::Timed
 
     LogEntry Padded() const {
         LogEntry entry;
         entry.Time = Time;
         entry.Duration = Duration;
         entry.Event.Assign(Event.Trimmed());
+        entry.Timed = Timed;
         return entry;
     }
     operator LogEntry() const { return Padded(); }  // NOLINT: the padded copy on request
@@ -62,9 +64,10 @@ struct EntryView {
 // to its size so that the system can back it with one large page where it offers them
 // (one page fault instead of 512). An entry is
 // one byte of text length, then either five bytes holding a duration of -0.8192 to
-// 0.8191 s and a time of 0 to 33,554,431 (93 hours), or, for values outside those, a
-// wide form of a two-byte marker, four bytes of duration and eight of time; then the
-// event bytes without their padding. Nothing here throws: a failed allocation is reported as a
+// 0.8191 s, a time of 0 to 16,777,215 (46 hours, beyond any time of day) and the
+// Timed flag, or, for values outside those, a wide form of a two-byte marker that
+// holds the flag, four bytes of duration and eight of time; then the event bytes
+// without their padding. Nothing here throws: a failed allocation is reported as a
 // false result.
 //
 // At least OverRead bytes after the end of every entry's text can be read (they are
@@ -83,13 +86,15 @@ class EntryStore {
     // Stores an entry whose event text is `text` (at most 200 bytes, no trailing
     // spaces). False when there is no memory left or the 4 GiB that references reach
     // are full; nothing is stored then.
+    // The entry is untimed (LogEntry::Timed).
     bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept {
-        return Add(time, duration, text, {}, ref);
+        return Add(time, duration, false, text, {}, ref);
     }
-    // The same for the event text `text` followed by `more` (together at most 200 bytes,
-    // no trailing spaces), so that a text made of two pieces is copied once.
-    bool Add(std::int64_t time, Duration duration, std::string_view text, std::string_view more,
-             EntryRef& ref) noexcept {
+    // The same for an entry timed or not as `timed` says, whose event text is `text`
+    // followed by `more` (together at most 200 bytes, no trailing spaces), so that a
+    // text made of two pieces is copied once.
+    bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
+             std::string_view more, EntryRef& ref) noexcept {
         const bool wide = !FitsNarrow(time, duration);
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
@@ -101,12 +106,12 @@ class EntryStore {
         unsigned char* p = filling_ + used_;
         unsigned char* out = p + NarrowText;
         if (wide) {
-            out = Write(p, wide, time, duration, length);
+            out = Write(p, wide, time, duration, timed, length);
             lastField_ = Wide;
         } else {
             // The narrow form's six bytes in one store of eight, least significant
             // first; the two above them are overwritten next by the text or the zeros.
-            lastField_ = NarrowField(time, duration);
+            lastField_ = NarrowField(duration, timed);
             StoreLittleEndian(p, length | std::uint64_t{lastField_} << 8 |
                                      (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
         }
@@ -128,7 +133,7 @@ class EntryStore {
     // Overwrites entry `ref` where it lies if the new values fit its room (a text no
     // longer than the stored one, a time of the same width); false otherwise, and
     // nothing is changed.
-    bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
+    bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration, bool timed,
                         std::string_view text) noexcept;
 
     // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
@@ -147,6 +152,7 @@ class EntryStore {
         if (d < -8192 || d > 8191) {
             return false;
         }
+        // (The flag in bit 14 stays as it is.)
         const auto rewritten =
             static_cast<std::uint16_t>((field & 0xC000) | (static_cast<std::uint32_t>(d) & 0x3FFF));
         p[1] = static_cast<unsigned char>(rewritten);
@@ -167,6 +173,7 @@ class EntryStore {
             view.Time = NarrowTime(p);
             view.Event = EventText(reinterpret_cast<const char*>(p + NarrowText), p[0]);
         }
+        view.Timed = (field & TimedBit) != 0;
         return view;
     }
     Duration DurationAt(EntryRef ref) const noexcept {
@@ -191,6 +198,9 @@ class EntryStore {
   private:
     static constexpr std::size_t MaxBlocks = std::size_t{1} << (32 - BlockShift);
     static constexpr std::uint16_t Wide = 0x8000;
+    // The Timed flag: bit 14 of the narrow form's field, bit 0 of the wide marker.
+    static constexpr std::uint16_t TimedBit = 0x4000;
+    static constexpr std::uint16_t WideTimed = 0x0001;
     static constexpr std::size_t NarrowText = 6;  // length, duration 2, time 3
     static constexpr std::size_t WideText = 15;   // length, marker 2, duration 4, time 8
 
@@ -200,23 +210,25 @@ class EntryStore {
     unsigned char* Place(EntryRef ref) {
         return blocks_[ref >> BlockShift].get() + (ref & (BlockBytes - 1));
     }
-    // The narrow form: bit 15 of the two-byte field clear, bit 14 the highest bit of
-    // the time, bits 0 to 13 the duration in two's complement; then the time's low 24
-    // bits.
+    // The narrow form: bit 15 of the two-byte field clear, bit 14 the Timed flag, bits
+    // 0 to 13 the duration in two's complement; then the time's 24 bits.
     static bool FitsNarrow(std::int64_t time, Duration duration) {
         const std::int32_t d = duration.TenThousandths();
-        return time >= 0 && time < (std::int64_t{1} << 25) && d >= -8192 && d <= 8191;
+        return time >= 0 && time < (std::int64_t{1} << 24) && d >= -8192 && d <= 8191;
     }
+    // The two-byte field, with the wide form's flag where the narrow form has it.
     static std::uint16_t Field(const unsigned char* p) {
-        return static_cast<std::uint16_t>(p[1] | p[2] << 8);
+        const auto field = static_cast<std::uint16_t>(p[1] | p[2] << 8);
+        return (field & Wide) != 0 && (field & WideTimed) != 0
+                   ? static_cast<std::uint16_t>(field | TimedBit)
+                   : field;
     }
     static Duration NarrowDuration(std::uint16_t field) {
         const auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(field << 2)) >> 2;
         return Duration::FromTenThousandths(value);
     }
     static std::int64_t NarrowTime(const unsigned char* p) {
-        return std::int64_t{p[3]} | std::int64_t{p[4]} << 8 | std::int64_t{p[5]} << 16 |
-               std::int64_t{p[2] & 0x40} << 18;
+        return std::int64_t{p[3]} | std::int64_t{p[4]} << 8 | std::int64_t{p[5]} << 16;
     }
     static Duration WideDuration(const unsigned char* p) {
         std::int32_t value = 0;
@@ -231,17 +243,17 @@ class EntryStore {
     // Writes the length byte and the values of an entry at p, in the wide or the narrow
     // form; returns where its `length` bytes of text go.
     static unsigned char* Write(unsigned char* p, bool wide, std::int64_t time, Duration duration,
-                                std::size_t length) noexcept {
+                                bool timed, std::size_t length) noexcept {
         p[0] = static_cast<unsigned char>(length);
         if (wide) {
             const std::int32_t d = duration.TenThousandths();
-            p[1] = 0;
+            p[1] = timed ? WideTimed : 0;
             p[2] = Wide >> 8;
             std::memcpy(p + 3, &d, sizeof d);
             std::memcpy(p + 7, &time, sizeof time);
             return p + WideText;
         }
-        const std::uint16_t field = NarrowField(time, duration);
+        const std::uint16_t field = NarrowField(duration, timed);
         p[1] = static_cast<unsigned char>(field);
         p[2] = static_cast<unsigned char>(field >> 8);
         p[3] = static_cast<unsigned char>(time);
@@ -249,11 +261,11 @@ class EntryStore {
         p[5] = static_cast<unsigned char>(time >> 16);
         return p + NarrowText;
     }
-    // The narrow form's 16-bit field: the duration's 14 bits and the time's 25th bit.
-    static std::uint16_t NarrowField(std::int64_t time, Duration duration) {
+    // The narrow form's 16-bit field: the duration's 14 bits and the Timed flag.
+    static std::uint16_t NarrowField(Duration duration, bool timed) {
         return static_cast<std::uint16_t>(
-            (static_cast<std::uint32_t>(duration.TenThousandths()) & 0x3FFF) | ((time >> 24) & 1)
-                                                                                   << 14);
+            (static_cast<std::uint32_t>(duration.TenThousandths()) & 0x3FFF) |
+            (timed ? TimedBit : 0));
     }
     static void StoreLittleEndian(unsigned char* p, std::uint64_t value) {
         if constexpr (std::endian::native == std::endian::little) {

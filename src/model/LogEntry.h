@@ -20,6 +20,10 @@ struct LogEntry {
     // Seconds from this line to the next timed line.
     quorvane::Duration Duration;
     EventField Event;
+    // Whether the line had a valid tick stamp of its own: a timed line. The others got
+    // the previous timed line's Time (or none) from the reader. Shown nowhere; the
+    // command line's counts, first and last times and span are taken from it.
+    bool Timed = false;
 };
 
 }  // namespace quorvane

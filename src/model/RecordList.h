@@ -204,12 +204,12 @@ class RecordList<LogEntry> {
     int PutDuration();
 
     // For a reader that builds entries without Buffer: adds an entry of `time`, a zero
-    // Duration and the event text `text` followed by `more` (together at most 200
-    // bytes, no trailing spaces) after the last entry and makes it current, as
-    // AppendCopy of that record would; Buffer is left as it is.
-    [[gnu::always_inline]] int AppendText(std::int64_t time, std::string_view text,
+    // Duration, Timed as `timed` says and the event text `text` followed by `more`
+    // (together at most 200 bytes, no trailing spaces) after the last entry and makes it
+    // current, as AppendCopy of that record would; Buffer is left as it is.
+    [[gnu::always_inline]] int AppendText(std::int64_t time, bool timed, std::string_view text,
                                           std::string_view more) {
-        return AppendEntry(time, Duration(), text, more);
+        return AppendEntry(time, Duration(), timed, text, more);
     }
     // Overwrites the duration of the current entry where it lies, when that is all Put
     // of the entry with this duration would do (this list alone reads its store and the
@@ -300,13 +300,13 @@ class RecordList<LogEntry> {
     bool HaveStore() { return store_ != nullptr || MakeStore(); }
     bool MakeStore();
     // Inline in the reader's loop, where it runs for every line of the log.
-    [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration,
+    [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration, bool timed,
                                            std::string_view text, std::string_view more = {}) {
         if (!HaveStore()) {
             return error::InsufficientMemory;
         }
         EntryRef ref = 0;
-        if (!store_->Add(time, duration, text, more, ref)) {
+        if (!store_->Add(time, duration, timed, text, more, ref)) {
             return error::InsufficientMemory;
         }
         try {

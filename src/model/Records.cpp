@@ -43,7 +43,7 @@ void RecordList<LogEntry>::ClearKeepingMemory() {
 }
 
 int RecordList<LogEntry>::AppendCopy(const LogEntry& record) {
-    return AppendEntry(record.Time, record.Duration, record.Event.Trimmed());
+    return AppendEntry(record.Time, record.Duration, record.Timed, record.Event.Trimmed());
 }
 
 int RecordList<LogEntry>::PutDuration() {
@@ -61,6 +61,7 @@ int RecordList<LogEntry>::Get(RowNumber row) {
     Buffer.Time = entry.Time;
     Buffer.Duration = entry.Duration;
     Buffer.Event.Assign(entry.Event.Trimmed());
+    Buffer.Timed = entry.Timed;
     current_ = row;
     return error::None;
 }
@@ -72,13 +73,13 @@ int RecordList<LogEntry>::Put() {
     EntryRef& ref = order_[Index(current_)];
     const std::string_view text = Buffer.Event.Trimmed();
     if (store_.use_count() == 1 &&
-        store_->RewriteInPlace(ref, Buffer.Time, Buffer.Duration, text)) {
+        store_->RewriteInPlace(ref, Buffer.Time, Buffer.Duration, Buffer.Timed, text)) {
         return error::None;
     }
     // The new values do not fit where the entry lies, or another list reads it: this
     // list gets the entry anew.
     EntryRef fresh = 0;
-    if (!store_->Add(Buffer.Time, Buffer.Duration, text, fresh)) {
+    if (!store_->Add(Buffer.Time, Buffer.Duration, Buffer.Timed, text, {}, fresh)) {
         return error::InsufficientMemory;
     }
     ref = fresh;

@@ -2,19 +2,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvane::platform {
 
-// The two ways a line file is opened.
+// The ways a line file is opened.
 enum class AccessMode {
     ReadOnlyExclusive,  // read only; no other open of the file may succeed meanwhile
     WriteShared,        // write only; others may read and write it meanwhile
+    // Read only; other shared readers may read it meanwhile, but the open fails while
+    // the file is held for exclusive use, and an exclusive open fails while it is open.
+    // On Windows a writer is refused too; on POSIX, where writers take no lock of their
+    // own, a writer that locks the file for itself (an exclusive flock, as `flock -x`
+    // takes) is. The command-line tool reads logs so, so that many can read one log.
+    ReadShared,
 };
 
-// An open operating-system file. Move-only; closes itself when destroyed.
+// What tells one state of a file's content from a later one: its size and the time of
+// its last change, to the system's resolution.
+struct ContentStamp {
+    std::int64_t Size = 0;
+    std::int64_t Modified = 0;  // in the system's own units
+    bool operator==(const ContentStamp&) const = default;
+};
+
+// The bytes of a file a FileProvider opened (platform/FileProvider.h), read as NativeFile reads a
+// file of the system; each call returns 0 or an error code of model/ErrorCodes.h.
+class FileSource {
+  public:
+    virtual ~FileSource() = default;
+    // Reads up to `size` bytes at the current position; `got` is 0 at the end.
+    [[nodiscard]] virtual int Read(void* buffer, std::size_t size, std::size_t& got) = 0;
+    [[nodiscard]] virtual int Size(std::int64_t& size) const = 0;
+    [[nodiscard]] virtual int SeekToStart() = 0;
+};
+
+// An open operating-system file, or the bytes of a file a FileProvider opened
+// (platform/FileProvider.h). Move-only; closes itself when destroyed.
 // Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
 // them, or the system's own number for anything else, unless that number is one of the
 // program's own codes for another failure, which is reported as 5 (posix::ErrorFromErrno
@@ -39,6 +66,7 @@ class NativeFile {
     // An empty write still asks the system, which tells whether the file takes data.
     int WriteAtEnd(const void* buffer, std::size_t size);
     int Size(std::int64_t& size) const;
+    int Stamp(ContentStamp& stamp) const;
     // Moves the read position to the first byte.
     int SeekToStart();
     int Close();
@@ -46,14 +74,22 @@ class NativeFile {
   private:
     friend int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
     static constexpr std::intptr_t Invalid = -1;
+    // The handle of a file whose bytes come from `source_`.
+    static constexpr std::intptr_t Provided = -2;
     std::intptr_t handle_ = Invalid;
+    std::unique_ptr<FileSource> source_;
 };
 
 // Opens an existing file (never creates one). A directory cannot be opened (5). Where
-// names have case, a log to read (ReadOnlyExclusive) is also found under a name that
-// differs from the given one only in the case of its letters; a file to write is only
-// ever the one of exactly the given name.
+// names have case, a log to read (ReadOnlyExclusive, ReadShared) is also found under a
+// name that differs from the given one only in the case of its letters; a file to write
+// is only ever the one of exactly the given name.
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
+
+// True when another open of the file at `path` keeps OpenFile in `mode` out now: a
+// sharing conflict, which an open that failed with 5 can be told apart by from a missing
+// permission. False when there is no such conflict or the file cannot be looked at.
+bool HeldByAnotherOpen(std::string_view path, AccessMode mode);
 
 // True when OpenFile in mode ReadOnlyExclusive would find a file (not a folder) under
 // `path`, found as OpenFile finds it.
@@ -89,6 +125,13 @@ struct FoundFile {
 enum class HiddenAndSystem { Skipped, Listed };
 void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found);
+
+// Makes the names the file system is given and gives back bytes of the character set
+// of the LC_CTYPE locale, as the system's command-line programs take them, where that
+// set is neither UTF-8 nor plain ASCII. Until then, and otherwise, they are UTF-8, as
+// the window's toolkit has them. Nothing changes on Windows, whose file functions take
+// the code page's bytes as they are.
+void UseLocaleFileNames();
 
 // Makes `path` the process's working directory; false when that fails.
 bool SetWorkingDirectory(std::string_view path);

@@ -7,6 +7,7 @@
 #include "model/RecordList.h"
 #include "model/RowNumber.h"
 #include "model/TimeValue.h"
+#include "platform/FileSystem.h"
 
 namespace quorvane {
 
@@ -23,6 +24,14 @@ struct MainState {
     std::int32_t ShowFailures = 0;  // bound to the "Show failures" check box
 
     std::int64_t LogFileSize = 0;  // 0: the log failed to open or is empty
+    // How the reader opens the log: the window has it to itself while it reads; the
+    // command-line tool shares it with other readers.
+    platform::AccessMode LogAccess = platform::AccessMode::ReadOnlyExclusive;
+    // The last read found that the log changed while it was read: its size or time of
+    // last change moved, or it was not of the size the check found. Its entries may mix
+    // two states of the file. The window shows what was read; the command-line tool
+    // reports the read as failed.
+    bool LogChanged = false;
 
     // The reader's values kept from one read to the next.
     TimeValue ProgressMark;

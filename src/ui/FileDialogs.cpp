@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QTreeView>
 
 #include "platform/FileSystem.h"
@@ -26,6 +27,14 @@ QString WithoutTrailingSpaces(QString path) {
         path.chop(1);
     }
     return path;
+}
+
+// Qt's answer to a file to open that is not there, over `owner`.
+void ShowNotFoundBox(QWidget* owner, const QString& caption, const QString& path) {
+    QMessageBox::warning(owner, caption,
+                         QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                         "correct file name was given.")
+                             .arg(QFileInfo(path).fileName()));
 }
 
 // Qt's own file dialog, checking the chosen name as the program then uses it: without
@@ -58,10 +67,7 @@ class FileDialog : public QFileDialog {
         if (mustExist_) {
             const std::optional<std::string> name = ToCp1252(path);
             if (!name || !platform::ExistingFileFound(*name)) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QFileDialog::tr("%1\nFile not found.\nPlease verify the "
-                                                     "correct file name was given.")
-                                         .arg(info.fileName()));
+                ShowNotFoundBox(this, windowTitle(), path);
                 return;
             }
         } else if (confirmReplace_ && (info.exists() || info.isSymLink())) {
@@ -85,6 +91,26 @@ class FileDialog : public QFileDialog {
     bool confirmReplace_;
 };
 
+// What Qt's file dialog keeps between one dialog and the next (its history, places,
+// last folder, view and column widths), kept for the run only: the program keeps no
+// settings. Qt would write it to the user's QtProject.conf each time a dialog closes.
+QByteArray& DialogState() {
+    static QByteArray state;
+    return state;
+}
+
+// Points the user's own Qt settings, which only the file dialog writes here, at a place
+// that cannot hold a file, so that none is written or read, for root too.
+void KeepNoSettingsFile() {
+    static const bool done = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 // The widest a file dialog grows to: nine tenths of the screen it is on.
 QSize LargestSize(const QWidget& dialog) {
     const QScreen* screen = dialog.screen();
@@ -103,7 +129,7 @@ void MakeReadable(QFileDialog& dialog) {
         return;
     }
     // Widths in characters of the view's font, not taken from the header, whose state
-    // Qt restores from the last dialog of any run.
+    // Qt restores from the last dialog of the run.
     const int character = QFontMetrics(view->font()).averageCharWidth();
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, character] {
         for (int column = 0; column < view->header()->count(); ++column) {
@@ -154,7 +180,11 @@ QStringList NameFilters(const std::vector<FileType>& types) {
 
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request,
                                        bool save) {
+    KeepNoSettingsFile();
     FileDialog dialog(owner, request);
+    if (!DialogState().isEmpty()) {
+        dialog.restoreState(DialogState());
+    }
     dialog.setObjectName(save ? QStringLiteral("SaveFileDialog")
                               : QStringLiteral("OpenFileDialog"));
     // Qt's own dialog on every platform: the same checks and answers everywhere.
@@ -177,7 +207,9 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         dialog.selectFile(QDir::current().absoluteFilePath(DisplayText(request.InitialName)));
     }
     MakeReadable(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const int answer = dialog.exec();
+    DialogState() = dialog.saveState();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     std::optional<std::string> path =
@@ -186,6 +218,25 @@ std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& 
         return std::nullopt;
     }
     return path;
+}
+
+std::optional<std::string> CheckNamedLog(QWidget* owner, const QString& caption,
+                                         const QString& path) {
+    const QString name = WithoutTrailingSpaces(path);
+    std::optional<std::string> bytes = ToCp1252(name);
+    if (!bytes || !platform::ExistingFileFound(*bytes)) {
+        ShowNotFoundBox(owner, caption, name);
+        return std::nullopt;
+    }
+    if (bytes->size() > LongestPath) {
+        QMessageBox::warning(owner, caption,
+                             QStringLiteral("%1\nThe path is longer than %2 characters.\n"
+                                            "Please choose a file with a shorter path.")
+                                 .arg(name)
+                                 .arg(LongestPath));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace quorvane::ui

@@ -28,4 +28,11 @@ QStringList NameFilters(const std::vector<FileType>& types);
 // holds a character the code page has not.
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request, bool save);
 
+// A log named outside the Open dialog (on the command line, by a drop), checked as the
+// dialog checks a chosen one: without trailing spaces, found as the program finds a log,
+// its path at most LongestPath bytes. The path as code page 1252 bytes; when it fails,
+// nothing, after a warning box over `owner` with `caption` says why.
+std::optional<std::string> CheckNamedLog(QWidget* owner, const QString& caption,
+                                         const QString& path);
+
 }  // namespace quorvane::ui

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "state/ProgramWide.h"
@@ -15,6 +18,8 @@ struct MainOptions {
     bool ShowSplash = true;
     platform::Clock* Clock = nullptr;         // the system clock when null
     std::function<void(MainWindow&)> Opened;  // called once the window is open
+    // The log named on the command line, as a full path: read as if chosen in Open.
+    std::optional<QString> File;
 };
 
 // The procedure of the main window: creates the main-window state, shows the About

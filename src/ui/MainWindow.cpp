@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
@@ -12,9 +14,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -84,6 +88,8 @@ MainWindow::MainWindow(MainState& state, ProgramWide& program)
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     // Tool tips show also while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // A log file dropped on the window is read as one chosen in Open.
+    setAcceptDrops(true);
 
     auto* client = new ClientArea(units_.Y(ToolbarHeightUnits), this);
     client->setFont(windowFont_);
@@ -199,6 +205,8 @@ void MainWindow::BuildMenus() {
     QMenu* file = addMenu(control::FileMenu, QStringLiteral("&File"));
     AddItem(file, control::OpenItem, QStringLiteral("&Open"), {},
             QStringLiteral("Choose alternative log file"));
+    AddItem(file, control::OpenPreviousItem, QStringLiteral("Open &Previous Boot"), {},
+            QStringLiteral("Read the boot before from the same disk image"));
     AddItem(file, control::SaveAsItem, QStringLiteral("Save &As..."), {},
             QStringLiteral("Write list to a text file"));
     file->addSeparator();
@@ -349,6 +357,66 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         program_.KeyCode = 0;
     }
     RequestClose(event);
+}
+
+void MainWindow::OpenNamedLog(const QString& path) {
+    std::optional<std::string> name;
+    {
+        const RoomReleased room(reserve_, RowsToHoldFor());
+        name = CheckNamedLog(this, DisplayText(ProductName), path);
+    }
+    if (!name) {
+        return;
+    }
+    program_.LogFileName.Assign(*name);
+    // Start runs as it does after Open.
+    Post(control::StartButton);
+}
+
+std::optional<QString> MainWindow::DroppableFile(const QMimeData* data) const {
+    if (IsReading() || data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) {
+        return std::nullopt;
+    }
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).isDir()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);  // taken or refused wherever it is over the window
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppableFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppableFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Read once the drop has ended: a box shown from inside it would hold up the program
+    // the file came from. A read started meanwhile refuses it still.
+    QMetaObject::invokeMethod(
+        this,
+        [this, file = *path]() {
+            if (!IsReading()) {
+                OpenNamedLog(file);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

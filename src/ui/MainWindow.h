@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "state/MainState.h"
 #include "state/ProgramWide.h"
@@ -15,6 +16,8 @@
 
 class QAction;
 class QCheckBox;
+class QDropEvent;
+class QMimeData;
 class QEventLoop;
 class QLabel;
 class QMenu;
@@ -67,6 +70,9 @@ class MainWindow : public QMainWindow, public Window {
     // What the status zone shows now (a menu help text or StatusText).
     QString StatusZoneText() const;
     bool IsReading() const { return allowClose_ != nullptr; }
+    // Reads the log of `path`, named on the command line or dropped on the window, as if
+    // the user had chosen it in Open: a name that fails shows the box that says why.
+    void OpenNamedLog(const QString& path);
 
     // Window
     void SetCaption(std::string_view caption) override;
@@ -92,6 +98,9 @@ class MainWindow : public QMainWindow, public Window {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildMenus();
@@ -105,6 +114,9 @@ class MainWindow : public QMainWindow, public Window {
     void ShowZone(const QString& text);
     void ShowHelpOf(QAction* action);
     void ShowStatusText();
+    // The local file a drag brings, when the window takes it now: the first of its
+    // files, not a folder, and no read under way.
+    std::optional<QString> DroppableFile(const QMimeData* data) const;
     void FitClientArea();
     // The rows the list may come to show: as many as the log holds.
     std::size_t RowsToHoldFor() const;

@@ -44,6 +44,29 @@ std::string ExportLine(const LogEntry& entry) {
     return line;
 }
 
+void WriteShownLines(const RecordList<LogEntry>& view,
+                     const std::function<void(std::string_view)>& write) {
+    constexpr std::size_t RunLength = std::size_t{1} << 16;
+    std::string run;
+    run.reserve(RunLength + TimedLength + 2);
+    char line[TimedLength];
+    const std::int64_t count = static_cast<std::int64_t>(view.Count());
+    for (std::int64_t row = 1; row <= count; ++row) {
+        const EntryView entry = view.At(RowNumber(row));
+        WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), line);
+        // As the line file appends a record: its trailing spaces dropped, then CR LF.
+        run += TrimTrailingSpaces(std::string_view(line, TimedLength));
+        run += "\r\n";
+        if (run.size() >= RunLength) {
+            write(run);
+            run.clear();
+        }
+    }
+    if (!run.empty()) {
+        write(run);
+    }
+}
+
 void SaveAsText(const Context& ctx) {
     ProgramWide& program = ctx.program;
     FileDialogRequest request;

@@ -108,19 +108,17 @@ TEST_F(CompareTest, HumanForm) {
     const std::string newLog = WriteLines("new.txt", Boot({"A", "C", "LoadFail"}, {36, 18}));
     const test::RunResult run = Run({"compare", oldLog, newLog});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "Only in " + oldLog +
-                           " (1):\n"
-                           "   6:42:45  B\n"
-                           "Only in " +
-                           newLog +
-                           " (1):\n"
-                           "   6:42:47  LoadFail\n"
-                           "New failures (1):\n"
-                           "   6:42:47  LoadFail\n"
-                           "Duration changes (2), largest first:\n"
-                           "  +1.00 s     1.00 ->    2.00  6:42:44  A\n"
-                           "  +1.00 s     0.00 ->    1.00  6:42:46  C\n"
-                           "Span: 2.00 s -> 3.00 s (+1.00 s)\n");
+    EXPECT_EQ(run.Out,
+              "Only in OLD (1):\n"
+              "   6:42:45  B\n"
+              "Only in NEW (1):\n"
+              "   6:42:47  LoadFail\n"
+              "New failures (1):\n"
+              "   6:42:47  LoadFail\n"
+              "Duration changes (2), largest first:\n"
+              "  +1.00 s     1.00 ->    2.00  6:42:44  A\n"
+              "  +1.00 s     0.00 ->    1.00  6:42:46  C\n"
+              "Span: 2.00 s -> 3.00 s (+1.00 s)\n");
 }
 
 TEST_F(CompareTest, AMissingLogIsAnErrorNotADifference) {

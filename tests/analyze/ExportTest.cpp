@@ -2,6 +2,7 @@
 // the core's own routines run on the same log, never with a copy of expected text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,13 +147,36 @@ TEST_F(ExportTest, ReplacesALongerFileWholeAndLeavesNothingElseBehind) {
     EXPECT_EQ(names, (std::vector<std::string>{"bootlog.txt", "out.txt"}));
 }
 
-TEST_F(ExportTest, ANameInAnotherCaseWritesTheExistingFileAsTheWindowDoes) {
+// A file to write is the one of exactly the name given, as the window's Save As writes
+// it; another whose name differs only in case is a different file and stays.
+TEST_F(ExportTest, ANameInAnotherCaseIsANewFileAndTheOtherStays) {
     const std::string existing = dir.Write("Report.TXT", "old");
     const test::RunResult run = Run({"export", "-o", dir.File("report.txt"), log});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(test::TempDir::Read(existing),
-              WindowExport(log, dir.File("w.txt"), false, false, {}));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("report.txt")));
+    EXPECT_EQ(test::TempDir::Read(existing), "old");
+    const std::string window = dir.File("w.txt");
+    EXPECT_EQ(test::TempDir::Read(dir.File("report.txt")),
+              WindowExport(log, window, false, false, {}));
+}
+
+TEST_F(ExportTest, ALogWhoseLinesEndInLineFeedsAloneExportsAsItsCrLfForm) {
+    const std::vector<std::string> lines = {Stamped(0x6A2F1, "Loading Device = HIMEM.SYS"),
+                                            Stamped(0x6A2F6, "LoadFailed = EBIOS"),
+                                            "untimed\tline",
+                                            "",
+                                            Stamped(0x6A340, std::string(150, 'L')),
+                                            Stamped(0x6A345, "last")};
+    std::string lineFeeds;
+    for (const std::string& line : lines) {
+        lineFeeds += line + "\n";
+    }
+    const test::RunResult fromLineFeeds = Run({"export", dir.Write("lf.txt", lineFeeds)});
+    const test::RunResult fromCrLf = Run({"export", WriteLines("crlf.txt", lines)});
+    ASSERT_EQ(fromLineFeeds.Status, 0) << fromLineFeeds.Err;
+    EXPECT_EQ(fromLineFeeds.Err, "");
+    EXPECT_EQ(fromLineFeeds.Out, fromCrLf.Out);
+    EXPECT_EQ(std::count(fromLineFeeds.Out.begin(), fromLineFeeds.Out.end(), '\n'),
+              static_cast<std::ptrdiff_t>(lines.size()));
 }
 
 TEST_F(ExportTest, AnUnknownHeadingIsAUsageError) {

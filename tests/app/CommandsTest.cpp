@@ -102,6 +102,18 @@ TEST_F(Commands, StartReadsTheLogAndShowsIt) {
     EXPECT_TRUE(window.Notices.empty());
 }
 
+TEST_F(Commands, StartShowsALogWhoseLinesEndInLineFeedsAloneAsItsCrLfForm) {
+    std::string lineFeeds(SmallLog);
+    for (std::size_t at = lineFeeds.find("\r\n"); at != std::string::npos;
+         at = lineFeeds.find("\r\n", at)) {
+        lineFeeds.erase(at, 1);
+    }
+    WriteLog("bootlog.txt", lineFeeds.c_str());
+    EXPECT_TRUE(Choose(control::StartButton));
+    EXPECT_EQ(ShownRows(), SmallLogRows);
+    EXPECT_TRUE(window.Notices.empty());
+}
+
 TEST_F(Commands, StartWithoutALogSaysItIsNotFoundAndChangesNothing) {
     EXPECT_TRUE(Choose(control::StartButton));
     ASSERT_EQ(window.Notices.size(), 1u);

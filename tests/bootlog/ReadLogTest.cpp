@@ -114,6 +114,35 @@ TEST_F(ReadLogTest, HugeTickDifferencesKeepTheLowestFiveIntegerDigits) {
                      "11931419142 | 0.0000 |  b"}));
 }
 
+// Which entries came from timed lines, "T" or "-" for each entry in list order.
+std::string TimedFlags(const RecordList<LogEntry>& list) {
+    std::string flags;
+    for (std::size_t i = 1; i <= list.Count(); ++i) {
+        flags += list.At(RowNumber(static_cast<std::int64_t>(i))).Timed ? 'T' : '-';
+    }
+    return flags;
+}
+
+// A line is timed when it has a valid, non-zero tick stamp of its own, whatever its text
+// says; every other line is untimed, whatever time it was given.
+TEST_F(ReadLogTest, TimedIsALineWithAValidStampOfItsOwn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[00000100] A\r\nB\r\n[00000112] C\r\n", "T-T"},
+        // The text is the line's own: it says nothing about the stamp.
+        {"[00000100] Load (time estimated)\r\n(time estimated)\r\n", "T-"},
+        // A stamp that is not hexadecimal, or is zero, is no stamp.
+        {"[00000100] A\r\n[0000XY12] bad\r\n[00000000] zero\r\n[ 0000001] space\r\n", "T---"},
+        {"Before\r\n[00000012] a\r\n\r\n[", "-T--"},
+        // Times of the wide form: beyond the narrow one's 46 hours, or negative.
+        {"[7FFFFFFF] far\r\n[FFFFFFFF] negative\r\nx\r\n", "TT-"},
+    };
+    for (const auto& [bytes, flags] : cases) {
+        SCOPED_TRACE(bytes);
+        ReadBytes(bytes);
+        EXPECT_EQ(TimedFlags(state.LogQueue), flags);
+    }
+}
+
 TEST_F(ReadLogTest, NoTimedLineGivesTimeZeroAndTheInvalidFileNotice) {
     EXPECT_EQ(ReadBytes("Hello\r\n[zzzzzzzz] no\r\n\r\n"),
               (Lines{"0 | 0.0000 | Hello (time estimated)", "0 | 0.0000 |  no",
@@ -143,8 +172,12 @@ TEST_F(ReadLogTest, AnyBytesGiveTheEntriesTheRulesSay) {
         {"Ctrl-Z at the start of a line ends the file",
          "[00000012] a\r\n\x1A[00000024] b\r\n",
          {"100 | 0.0000 |  a"}},
-        {"no CR LF at all: one record of the first 128 bytes",
-         std::string(100, 'a') + "\n" + std::string(100, 'b') + "\n",
+        {"lines ended by LF alone, as a copy through git or dos2unix leaves them",
+         "[00000012] a\n" + std::string(100, 'b') + "\n[00000024] c\n",
+         {"100 | 0.0000 |  a", "100 | 1.0000 | " + std::string(100, 'b') + " (time estimated)",
+          "200 | 0.0000 |  c"}},
+        {"a CR LF in the first 64 KiB: a line feed is an ordinary character",
+         std::string(100, 'a') + "\n" + std::string(100, 'b') + "\r\n",
          {"0 | 0.0000 | " + std::string(100, 'a') + "\n" + std::string(27, 'b') +
           " (time estimated)"}},
         {"a lone CR is an ordinary character", "[00000012] A\rB\r\n", {"100 | 0.0000 |  A\rB"}},
@@ -201,7 +234,8 @@ void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
         const bool bracketed = record[0] == '[';
         std::int32_t ticks =
             bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
-        if (ticks != 0) {
+        const bool timed = ticks != 0;
+        if (timed) {
             const auto delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) -
                                                          static_cast<std::uint32_t>(previousTicks));
             if (!first && delta != 0) {
@@ -216,6 +250,7 @@ void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
         }
         list.Buffer.Time = std::int64_t{ticks} * 5556 / 1000;
         list.Buffer.Duration = Duration();
+        list.Buffer.Timed = timed;
         list.Buffer.Event.Assign(bracketed ? record.substr(10)
                                            : std::string(TrimTrailingSpaces(record)) +
                                                  " (time estimated)");
@@ -250,52 +285,72 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
     // past it, so that each of its lines lies before, across and after a refill.
     constexpr std::size_t Refill = 64 * 1024;
     const std::size_t shifts[] = {0, 1, 2, 3, 9, 10, 11, 12, 64, 127, 128, 129, 130, 131, 300};
-    for (const auto& [name, bytes] : cases) {
-        for (const std::size_t shift : shifts) {
-            SCOPED_TRACE(std::string(name) + ", " + std::to_string(shift) + " bytes before 64 KiB");
-            const std::size_t start = Refill - shift;
-            std::string log;
-            while (log.size() + 16 + 14 <= start) {
-                log += "[00000010] fill\r\n";
-            }
-            log += std::string(start - log.size() - 2, 'f') + "\r\n";
-            ASSERT_EQ(log.size(), start);
-            log += bytes;
-            if (!bytes.ends_with("last")) {
-                log += "[00000040] after\r\n[00000041] end, no CR LF";
-            }
-
-            RecordList<LogEntry> general;
-            ReadTheGeneralWay(log, general);
-            // Whenever the window may look, Buffer is the copy of the last entry read.
-            state.ProgressMark = TimeValue(0);
-            clock.Step = 7;
-            std::size_t looks = 0;
-            window.DuringNestedHandling = [this, &looks] {
-                RecordList<LogEntry>& list = state.LogQueue;
-                if (list.Count() > 0) {
-                    ++looks;
-                    ASSERT_EQ(list.Current().Value(), static_cast<std::int64_t>(list.Count()));
-                    EXPECT_EQ(EntryText(list.Buffer), EntryText(list.At(list.Current())));
-                    EXPECT_EQ(list.Buffer.Event, list.At(list.Current()).Padded().Event);
-                }
-            };
-            const Lines read = ReadBytes(log);
-            EXPECT_GT(looks, 0u);
-            EXPECT_EQ(read, Render(general));
-            EXPECT_EQ(state.LogQueue.Current(), general.Current());
-            EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
-            EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
-
-            // The same with the system's clock, which the reader reads once for a run
-            // of lines.
-            window.DuringNestedHandling = nullptr;
-            platform::SystemClock systemClock;
-            ReadLog(Context{state, program, window, systemClock});
-            EXPECT_EQ(Render(state.LogQueue), Render(general));
-            EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
+    // Each case also with its lines ended by LF alone, which then end the lines.
+    const auto withLineEnd = [](std::string text, std::string_view lineEnd) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + lineEnd.size())) {
+            text.replace(at, 2, lineEnd);
         }
-    }
+        return text;
+    };
+    for (const std::string_view lineEnd : {"\r\n", "\n"})
+        for (const auto& [name, caseBytes] : cases) {
+            const std::string bytes = withLineEnd(caseBytes, lineEnd);
+            for (const std::size_t shift : shifts) {
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(shift) +
+                             " bytes before 64 KiB, lines ended by " +
+                             (lineEnd.size() == 1 ? "LF" : "CR LF"));
+                const std::size_t start = Refill - shift;
+                std::string log;
+                while (log.size() + 16 + 14 <= start) {
+                    log += "[00000010] fill";
+                    log += lineEnd;
+                }
+                log += std::string(start - log.size() - lineEnd.size(), 'f');
+                log += lineEnd;
+                ASSERT_EQ(log.size(), start);
+                log += bytes;
+                if (!bytes.ends_with("last")) {
+                    log += withLineEnd("[00000040] after\r\n[00000041] end, no CR LF", lineEnd);
+                }
+                if (bytes.find("\r\n") == std::string::npos) {
+                    ASSERT_EQ(test::LineFeedEndsLinesByTheRules(log), lineEnd.size() == 1);
+                }
+
+                RecordList<LogEntry> general;
+                ReadTheGeneralWay(log, general);
+                // Whenever the window may look, Buffer is the copy of the last entry read.
+                state.ProgressMark = TimeValue(0);
+                clock.Step = 7;
+                std::size_t looks = 0;
+                window.DuringNestedHandling = [this, &looks] {
+                    RecordList<LogEntry>& list = state.LogQueue;
+                    if (list.Count() > 0) {
+                        ++looks;
+                        ASSERT_EQ(list.Current().Value(), static_cast<std::int64_t>(list.Count()));
+                        EXPECT_EQ(EntryText(list.Buffer), EntryText(list.At(list.Current())));
+                        EXPECT_EQ(list.Buffer.Event, list.At(list.Current()).Padded().Event);
+                    }
+                };
+                const Lines read = ReadBytes(log);
+                EXPECT_GT(looks, 0u);
+                EXPECT_EQ(read, Render(general));
+                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
+                EXPECT_EQ(state.LogQueue.Buffer.Timed, general.Buffer.Timed);
+                EXPECT_EQ(state.LogQueue.Current(), general.Current());
+                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
+                EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
+
+                // The same with the system's clock, which the reader reads once for a run
+                // of lines.
+                window.DuringNestedHandling = nullptr;
+                platform::SystemClock systemClock;
+                ReadLog(Context{state, program, window, systemClock});
+                EXPECT_EQ(Render(state.LogQueue), Render(general));
+                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
+                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
+            }
+        }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/LineFile.h"
+#include "support/LineRules.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
@@ -124,25 +125,69 @@ std::vector<ReadCase> ReadCases() {
     };
 }
 
+// Lines that lost their CRs on the way (a copy through git, a mail client, dos2unix) end
+// in a line feed alone: where the first 64 KiB hold one and no CR LF, an LF ends a line.
+std::vector<ReadCase> LineFeedCases() {
+    const std::string window(64 * 1024, 'w');
+    return {
+        {"lines ended by LF", "one\ntwo\n", {{Padded("one"), 4}, {Padded("two"), 4}}},
+        {"an empty line", "\n\nx\n", {{Padded(""), 1}, {Padded(""), 1}, {Padded("x"), 2}}},
+        {"a CR LF further on ends a line too",
+         "x\n" + window + "\nA\r\nB\n",
+         {{Padded("x"), 2},
+          {std::string(128, 'w'), 64 * 1024 + 1},
+          {Padded("A"), 3},
+          {Padded("B"), 2}}},
+        {"a CR alone stays a character", "a\rb\n", {{Padded("a\rb"), 4}}},
+        {"a long line is skipped up to its LF",
+         Y200 + "\nnext\n",
+         {{std::string(128, 'y'), 201}, {Padded("next"), 5}}},
+        {"a full record and its LF", X128 + "\nnext\n", {{X128, 129}, {Padded("next"), 5}}},
+        {"a long line is skipped up to a Ctrl-Z",
+         Y200 + "\x1Amore\n",
+         {{std::string(128, 'y'), 201}, {Padded("more"), 5}}},
+        {"Ctrl-Z at a line start ends the file", "one\n\x1Atwo\n", {{Padded("one"), 4}}},
+        {"tabs expand as ever", "AB\tC\n", {{Padded("AB      C"), 5}}},
+        {"last line without LF", "one\ntwo", {{Padded("one"), 4}, {Padded("two"), 3}}},
+    };
+}
+
 TEST_F(LineFileRead, CutsRecordsAsTheRulesSay) {
-    for (const ReadCase& c : ReadCases()) {
-        SCOPED_TRACE(c.What);
-        OpenWith(c.Bytes);
-        EXPECT_EQ(ReadAll(), c.Expected);
-        file.Close();
+    for (const std::vector<ReadCase>& table : {ReadCases(), LineFeedCases()}) {
+        for (const ReadCase& c : table) {
+            SCOPED_TRACE(c.What);
+            OpenWith(c.Bytes);
+            EXPECT_EQ(ReadAll(), c.Expected);
+            file.Close();
+        }
     }
 }
 
-TEST_F(LineFileRead, LineFeedOnlyFileIsOneRecordOfItsFirst128Bytes) {
-    std::string bytes;
+TEST_F(LineFileRead, ACrLfInTheFirst64KiBKeepsLineFeedsCharacters) {
+    // One CR LF, even as the very last pair of the first 64 KiB, and the file is read as
+    // it always was: the LF lines after it are one line whose rest is skipped.
+    std::string lines;
     for (int i = 0; i < 20; ++i) {
-        bytes += "line number " + std::to_string(i) + "\n";
+        lines += "line number " + std::to_string(i) + "\n";
     }
-    OpenWith(bytes);
+    const std::string lead(64 * 1024 - 2, 'c');
+    for (const std::string& bytes : {"first\r\n" + lines, lead + "\r\n" + lines}) {
+        SCOPED_TRACE(bytes.size());
+        OpenWith(bytes);
+        const std::size_t head = bytes.size() - lines.size();
+        const std::vector<Record> records = ReadAll();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].Bytes, static_cast<std::int64_t>(head));
+        EXPECT_EQ(records[1].Text, lines.substr(0, L));
+        EXPECT_EQ(records[1].Bytes, static_cast<std::int64_t>(lines.size()));
+        file.Close();
+    }
+    // A CR LF that only begins in the first 64 KiB is not one of them.
+    OpenWith("\n" + std::string(64 * 1024 - 2, 'c') + "\r\n" + lines);
     const std::vector<Record> records = ReadAll();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].Text, bytes.substr(0, L));
-    EXPECT_EQ(records[0].Bytes, static_cast<std::int64_t>(bytes.size()));
+    ASSERT_EQ(records.size(), 22u);
+    EXPECT_EQ(records[1].Bytes, 64 * 1024 - 2 + 2);
+    EXPECT_EQ(records[2], (Record{Padded("line number 0"), 14}));
 }
 
 TEST_F(LineFileRead, ByteCountIsTheSizeUntilTheFirstRecordAndTheCountsAddUpToIt) {
@@ -208,61 +253,27 @@ TEST_F(LineFileRead, LongerRecordLengthCutsLater) {
 // buffered reader must give the same records for any bytes, wherever its buffer ends.
 std::vector<Record> ReferenceRecords(const std::string& bytes, std::size_t length) {
     std::vector<Record> records;
-    std::size_t pos = 0;
-    const auto crlfAt = [&](std::size_t i) {
-        return i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n';
-    };
-    while (pos < bytes.size() && bytes[pos] != '\x1A') {
-        std::string text(length, ' ');
-        std::size_t column = 0;
-        std::size_t i = pos;
-        bool lineEnd = false;
-        while (column < length && i < bytes.size()) {
-            if (crlfAt(i)) {
-                i += 2;
-                lineEnd = true;
-                break;
-            }
-            if (bytes[i] == '\x1A') {
-                break;
-            }
-            if (bytes[i] == '\t') {
-                column = std::min((column / 8 + 1) * 8, length);
-            } else {
-                text[column++] = bytes[i];
-            }
-            ++i;
-        }
-        if (!lineEnd && i < bytes.size()) {
-            while (i < bytes.size()) {
-                if (crlfAt(i)) {
-                    i += 2;
-                    break;
-                }
-                if (bytes[i++] == '\x1A') {
-                    break;
-                }
-            }
-        }
-        records.push_back({text, static_cast<std::int64_t>(i - pos)});
-        pos = i;
+    for (test::RuleRecord& record : test::LineRecordsByTheRules(bytes, length)) {
+        records.push_back({std::move(record.Text), record.Bytes});
     }
     return records;
 }
 
 // A file in which the two bytes `pair` straddle every power of two from 512 to 256 Ki,
 // the last line before each being at least `lineLength` long (past the record length,
-// the pair falls in a skipped remainder).
-std::string StraddlingFile(std::string_view pair, std::size_t lineLength) {
+// the pair falls in a skipped remainder); its other lines end in `lineEnd`.
+std::string StraddlingFile(std::string_view pair, std::size_t lineLength,
+                           std::string_view lineEnd = "\r\n") {
     std::string bytes;
     for (std::size_t boundary = 512; boundary <= 256 * 1024; boundary *= 2) {
         const std::size_t first = boundary - 1;
         while (first - bytes.size() > lineLength + 102) {
-            bytes += std::string(100, 'f') + "\r\n";
+            bytes += std::string(100, 'f');
+            bytes += lineEnd;
         }
         bytes += std::string(first - bytes.size(), 'g');
         bytes += pair;
-        bytes += "\r\n";
+        bytes += lineEnd;
     }
     return bytes;
 }
@@ -291,6 +302,19 @@ TEST_F(LineFileReadAnyBytes, PairsAcrossBufferBoundaries) {
     }
 }
 
+TEST_F(LineFileReadAnyBytes, PairsAcrossBufferBoundariesInLinesEndedByLineFeeds) {
+    for (const std::string_view pair : {"\nZ", "Z\n", "\r\n", "\rZ", "\t\t", "Z\x1A"}) {
+        for (const std::size_t lineLength : {0, 60, 200}) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(pair)) + " after " +
+                         std::to_string(lineLength));
+            const std::string bytes = StraddlingFile(pair, lineLength, "\n");
+            // A CR LF at the first boundary makes it a file of CR LF lines: a case above.
+            EXPECT_EQ(test::LineFeedEndsLinesByTheRules(bytes), pair != "\r\n");
+            ExpectReferenceRecords(bytes);
+        }
+    }
+}
+
 TEST_F(LineFileReadAnyBytes, RandomBytes) {
     // Text made mostly of the bytes that matter (CR, LF, TAB, Ctrl-Z, NUL), in lines of
     // every length around the record length.
@@ -309,9 +333,17 @@ TEST_F(LineFileReadAnyBytes, RandomBytes) {
                 }
                 bytes += c;
             }
-            bytes += "\r\n";
+            bytes += round % 2 == 0 ? "\r\n" : "\n";
         }
         bytes.erase(0, bytes.find_first_not_of('\x1A'));
+        if (round % 2 != 0) {
+            // No CR LF in the first 64 KiB, so that a line feed ends the lines; the CR LFs
+            // further on end lines as well.
+            for (std::size_t at = bytes.find("\r\n"); at < 64 * 1024; at = bytes.find("\r\n")) {
+                bytes[at] = 'r';
+            }
+        }
+        SCOPED_TRACE(test::LineFeedEndsLinesByTheRules(bytes) ? "LF" : "CR LF");
         ExpectReferenceRecords(bytes);
     }
 }

@@ -37,6 +37,7 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
         std::int64_t Time;
         Duration Length;
         std::string Text;
+        bool Timed;
     };
     EntryStore store;
     std::vector<Stored> stored;
@@ -46,9 +47,11 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
             for (const std::int64_t d : durations) {
                 for (const std::size_t length : lengths) {
                     const std::string text = TextOf(length, round + static_cast<int>(d));
+                    const bool timed = (round + length) % 2 == 1;
                     EntryRef ref = 0;
-                    ASSERT_TRUE(store.Add(time, Duration::FromTenThousandths(d), text, ref));
-                    stored.push_back({ref, time, Duration::FromTenThousandths(d), text});
+                    ASSERT_TRUE(
+                        store.Add(time, Duration::FromTenThousandths(d), timed, text, {}, ref));
+                    stored.push_back({ref, time, Duration::FromTenThousandths(d), text, timed});
                 }
             }
         }
@@ -59,11 +62,13 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
         ASSERT_EQ(view.Time, s.Time);
         ASSERT_EQ(view.Duration, s.Length);
         ASSERT_EQ(view.Event.Trimmed(), s.Text);
+        ASSERT_EQ(view.Timed, s.Timed);
         ASSERT_EQ(store.TimeAt(s.Ref), s.Time);
         ASSERT_EQ(store.DurationAt(s.Ref), s.Length);
         // The padded record is the text padded to 200 characters.
         const LogEntry padded = view;
         ASSERT_EQ(padded.Event, EventField(s.Text));
+        ASSERT_EQ(padded.Timed, s.Timed);
     }
 }
 
@@ -83,17 +88,18 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
     };
     const std::vector<Case> cases = {
         {&narrow, 200, 8191, "shorter", true},   {&narrow, 200, 0, "longer than twelve", false},
-        {&narrow, 1 << 25, 0, "time", false},     // the time needs the wide form
+        {&narrow, 1 << 24, 0, "time", false},     // the time needs the wide form
         {&narrow, 200, 8192, "duration", false},  // so does the duration
         {&wide, -5, 999'999'999, "wide", true},   // the wide form takes any values
     };
     for (const Case& c : cases) {
         const EntryView before = store.Read(*c.Ref);
         const std::string text(before.Event.Trimmed());
-        const bool fits =
-            store.RewriteInPlace(*c.Ref, c.Time, Duration::FromTenThousandths(c.Duration), c.Text);
+        const bool fits = store.RewriteInPlace(
+            *c.Ref, c.Time, Duration::FromTenThousandths(c.Duration), true, c.Text);
         EXPECT_EQ(fits, c.Fits) << c.Text;
         const EntryView after = store.Read(*c.Ref);
+        EXPECT_EQ(after.Timed, fits || before.Timed) << c.Text;  // rewritten timed
         if (fits) {
             EXPECT_EQ(after.Time, c.Time);
             EXPECT_EQ(after.Duration, Duration::FromTenThousandths(c.Duration));
@@ -114,37 +120,42 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
 // The entry added last has its duration rewritten without its field being read back:
 // whatever was written to it since must still count.
 TEST(EntryStore, ADurationRewrittenIntoTheLastEntryKeepsWhatElseItHolds) {
-    constexpr std::int64_t HighTime = (1 << 24) + 5;  // the time's 25th bit in the field
+    constexpr std::int64_t HighTime = (1 << 24) - 5;  // the highest bits of the narrow time
     const auto d = [](std::int32_t value) { return Duration::FromTenThousandths(value); };
     EntryStore store;
     EntryRef first = 0;
     EntryRef ref = 0;
-    ASSERT_TRUE(store.Add(HighTime, Duration(), "first", first));
-    ASSERT_TRUE(store.Add(HighTime, Duration(), "last", ref));
+    ASSERT_TRUE(store.Add(HighTime, Duration(), true, "first", {}, first));
+    ASSERT_TRUE(store.Add(HighTime, Duration(), true, "last", {}, ref));
     ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(-7)));
     ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(8191)));
     EXPECT_EQ(store.Read(ref).Time, HighTime);
     EXPECT_EQ(store.Read(ref).Duration, d(8191));
+    EXPECT_TRUE(store.Read(ref).Timed);
 
-    // Rewritten whole with a time of the other 25th bit, then its duration alone.
-    ASSERT_TRUE(store.RewriteInPlace(ref, 9, d(3), "la"));
+    // Rewritten whole untimed (the other value of the field's flag), then its duration
+    // alone.
+    ASSERT_TRUE(store.RewriteInPlace(ref, 9, d(3), false, "la"));
     ASSERT_TRUE(store.RewriteDurationInPlace(ref, d(4)));
     EXPECT_EQ(store.Read(ref).Time, 9);
     EXPECT_EQ(store.Read(ref).Event.Trimmed(), "la");
     EXPECT_EQ(store.Read(ref).Duration, d(4));
+    EXPECT_FALSE(store.Read(ref).Timed);
 
     // Taken back and its room given to a wide entry, whose duration takes any value.
     store.TakeBackLast(ref);
     EntryRef wide = 0;
-    ASSERT_TRUE(store.Add(-1, Duration(), "wide", wide));
+    ASSERT_TRUE(store.Add(-1, Duration(), true, "wide", {}, wide));
     ASSERT_EQ(wide, ref);
     ASSERT_TRUE(store.RewriteDurationInPlace(wide, d(-999'999)));
     EXPECT_EQ(store.Read(wide).Time, -1);
     EXPECT_EQ(store.Read(wide).Duration, d(-999'999));
+    EXPECT_TRUE(store.Read(wide).Timed);
     // An earlier entry, read from its place.
     ASSERT_TRUE(store.RewriteDurationInPlace(first, d(-1)));
     EXPECT_EQ(store.Read(first).Time, HighTime);
     EXPECT_EQ(store.Read(first).Duration, d(-1));
+    EXPECT_TRUE(store.Read(first).Timed);
 }
 
 std::string EventAt(const RecordList<LogEntry>& list, std::int64_t row) {
@@ -193,7 +204,9 @@ TEST(SharedEntries, PutThroughEitherListLeavesTheOtherAsItWas) {
 
 TEST(SharedEntries, PutOfValuesThatDoNotFitKeepsTheEntrysRow) {
     RecordList<LogEntry> list;
-    ASSERT_EQ(list.AppendCopy(Entry(1, 0, "a")), error::None);
+    LogEntry timed = Entry(1, 0, "a");
+    timed.Timed = true;
+    ASSERT_EQ(list.AppendCopy(timed), error::None);
     ASSERT_EQ(list.AppendCopy(Entry(2, 0, "b")), error::None);
     // A longer text and a duration beyond the narrow form, on the first entry.
     ASSERT_EQ(list.Get(RowNumber(1)), error::None);
@@ -205,6 +218,9 @@ TEST(SharedEntries, PutOfValuesThatDoNotFitKeepsTheEntrysRow) {
     EXPECT_EQ(list.At(RowNumber(1)).Duration, Duration::FromTenThousandths(20'000));
     EXPECT_EQ(EventAt(list, 1), std::string(200, 'L'));
     EXPECT_EQ(EventAt(list, 2), "b");
+    // Stored anew, the entry is still the timed one.
+    EXPECT_TRUE(list.At(RowNumber(1)).Timed);
+    EXPECT_FALSE(list.At(RowNumber(2)).Timed);
 }
 
 TEST(SharedEntries, RefillingKeepsTheMemoryItHas) {

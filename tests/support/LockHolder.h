@@ -10,11 +10,13 @@
 
 namespace quorvane::test {
 
-// Another process that holds an exclusive lock on a file for as long as this object
-// lives. The constructor returns once the child has the lock.
+// Another process that holds a lock on a file for as long as this object lives:
+// exclusive (LOCK_EX), as a program that has the file to itself takes it, or shared
+// (LOCK_SH), as a reader that lets others read takes it. The constructor returns once
+// the child has the lock.
 class LockHolder {
   public:
-    explicit LockHolder(const std::string& path) {
+    explicit LockHolder(const std::string& path, int kind = LOCK_EX) {
         int ready[2];
         int release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0) {
@@ -28,7 +30,7 @@ class LockHolder {
             ::close(ready[0]);
             ::close(release[1]);
             const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            const char ok = fd >= 0 && ::flock(fd, kind) == 0 ? '1' : '0';
             (void)!::write(ready[1], &ok, 1);
             char ignored = 0;
             (void)!::read(release[0], &ignored, 1);  // returns when the parent closes it

@@ -3,8 +3,6 @@
 // larger than that. The read stops with the Stop box, the list shows the entries that
 // fit, the window goes on answering, and Exit ends the run normally.
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QProcess>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "support/AddressSpace.h"
+#include "support/ui/ChildTest.h"
 #include "support/ui/UiTestSupport.h"
 
 namespace quorvane::test {
@@ -137,23 +136,9 @@ TEST(LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     if (!AddressSpaceLimitUsable) {
         GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
     }
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(ChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LowMemoryChild.*"});
-    if (!child.waitForFinished(120000)) {
-        // Show what the child said before it hung: the step its script was waiting for.
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the child did not end within 120 s:\n" << child.readAll().toStdString();
-    }
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[       OK ] LowMemoryChild."), std::string::npos) << output;
+    ExpectChildSuitePasses("LowMemoryChild", environment);
 }
 
 }  // namespace

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
-#include "platform/Clock.h"
+#include "support/ui/LargeLog.h"
 #include "support/ui/UiTestSupport.h"
 #include "ui/KeyCodes.h"
 #include "views/ApplyFilters.h"
@@ -20,39 +19,8 @@
 namespace quorvane::test {
 namespace {
 
-constexpr int LineCount = 60000;
-constexpr int FailureEvery = 1000;
-
-// A log of LineCount timed lines, every FailureEvery-th one a failure.
-std::string LargeLog() {
-    std::string log;
-    char line[64];
-    for (int i = 0; i < LineCount; ++i) {
-        const bool failed = i % FailureEvery == FailureEvery - 1;
-        std::snprintf(line, sizeof line, "[%08X] %s = VXD%05d\r\n", 0x13F5D6 + i,
-                      failed ? "LoadFailed " : "LoadSuccess", i);
-        log += line;
-    }
-    return log;
-}
-
-// The real date, and a time of day that moves on by one hundredth every few readings, so
-// that a read of the large log passes many progress points whatever the machine's speed.
-class SteppingClock : public platform::Clock {
-  public:
-    TimeValue TimeOfDay() override {
-        if (++readings_ % 30 == 0) {
-            now_ = TimeValue(now_.Value() + 1);
-        }
-        return now_;
-    }
-    DayNumber Today() override { return system_.Today(); }
-
-  private:
-    platform::SystemClock system_;
-    TimeValue now_{1};
-    long readings_ = 0;
-};
+constexpr int LineCount = LargeLogLines;
+constexpr int FailureEvery = LargeLogFailureEvery;
 
 TEST(Reading, EscStopsTheReadWithTheLinesReadSoFar) {
     ui::ApplyProgramLook();

@@ -154,5 +154,27 @@ TEST(ExportLine, TimedAndUntimedForms) {
     EXPECT_EQ(untimed.find_last_not_of(' '), 4u);
 }
 
+// The lines for a writer of its own are the bytes Save As writes, in runs of whole
+// lines: several runs for a view larger than one.
+TEST_F(SaveAsTextTest, TheShownLinesForAWriterAreTheFilesBytes) {
+    std::vector<LogEntry> entries;
+    for (int i = 0; i < 3000; ++i) {
+        entries.push_back(Entry(i % 3 == 0 ? 0 : 3600001 + i, 2500 + i,
+                                i % 2 == 0 ? "step " + std::to_string(i) : std::string(199, 'x')));
+    }
+    FillView(entries);
+    const std::string path = dir.File("out.txt");
+    SaveTo(path);
+    std::vector<std::string> runs;
+    WriteShownLines(state.ViewQueue, [&runs](std::string_view run) { runs.emplace_back(run); });
+    std::string written;
+    for (const std::string& run : runs) {
+        EXPECT_TRUE(run.ends_with("\r\n"));
+        written += run;
+    }
+    EXPECT_GT(runs.size(), 1u);
+    EXPECT_EQ(written, TempDir::Read(path));
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1252.h"
 #include "model/DirEntry.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
 
@@ -68,7 +69,7 @@ void AddFound(const std::string& path, const std::string& name, bool includeHidd
         return;  // vanished meanwhile, or a link to nothing
     }
     FoundFile file;
-    file.Name = Utf8ToCp1252(name);  // the system's UTF-8 name in the program's code page
+    file.Name = posix::ProgramNameOf(name);  // the system's name in the program's code page
     if (IsReadOnly(info)) {
         file.Attributes |= attrib::ReadOnly;
     }
@@ -92,6 +93,16 @@ bool IsDotEntry(std::string_view name) {
 void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found) {
     const bool includeHiddenAndSystem = hiddenAndSystem == HiddenAndSystem::Listed;
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && provider->Recognises(pattern)) {
+        FoundFile file;
+        if (provider->Find(pattern, file) == error::None &&
+            (includeHiddenAndSystem ||
+             (file.Attributes & (attrib::Hidden | attrib::System)) == 0)) {
+            found.push_back(std::move(file));
+        }
+        return;
+    }
     const std::size_t slash = pattern.rfind('/');
     const std::string_view folderPart =
         slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);
@@ -122,7 +133,7 @@ void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
     }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (IsDotEntry(name) || !MatchesWildcard(namePart, Utf8ToCp1252(name))) {
+        if (IsDotEntry(name) || !MatchesWildcard(namePart, posix::ProgramNameOf(name))) {
             continue;
         }
         const std::string path = folder.back() == '/' ? folder + name : folder + "/" + name;

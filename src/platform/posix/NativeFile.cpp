@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
 #include "platform/posix/Paths.h"
@@ -74,17 +74,21 @@ NativeFile::~NativeFile() {
 }
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, Invalid)) {}
+    : handle_(std::exchange(other.handle_, Invalid)), source_(std::move(other.source_)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, Invalid);
+        source_ = std::move(other.source_);
     }
     return *this;
 }
 
 int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+    if (source_ != nullptr) {
+        return source_->Read(buffer, size, got);
+    }
     got = 0;
     ssize_t n = -1;
     do {
@@ -98,6 +102,9 @@ int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    if (source_ != nullptr) {
+        return error::AccessDenied;  // provided files are only read
+    }
     // One call, so that a line reaches the file whole even while others write to it
     // (the file is open in append mode, which puts every write at the end).
     ssize_t n = -1;
@@ -126,6 +133,9 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
 }
 
 int NativeFile::Size(std::int64_t& size) const {
+    if (source_ != nullptr) {
+        return source_->Size(size);
+    }
     size = 0;
     struct stat info {};
     if (::fstat(Fd(handle_), &info) != 0) {
@@ -135,7 +145,28 @@ int NativeFile::Size(std::int64_t& size) const {
     return error::None;
 }
 
+int NativeFile::Stamp(ContentStamp& stamp) const {
+    stamp = {};
+    if (source_ != nullptr) {
+        // A provided file's bytes do not change behind its source, which checks that
+        // itself (FileSource).
+        return source_->Size(stamp.Size);
+    }
+    struct stat info {};
+    if (::fstat(Fd(handle_), &info) != 0) {
+        return FileError(errno);
+    }
+    constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
+    stamp.Size = static_cast<std::int64_t>(info.st_size);
+    stamp.Modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * NanosecondsPerSecond +
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return error::None;
+}
+
 int NativeFile::SeekToStart() {
+    if (source_ != nullptr) {
+        return source_->SeekToStart();
+    }
     if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) {
         return FileError(errno);
     }
@@ -146,21 +177,49 @@ int NativeFile::Close() {
     if (!IsOpen()) {
         return error::None;
     }
+    if (source_ != nullptr) {
+        source_.reset();
+        handle_ = Invalid;
+        return error::None;
+    }
     const int rc = ::close(Fd(std::exchange(handle_, Invalid)));
     // After EINTR the descriptor is gone all the same on this system.
     return rc != 0 && errno != EINTR ? FileError(errno) : error::None;
 }
 
+namespace {
+
+// The system's name of the file a line file of `mode` opens: only a log to read is
+// looked for ignoring case, a file to write is the very file named, so that what is
+// written never lands in another one.
+std::string SystemName(std::string_view path, AccessMode mode) {
+    return mode == AccessMode::WriteShared ? posix::SystemNameOf(path)
+                                           : posix::ResolveIgnoringCase(path);
+}
+
+// The lock that carries the sharing rules of `mode`.
+int LockKind(AccessMode mode) {
+    return mode == AccessMode::ReadOnlyExclusive ? LOCK_EX : LOCK_SH;
+}
+
+}  // namespace
+
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
-    // Only a log to read is looked for ignoring case: a file to write is the very file
-    // named, so that what is written never lands in another one.
-    const std::string resolved = mode == AccessMode::ReadOnlyExclusive
-                                     ? posix::ResolveIgnoringCase(path)
-                                     : Cp1252ToUtf8(path);
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && mode != AccessMode::WriteShared && provider->Recognises(path)) {
+        std::unique_ptr<FileSource> source;
+        const int code = provider->Open(path, source);
+        if (code == error::None) {
+            file.source_ = std::move(source);
+            file.handle_ = NativeFile::Provided;
+        }
+        return code;
+    }
+    const std::string resolved = SystemName(path, mode);
     // Non-blocking only while opening, so that a pipe's name cannot hang the program.
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    flags |= mode == AccessMode::ReadOnlyExclusive ? O_RDONLY : (O_WRONLY | O_APPEND);
+    flags |= mode == AccessMode::WriteShared ? (O_WRONLY | O_APPEND) : O_RDONLY;
     const int fd = OpenRetrying(resolved.c_str(), flags);
     if (fd < 0) {
         return posix::ErrorFromErrno(errno, resolved);
@@ -180,11 +239,11 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
         return FileError(errno);
     }
     // The sharing rules as locks: the exclusive reader holds the one exclusive lock,
-    // every shared writer a shared one, so neither can open the file while the other
-    // has it, and shared writers do not stop each other. A lock belongs to its open, so
-    // this holds between two opens in this same process too, and it goes away with the
-    // descriptor.
-    const int code = Lock(fd, mode == AccessMode::ReadOnlyExclusive ? LOCK_EX : LOCK_SH);
+    // every shared writer and shared reader a shared one, so none of them can open the
+    // file while the exclusive reader has it, nor it while they do, and they do not stop
+    // each other. A lock belongs to its open, so this holds between two opens in this
+    // same process too, and it goes away with the descriptor.
+    const int code = Lock(fd, LockKind(mode));
     if (code != error::None) {
         return code;
     }
@@ -192,7 +251,32 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     return error::None;
 }
 
+bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
+    // An open of its own that asks for the lock the mode takes: refused only while
+    // another open holds one that conflicts with it.
+    const std::string resolved = SystemName(path, mode);
+    int fd = OpenRetrying(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        fd = OpenRetrying(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }
+    if (fd < 0) {
+        return false;
+    }
+    int rc = -1;
+    do {
+        rc = ::flock(fd, LockKind(mode) | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 bool ExistingFileFound(std::string_view path) {
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && provider->Recognises(path)) {
+        FoundFile found;
+        return provider->Find(path, found) == error::None;
+    }
     struct stat info {};
     return ::stat(posix::ResolveIgnoringCase(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
@@ -200,7 +284,7 @@ bool ExistingFileFound(std::string_view path) {
 int CreateEmptyFile(std::string_view path) {
     // Exactly the name given: another file whose name differs only in case is not this
     // one, and must neither be emptied nor written.
-    const std::string resolved = Cp1252ToUtf8(path);
+    const std::string resolved = posix::SystemNameOf(path);
     const int fd = OpenRetrying(resolved.c_str(),
                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {

@@ -3,6 +3,8 @@
 #include "model/Cp1252.h"
 
 #include <dirent.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -49,11 +51,66 @@ std::string FindOnlyCaseMatch(const std::string& folder, std::string_view name) 
     return matches == 1 ? match : std::string();
 }
 
+// The character set of the file system's names; empty for UTF-8.
+std::string& NamesCodeset() {
+    static std::string codeset;
+    return codeset;
+}
+
+bool IsUtf8OrAscii(std::string_view codeset) {
+    return codeset.empty() || codeset == "UTF-8" || codeset == "utf8" || codeset == "UTF8" ||
+           codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII";
+}
+
+// `text` from one character set into another, exactly; nothing when a character is
+// not of `from` or has no place in `to`, or there is no converter between them.
+std::optional<std::string> Recode(std::string_view text, const char* to, const char* from) {
+    const iconv_t converter = ::iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const bool done =
+        ::iconv(converter, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    ::iconv_close(converter);
+    if (!done || inLeft != 0) {
+        return std::nullopt;
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 }  // namespace
 
+std::optional<std::string> Utf8ToSystemNames(std::string_view utf8) {
+    const std::string& codeset = NamesCodeset();
+    return codeset.empty() ? std::optional<std::string>(utf8)
+                           : Recode(utf8, codeset.c_str(), "UTF-8");
+}
+
+std::optional<std::string> SystemNamesToUtf8(std::string_view name) {
+    const std::string& codeset = NamesCodeset();
+    return codeset.empty() ? std::optional<std::string>(name)
+                           : Recode(name, "UTF-8", codeset.c_str());
+}
+
+std::string SystemNameOf(std::string_view cp1252) {
+    std::string utf8 = Cp1252ToUtf8(cp1252);
+    return Utf8ToSystemNames(utf8).value_or(std::move(utf8));
+}
+
+std::string ProgramNameOf(std::string_view systemName) {
+    const std::optional<std::string> utf8 = SystemNamesToUtf8(systemName);
+    return Utf8ToCp1252(utf8 ? *utf8 : systemName);
+}
+
 std::string ResolveIgnoringCase(std::string_view path) {
-    // The program's names are code page 1252 bytes; the file system's are UTF-8.
-    std::string given = Cp1252ToUtf8(path);
+    // The program's names are code page 1252 bytes; the file system's are in its own set.
+    std::string given = SystemNameOf(path);
     if (given.empty() || Exists(given)) {
         return given;
     }
@@ -126,3 +183,12 @@ int ErrorFromErrno(int err, std::string_view path) {
 }
 
 }  // namespace quorvane::platform::posix
+
+namespace quorvane::platform {
+
+void UseLocaleFileNames() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    posix::NamesCodeset() = codeset == nullptr || posix::IsUtf8OrAscii(codeset) ? "" : codeset;
+}
+
+}  // namespace quorvane::platform

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvane::platform::posix {
+
+// Names on the file system are bytes in one character set: UTF-8, as the window's
+// toolkit has them, unless UseLocaleFileNames (FileSystem.h) made it the locale's.
+// `utf8` in that set, exactly; nothing when a character has no place in it.
+std::optional<std::string> Utf8ToSystemNames(std::string_view utf8);
+// A name in that set (as the file system gives it, or as a user types it) as UTF-8,
+// exactly; nothing when it is not a name of that set.
+std::optional<std::string> SystemNamesToUtf8(std::string_view name);
+// A name of the program's (code page 1252) as the file system takes it: in the names'
+// set, or in UTF-8 where that set lacks one of its characters.
+std::string SystemNameOf(std::string_view cp1252);
+// A name the file system gives, in the program's code page 1252 (a character the code
+// page has not becomes "?").
+std::string ProgramNameOf(std::string_view systemName);
 
 // POSIX names are case-sensitive, but the names in and around boot logs come from a
 // system whose names are not. A path that does not exist as given is resolved one
@@ -12,7 +27,7 @@ namespace quorvane::platform::posix {
 // such entry, or more than one, resolving stops and the rest of the path is kept as
 // given, so that the failure that follows names the part that is missing.
 // `path` is in code page 1252, like every text of the program; the result is the
-// UTF-8 path to hand to the system.
+// system's path (SystemNameOf) to hand to it.
 std::string ResolveIgnoringCase(std::string_view path);
 
 // The error code of a failed call on `path` with errno `err`: a missing file (ENOENT)

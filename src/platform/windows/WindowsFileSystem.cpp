@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/windows/Win32Error.h"
 
@@ -26,7 +27,9 @@ NativeFile::~NativeFile() {
     Close();
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_) {
+// No FileProvider serves this system (FileProvider.h): source_ only moves with the file.
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(other.handle_), source_(std::move(other.source_)) {
     other.handle_ = Invalid;
 }
 
@@ -35,6 +38,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
         Close();
         handle_ = other.handle_;
         other.handle_ = Invalid;
+        source_ = std::move(other.source_);
     }
     return *this;
 }
@@ -83,6 +87,20 @@ int NativeFile::Size(std::int64_t& size) const {
     return 0;
 }
 
+int NativeFile::Stamp(ContentStamp& stamp) const {
+    stamp = {};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(AsHandle(handle_), &info)) {
+        return LastFileErrorCode();
+    }
+    stamp.Size =
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    stamp.Modified =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    return 0;
+}
+
 int NativeFile::SeekToStart() {
     LARGE_INTEGER zero;
     zero.QuadPart = 0;
@@ -101,17 +119,45 @@ int NativeFile::Close() {
     return CloseHandle(handle) ? 0 : LastFileErrorCode();
 }
 
+namespace {
+
+// ReadOnlyExclusive: no sharing at all, so the open fails with a sharing violation while
+// any other handle to the file exists, and no other open succeeds meanwhile.
+// WriteShared: append-only writing; others may read and write.
+// ReadShared: reading that others may share for reading only, so that it fails while a
+// writer or an exclusive reader has the file open, and they fail while it has.
+void AccessAndSharing(AccessMode mode, DWORD& access, DWORD& share) {
+    switch (mode) {
+        case AccessMode::ReadOnlyExclusive:
+            access = GENERIC_READ;
+            share = 0;
+            break;
+        case AccessMode::ReadShared:
+            access = GENERIC_READ;
+            share = FILE_SHARE_READ;
+            break;
+        case AccessMode::WriteShared:
+            access = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES;
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+    }
+}
+
+// An existing file opened with the access and sharing of `mode`.
+HANDLE OpenExisting(std::string_view path, AccessMode mode) {
+    const std::string name(path);
+    DWORD access = 0;
+    DWORD share = 0;
+    AccessAndSharing(mode, access, share);
+    return CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+}  // namespace
+
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
-    const std::string name(path);
-    // ReadOnlyExclusive: no sharing at all, so the open fails with a sharing violation
-    // while any other handle to the file exists, and no other open succeeds meanwhile.
-    // WriteShared: append-only writing; others may read and write.
-    const bool reading = mode == AccessMode::ReadOnlyExclusive;
-    const DWORD access = reading ? GENERIC_READ : (FILE_APPEND_DATA | FILE_READ_ATTRIBUTES);
-    const DWORD share = reading ? 0 : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-    const HANDLE handle = CreateFileA(name.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = OpenExisting(path, mode);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastFileErrorCode();
     }
@@ -125,6 +171,20 @@ int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     }
     file.handle_ = reinterpret_cast<std::intptr_t>(handle);
     return 0;
+}
+
+bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
+    const HANDLE handle = OpenExisting(path, mode);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+void UseLocaleFileNames() {
+    // The ANSI functions take the code page's bytes as they are, whatever the locale.
 }
 
 bool ExistingFileFound(std::string_view path) {

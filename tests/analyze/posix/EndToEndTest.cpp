@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/AddressSpace.h"
 #include "support/AnalyzeFixture.h"
 #include "support/SmallFileSystem.h"
 
@@ -215,6 +217,62 @@ TEST_F(EndToEndTest, TheSampleLogThroughEveryCommand) {
     const test::RunResult version = Spawn(program, {"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "quorvane-analyze 1.23\n");
+}
+
+// --json of large results, run under a limit on the program's address space: the
+// document is written as a stream, so it needs little memory, and when memory does run
+// out the program says so and ends with status 2, never with an abort (status -1 here).
+TEST_F(EndToEndTest, JsonUnderMemoryPressureIsTheResultsOrTheMessageNeverAnAbort) {
+    if (!test::AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    // 300,000 failure lines (17 MB): every one is in the summary's failures, blame's
+    // steps and compare's steps only in the new log.
+    std::string bytes;
+    for (unsigned i = 0; i < 300'000; ++i) {
+        bytes += test::Stamped(0x100 + i, "LoadFailed  = C:\\WINDOWS\\SYSTEM\\V" +
+                                              std::to_string(i) + ".VXD") +
+                 "\r\n";
+    }
+    const std::string big = dir.Write("big.txt", bytes);
+    const std::string small = WriteLines("small.txt", {test::Stamped(0x100, "LoadFailed  = A")});
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        // A limit at which the results must come out whole: the document held whole
+        // needed several times as much.
+        std::size_t EnoughMb;
+    } cases[] = {
+        {{"summary", "--json", big}, 0, 128},
+        {{"blame", "--json", "-n", "300000", big}, 0, 192},
+        {{"compare", "--json", small, big}, 1, 256},
+    };
+    const std::string program = QUORVANE_ANALYZE_PROGRAM;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const test::RunResult free = Spawn(program, c.Args);
+        ASSERT_EQ(free.Status, c.Status) << free.Err;
+        // The document parses, and is the same whatever memory it was written in.
+        EXPECT_TRUE(nlohmann::json::parse(free.Out).is_object());
+        for (const std::size_t limitMb : {64, 128, 192, 256}) {
+            SCOPED_TRACE(std::to_string(limitMb) + " MiB");
+            // One malloc arena: each further one that glibc makes for a walking thread
+            // reserves 64 MiB of address space, and whether it does depends on how the
+            // threads happen to meet, not on what the program keeps.
+            std::vector<std::string> limited{"MALLOC_ARENA_MAX=1", "prlimit",
+                                             "--as=" + std::to_string(limitMb << 20), "--",
+                                             program};
+            limited.insert(limited.end(), c.Args.begin(), c.Args.end());
+            const test::RunResult run = Spawn("env", limited);
+            if (run.Status == 2) {
+                EXPECT_TRUE(run.Err.ends_with(": Insufficient Memory\n")) << run.Err;
+                EXPECT_LT(limitMb, c.EnoughMb);
+            } else {
+                EXPECT_EQ(run.Status, c.Status) << run.Err;
+                EXPECT_TRUE(run.Out == free.Out) << "the output differs";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -32,14 +32,7 @@ class ErrorsTest : public test::AnalyzeTest {
         EXPECT_EQ(run.Err, "quorvane-analyze: " + message + "\n");
     }
 
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(dir.Path())) {
-            names.push_back(item.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return dir.Names(); }
 };
 
 TEST_F(ErrorsTest, LogsThatCannotBeRead) {
@@ -57,8 +50,8 @@ TEST_F(ErrorsTest, LogsThatCannotBeRead) {
 
 TEST_F(ErrorsTest, ALogLockedByAnotherProgram) {
     const test::LockHolder lock(log);
-    ExpectError({"summary", log}, log + ": Access Denied");
-    ExpectError({"compare", log, log}, log + ": Access Denied");
+    ExpectError({"summary", log}, log + ": Access Denied (locked by another program)");
+    ExpectError({"compare", log, log}, log + ": Access Denied (locked by another program)");
 }
 
 TEST_F(ErrorsTest, ANameTheProgramCannotHold) {

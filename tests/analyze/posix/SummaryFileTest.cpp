@@ -1,7 +1,9 @@
-// The summary's file line is the viewer's caption for the same file and settings.
+// The summary's file line: the path of the file read, with the date and time the
+// viewer's caption shows for the same file and settings.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 
 #include "bootlog/CheckLogFile.h"
@@ -29,7 +31,8 @@ class SummaryFileTest : public test::AnalyzeTest {
 };
 
 TEST_F(SummaryFileTest, NameDateAndTimeInTheRegionalFormsAsTheCaptionShowsThem) {
-    const std::string path = WriteLines("BootLog.TXT", {test::Stamped(0x6A2F1, "A")});
+    std::filesystem::create_directory(dir.File("CaseDir"));
+    const std::string path = WriteLines("CaseDir/BootLog.TXT", {test::Stamped(0x6A2F1, "A")});
     test::SetLocalModified(path, 2020, 1, 8, 10, 15, 30);
     struct Case {
         const char* Pattern;
@@ -43,17 +46,22 @@ TEST_F(SummaryFileTest, NameDateAndTimeInTheRegionalFormsAsTheCaptionShowsThem) 
     for (const Case& c : cases) {
         regional.ShortDatePattern = c.Pattern;
         regional.Clock24 = c.Clock24;
-        const test::RunResult run = Run({"summary", path});
-        ASSERT_EQ(run.Status, 0) << run.Err;
-        const std::string fileLine = run.Out.substr(0, run.Out.find('\n'));
-        EXPECT_EQ(fileLine, "File:           " + CaptionPart(path));
-        EXPECT_EQ(fileLine, "File:           " + LowerAscii(path) + c.Shown);
+        // The name as given, or in another case: the file read is shown as it is named.
+        for (const std::string& given : {path, dir.File("casedir/bootlog.txt")}) {
+            SCOPED_TRACE(given);
+            const test::RunResult run = Run({"summary", given});
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            const std::string fileLine = run.Out.substr(0, run.Out.find('\n'));
+            EXPECT_EQ(fileLine, "File:           " + path + c.Shown);
+            // The date and time are the caption's, whose name is in lower case.
+            EXPECT_EQ(CaptionPart(given), LowerAscii(given) + c.Shown);
 
-        const auto json = nlohmann::json::parse(Run({"summary", "--json", path}).Out);
-        EXPECT_EQ(json["file"]["name"].get<std::string>() + " " +
-                      json["file"]["date"].get<std::string>() + " " +
-                      json["file"]["time"].get<std::string>(),
-                  CaptionPart(path));
+            const auto json = nlohmann::json::parse(Run({"summary", "--json", given}).Out);
+            EXPECT_EQ(json["file"]["name"].get<std::string>(), path);
+            EXPECT_EQ(" " + json["file"]["date"].get<std::string>() + " " +
+                          json["file"]["time"].get<std::string>(),
+                      c.Shown);
+        }
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
             for (std::size_t row = 1; row <= log.Count(); ++row) {
                 const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(row)));
                 const int line = static_cast<int>(row) - 1;
-                if (entry.Event.Trimmed() != EventOfLine(line) ||
+                if (entry.Event.Trimmed() != EventOfLine(line) || !entry.Timed ||
                     entry.Time !=
                         (0x100 + line) * TickHundredthsNumerator / TickHundredthsDenominator) {
                     checks.Expect(false, "entry " + std::to_string(row) + " is its line");
@@ -83,7 +83,7 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
                 checks.Expect(log.Buffer.Event.Trimmed() == EventOfLine(notStored) &&
                                   log.Buffer.Time == (0x100 + notStored) * TickHundredthsNumerator /
                                                          TickHundredthsDenominator &&
-                                  log.Buffer.Duration.IsZero(),
+                                  log.Buffer.Duration.IsZero() && log.Buffer.Timed,
                               "Buffer is the line not stored");
                 // The closing steps of every read.
                 checks.Expect(roomy.StatusText == "Reading log file 100%", "100% shown");

@@ -1,12 +1,15 @@
 // The reader against files that another process locks or that fail while being read.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,76 @@ TEST_F(FailingReadTest, AbortAfterAFailedReadEndsAtOnce) {
     window.StopAnswers = {StopAnswer::Abort};
     EXPECT_THROW(ReadLog(ctx), ProgramEnded);
     EXPECT_EQ(window.StopMessages.size(), 1u);
+}
+
+// A log that another program changes at the reader's second progress point, by then
+// well into the file: shortened, made longer, or rewritten with the same size.
+class ChangingLogTest : public ReaderFixture {
+  protected:
+    static constexpr std::size_t LineCount = 20'000;
+    std::string path;
+
+    void ChangeAtTheSecondProgressPoint(std::function<void()> change) {
+        std::string bytes;
+        for (std::size_t i = 0; i < LineCount; ++i) {
+            bytes += "[00000012] a line of a log larger than any read buffer\r\n";
+        }
+        path = WriteLog(bytes);
+        EveryReadingIsAProgressPoint();
+        window.DuringNestedHandling = [this, change, handlings = 0]() mutable {
+            if (++handlings == 2) {
+                change();
+            }
+        };
+    }
+};
+
+TEST_F(ChangingLogTest, ALogLeftAloneIsNotChanged) {
+    ChangeAtTheSecondProgressPoint([] {});
+    state.LogChanged = true;
+    ReadLog(ctx);
+    EXPECT_FALSE(state.LogChanged);
+    EXPECT_EQ(state.LogQueue.Count(), LineCount);
+}
+
+TEST_F(ChangingLogTest, ALogCutShortWhileReadIsChangedAndKeepsTheLinesRead) {
+    ChangeAtTheSecondProgressPoint([this] { std::filesystem::resize_file(path, 1000); });
+    ReadLog(ctx);
+    EXPECT_TRUE(state.LogChanged);
+    EXPECT_LT(state.LogQueue.Count(), LineCount);
+    // The window goes on as before: no box, the read ends as at the end of the file.
+    EXPECT_TRUE(window.StopMessages.empty());
+    EXPECT_TRUE(window.Notices.empty());
+    EXPECT_EQ(window.StatusText, "Reading log file 100%");
+}
+
+TEST_F(ChangingLogTest, ALogThatGrowsWhileReadIsChanged) {
+    ChangeAtTheSecondProgressPoint(
+        [this] { std::ofstream(path, std::ios::binary | std::ios::app) << "[00000024] more\r\n"; });
+    ReadLog(ctx);
+    EXPECT_TRUE(state.LogChanged);
+    EXPECT_EQ(state.LogQueue.Count(), LineCount);  // the growth is not read
+}
+
+TEST_F(ChangingLogTest, ALogRewrittenWithTheSameSizeIsChanged) {
+    ChangeAtTheSecondProgressPoint([this] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "[00000013]", 10, 0), 10);
+        // A time of its own, as a write a moment later would leave it.
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    });
+    ReadLog(ctx);
+    EXPECT_TRUE(state.LogChanged);
+}
+
+TEST_F(ChangingLogTest, ALogOfAnotherSizeThanTheCheckFoundIsChanged) {
+    ChangeAtTheSecondProgressPoint([] {});
+    state.LogFileSize -= 1;
+    ReadLog(ctx);
+    EXPECT_TRUE(state.LogChanged);
 }
 
 TEST_F(ReadLogPosixTest, PercentageOfAFileAbove21MegabytesDoesNotOverflow) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/LineFile.h"
+#include "support/LockHolder.h"
 #include "support/TempDir.h"
 
 namespace quorvane {
@@ -90,6 +91,10 @@ TEST_F(LineFilePosix, OpensHeldByAnotherProcessFollowTheSharingRules) {
         {AccessMode::ReadOnlyExclusive, AccessMode::WriteShared, error::AccessDenied},
         {AccessMode::WriteShared, AccessMode::ReadOnlyExclusive, error::AccessDenied},
         {AccessMode::WriteShared, AccessMode::WriteShared, error::None},
+        // Readers that share the file with other readers only.
+        {AccessMode::ReadShared, AccessMode::ReadShared, error::None},
+        {AccessMode::ReadShared, AccessMode::ReadOnlyExclusive, error::AccessDenied},
+        {AccessMode::ReadOnlyExclusive, AccessMode::ReadShared, error::AccessDenied},
     };
     name.Assign(dir.Write("BOOTLOG.TXT", "line\r\n"));
     for (const Case& c : cases) {
@@ -101,11 +106,41 @@ TEST_F(LineFilePosix, OpensHeldByAnotherProcessFollowTheSharingRules) {
         EXPECT_EQ(file.IsOpen(), c.Code == error::None);
         file.Close();
 
+        EXPECT_EQ(platform::HeldByAnotherOpen(dir.File("BOOTLOG.TXT"), c.Wanted),
+                  c.Code != error::None);
+
         child.Release();  // the lock goes with the other process's open
         file.Open(c.Wanted);
         EXPECT_EQ(lastError.Code, 0);
         file.Close();
+        EXPECT_FALSE(platform::HeldByAnotherOpen(dir.File("BOOTLOG.TXT"), c.Wanted));
     }
+}
+
+TEST_F(LineFilePosix, ASharedReaderIsRefusedWhileAWriterLocksTheFileForItself) {
+    const std::string path = dir.Write("bootlog.txt", "line\r\n");
+    name.Assign(path);
+    const test::LockHolder writer(path, LOCK_EX);
+    file.Open(AccessMode::ReadShared);
+    EXPECT_EQ(lastError.Code, error::AccessDenied);
+    EXPECT_TRUE(platform::HeldByAnotherOpen(path, AccessMode::ReadShared));
+}
+
+TEST_F(LineFilePosix, AFileTheUserMayNotReadIsNotHeldByAnotherOpen) {
+    const std::string path = dir.Write("bootlog.txt", "line\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    // The check runs as an ordinary user, for the superuser may open anything.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? 0 : 1;
+        ::_exit(dropped != 0                                                ? 2
+                : platform::HeldByAnotherOpen(path, AccessMode::ReadShared) ? 1
+                                                                            : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(LineFilePosix, AFailedWriteIsDeniedAndTheFileStaysOpen) {

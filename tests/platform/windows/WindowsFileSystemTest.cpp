@@ -213,6 +213,30 @@ TEST_F(WindowsFiles, ExclusiveOpenFailsWhileAnotherProgramHasTheFileOpen) {
     }
 }
 
+TEST_F(WindowsFiles, SharedReadersShareTheFileWithEachOtherOnly) {
+    const std::string path = dir.Write("bootlog.txt", log);
+    NativeFile first;
+    ASSERT_EQ(OpenFile(path, AccessMode::ReadShared, first), 0);
+    NativeFile second;
+    EXPECT_EQ(OpenFile(path, AccessMode::ReadShared, second), 0);
+    EXPECT_EQ(second.Close(), 0);
+    // No writer and no exclusive reader while a shared reader reads.
+    NativeFile other;
+    EXPECT_EQ(OpenFile(path, AccessMode::ReadOnlyExclusive, other), 5);
+    EXPECT_EQ(OpenFile(path, AccessMode::WriteShared, other), 5);
+    EXPECT_TRUE(HeldByAnotherOpen(path, AccessMode::WriteShared));
+    EXPECT_FALSE(HeldByAnotherOpen(path, AccessMode::ReadShared));
+    EXPECT_EQ(first.Close(), 0);
+
+    // Nor a shared reader while a writer writes.
+    NativeFile writer;
+    ASSERT_EQ(OpenFile(path, AccessMode::WriteShared, writer), 0);
+    EXPECT_EQ(OpenFile(path, AccessMode::ReadShared, other), 5);
+    EXPECT_TRUE(HeldByAnotherOpen(path, AccessMode::ReadShared));
+    EXPECT_EQ(writer.Close(), 0);
+    EXPECT_EQ(OpenFile(path, AccessMode::ReadShared, other), 0);
+}
+
 TEST_F(WindowsFiles, SharedWriteAppendsAtTheEndWhileOthersReadAndWrite) {
     const std::string path = dir.Write("export.txt", "ab");
     NativeFile file;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "state/ProgramWide.h"
@@ -26,6 +27,7 @@ struct RunOptions {
     bool CheckListModel = false;  // Qt's model tester watches the list's model throughout
     // Called with the window once it is open, before the script starts.
     std::function<void(ui::MainWindow&)> Opened = nullptr;
+    std::optional<QString> File = std::nullopt;  // the log named on the command line
 };
 
 // Runs Main on `program` with `script` driving the window from Main's own event loop
@@ -36,6 +38,7 @@ inline void RunMain(ProgramWide& program, UiScript& script, const RunOptions& op
     ui::MainOptions main;
     main.ShowSplash = options.ShowSplash;
     main.Clock = options.Clock;
+    main.File = options.File;
     main.Opened = [&](ui::MainWindow& window) {
         if (options.Window != nullptr) {
             *options.Window = &window;
