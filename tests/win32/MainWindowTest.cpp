@@ -11,6 +11,7 @@
 
 #include "WindowScript.h"
 #include "app/Commands.h"
+#include "model/ErrorCodes.h"
 #include "model/FixedTexts.h"
 #include "support/Core.h"
 #include "views/ApplyFilters.h"
@@ -18,6 +19,7 @@
 #include "views/SaveAsText.h"
 #include "views/SortByColumn.h"
 #include "views/ValueFormats.h"
+#include "win32/Boxes.h"
 #include "win32/Main.h"
 #include "win32/Resources.h"
 
@@ -256,6 +258,61 @@ TEST_F(Win32WindowTest, SaveAsWritesTheListAndAsksBeforeReplacing) {
     save(true);
     script.Do("Exit", [this] { Choose(*window_, control::ExitItem); });
     Run(script, log_);
+}
+
+TEST_F(Win32WindowTest, SaveAsOverAFileAnotherHandleHoldsShowsTheStopBox) {
+    const fs::path target = folder_ / "held.txt";
+    std::ofstream(target) << "old";
+    // Open with no sharing at all: the file system refuses every other opening.
+    const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    WindowScript script;
+    StartAndWait(script);
+    script.Do("Save As", [this] { Choose(*window_, control::SaveAsItem); });
+    script.WaitFor("the save dialog",
+                   [] { return ActiveDialog(L"Write to ASCII file...") != nullptr; });
+    script.Do("name the held file", [target] {
+        const HWND dialog = ActiveDialog(L"Write to ASCII file...");
+        SetFileName(dialog, target.wstring());
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    script.WaitFor("the replace question", [] {
+        const HWND box = ActiveDialog(L"Write to ASCII file...");
+        return box != nullptr && GetDlgItem(box, IDYES) != nullptr;
+    });
+    script.Do("Yes", [] { Click(GetDlgItem(ActiveDialog(L"Write to ASCII file..."), IDYES)); });
+    // Each Stop box answered with Ignore, until the window takes input again.
+    int stops = 0;
+    std::wstring said;
+    script.WaitFor("the Stop boxes answered", [this, &stops, &said] {
+        if (const HWND stop = ActiveDialog(L"Stop"); stop != nullptr) {
+            if (GetDlgItem(stop, win32::IgnoreButtonId) != nullptr) {
+                if (stops == 0) {
+                    said = StaticTexts(stop);
+                    EXPECT_NE(GetDlgItem(stop, win32::AbortButtonId), nullptr);
+                }
+                ++stops;
+                Click(GetDlgItem(stop, win32::IgnoreButtonId));
+            }
+            return false;
+        }
+        return stops > 0 && ActiveDialog(L"") == nullptr && IsWindowEnabled(window_->Handle());
+    });
+    script.Do("the file kept, the window going on", [this, &stops, target] {
+        // The core's rule: the failure told once for every entry, Ignore going on.
+        EXPECT_EQ(stops, static_cast<int>(expected_.state.ViewQueue.Count()));
+        EXPECT_TRUE(IsWindowVisible(window_->Handle()));
+        Choose(*window_, control::ExitItem);
+    });
+    Run(script, log_);
+    CloseHandle(held);
+    EXPECT_NE(said.find(win32::NoticeText(ErrorMessage(error::FileNotOpen))), std::wstring::npos)
+        << said;
+    std::ifstream in(target);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "old");
 }
 
 TEST_F(Win32WindowTest, OpenReadsTheChosenLogAndRefusesAMissingOne) {
