@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Win32 window's tests (ctest label "window") under Wine on an Xvfb display of
-# their own, in a fresh Wine prefix made once for the run and removed afterwards. The
+# Runs the Win32 window's tests (ctest label "window") and the list's benchmark under
+# Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and removed afterwards. The
 # Windows build of the core (.ci/windows-core.sh) has built them already; a missing or
 # outdated build is brought up to date here first.
 set -euo pipefail
@@ -83,4 +83,8 @@ echo "== The Win32 window under Wine"
 tests_started=$SECONDS
 # One at a time: the windows share the display's focus.
 ctest --test-dir "$build" -L window --output-on-failure -j 1 --timeout 120
-echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"
+echo "   tests ran in $((SECONDS - tests_started)) s"
+
+echo "== The Win32 list's benchmark"
+wine "$build/bench/win32/quorvane_win32_bench.exe" </dev/null
+echo "   all of it $((SECONDS - started)) s"
