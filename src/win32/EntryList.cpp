@@ -308,6 +308,15 @@ void EntryList::ShowColumnsFrom(int first) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+int EntryList::TrackPosition(int bar) const {
+    // The 32-bit position: the scroll message's own is 16 bits only.
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(hwnd_, bar, &info);
+    return info.nTrackPos;
+}
+
 void EntryList::OnVerticalScroll(int request) {
     const std::int64_t page = PageRows();
     std::int64_t top = top_ + 1;
@@ -331,15 +340,9 @@ void EntryList::OnVerticalScroll(int request) {
             top = count_;
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            // The 32-bit position: the message's own is 16 bits only.
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(hwnd_, SB_VERT, &info);
-            top = static_cast<std::int64_t>(info.nTrackPos) + 1;
+        case SB_THUMBPOSITION:
+            top = static_cast<std::int64_t>(TrackPosition(SB_VERT)) + 1;
             break;
-        }
         default:
             return;
     }
@@ -364,14 +367,9 @@ void EntryList::OnHorizontalScroll(int request) {
             first = ColumnCount - 1;
             break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof(info);
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(hwnd_, SB_HORZ, &info);
-            first = info.nTrackPos;
+        case SB_THUMBPOSITION:
+            first = TrackPosition(SB_HORZ);
             break;
-        }
         default:
             return;
     }

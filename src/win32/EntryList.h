@@ -79,6 +79,7 @@ class EntryList {
     void EnsureVisible(std::int64_t row);
     void OnVerticalScroll(int request);
     void OnHorizontalScroll(int request);
+    int TrackPosition(int bar) const;
     // The left edge of each shown column in client coordinates; -1 for a hidden one.
     std::array<int, ColumnCount> ColumnStarts() const;
     int ClientWidth() const;

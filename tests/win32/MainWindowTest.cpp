@@ -113,6 +113,30 @@ class Win32WindowTest : public ::testing::Test {
 
     std::wstring Caption() const { return win32::WindowText(window_->Handle()); }
 
+    // The menu item that opens a file dialog captioned `title`, the name typed into it and
+    // its OK pressed.
+    void ChooseFile(WindowScript& script, int item, const std::wstring& title,
+                    const fs::path& name) {
+        script.Do("the menu item", [this, item] { Choose(*window_, item); });
+        script.WaitFor("the file dialog", [title] { return ActiveDialog(title) != nullptr; });
+        script.Do("name the file", [title, name] {
+            const HWND dialog = ActiveDialog(title);
+            SetFileName(dialog, name.wstring());
+            Click(GetDlgItem(dialog, IDOK));
+        });
+    }
+
+    // Yes to the save dialog's question whether to replace the file.
+    static void ReplaceIt(WindowScript& script) {
+        script.WaitFor("the replace question", [] {
+            const HWND box = ActiveDialog(SaveTitle);
+            return box != nullptr && GetDlgItem(box, IDYES) != nullptr;
+        });
+        script.Do("Yes", [] { Click(GetDlgItem(ActiveDialog(SaveTitle), IDYES)); });
+    }
+
+    static constexpr const wchar_t* SaveTitle = L"Write to ASCII file...";
+
     fs::path folder_;
     fs::path log_;
     Core expected_;
@@ -224,24 +248,12 @@ TEST_F(Win32WindowTest, SaveAsWritesTheListAndAsksBeforeReplacing) {
     WindowScript script;
     StartAndWait(script);
     const auto save = [&](bool replace) {
-        script.Do("Save As", [this] { Choose(*window_, control::SaveAsItem); });
-        script.WaitFor("the save dialog",
-                       [] { return ActiveDialog(L"Write to ASCII file...") != nullptr; });
-        script.Do("name the file", [target] {
-            const HWND dialog = ActiveDialog(L"Write to ASCII file...");
-            SetFileName(dialog, target.wstring());
-            Click(GetDlgItem(dialog, IDOK));
-        });
+        ChooseFile(script, control::SaveAsItem, SaveTitle, target);
         if (replace) {
-            script.WaitFor("the replace question", [] {
-                const HWND box = ActiveDialog(L"Write to ASCII file...");
-                return box != nullptr && GetDlgItem(box, IDYES) != nullptr;
-            });
-            script.Do("Yes",
-                      [] { Click(GetDlgItem(ActiveDialog(L"Write to ASCII file..."), IDYES)); });
+            ReplaceIt(script);
         }
         script.WaitFor("the file written", [target, wanted] {
-            if (ActiveDialog(L"Write to ASCII file...") != nullptr) {
+            if (ActiveDialog(SaveTitle) != nullptr) {
                 return false;
             }
             std::ifstream a(target, std::ios::binary);
@@ -269,19 +281,8 @@ TEST_F(Win32WindowTest, SaveAsOverAFileAnotherHandleHoldsShowsTheStopBox) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     WindowScript script;
     StartAndWait(script);
-    script.Do("Save As", [this] { Choose(*window_, control::SaveAsItem); });
-    script.WaitFor("the save dialog",
-                   [] { return ActiveDialog(L"Write to ASCII file...") != nullptr; });
-    script.Do("name the held file", [target] {
-        const HWND dialog = ActiveDialog(L"Write to ASCII file...");
-        SetFileName(dialog, target.wstring());
-        Click(GetDlgItem(dialog, IDOK));
-    });
-    script.WaitFor("the replace question", [] {
-        const HWND box = ActiveDialog(L"Write to ASCII file...");
-        return box != nullptr && GetDlgItem(box, IDYES) != nullptr;
-    });
-    script.Do("Yes", [] { Click(GetDlgItem(ActiveDialog(L"Write to ASCII file..."), IDYES)); });
+    ChooseFile(script, control::SaveAsItem, SaveTitle, target);
+    ReplaceIt(script);
     // Each Stop box answered with Ignore, until the window takes input again.
     int stops = 0;
     std::wstring said;
@@ -318,17 +319,11 @@ TEST_F(Win32WindowTest, SaveAsOverAFileAnotherHandleHoldsShowsTheStopBox) {
 TEST_F(Win32WindowTest, OpenReadsTheChosenLogAndRefusesAMissingOne) {
     const std::wstring title = L"Choose alternative BOOTLOG.TXT";
     WindowScript script;
-    const auto open = [&](std::wstring name) {
-        script.Do("Open", [this] { Choose(*window_, control::OpenItem); });
-        script.WaitFor("the open dialog", [title] { return ActiveDialog(title) != nullptr; });
-        script.Do("name the file", [title, name] {
-            const HWND dialog = ActiveDialog(title);
-            SetFileName(dialog, name);
-            Click(GetDlgItem(dialog, IDOK));
-        });
+    const auto open = [&](const fs::path& name) {
+        ChooseFile(script, control::OpenItem, title, name);
     };
     // Another case than the file's: Windows finds names regardless of case.
-    open((folder_ / "BOOTLOG.TXT").wstring());
+    open(folder_ / "BOOTLOG.TXT");
     script.WaitFor("the list shows the log", [this] { return ShowsExpected(); });
     script.Do("the log is named", [this] {
         // Wine's dialog gives the name as the file system spells it.
@@ -337,7 +332,7 @@ TEST_F(Win32WindowTest, OpenReadsTheChosenLogAndRefusesAMissingOne) {
                   0);
         EXPECT_TRUE(window_->IsControlEnabled(control::SaveAsItem));
     });
-    open((folder_ / "missing.txt").wstring());
+    open(folder_ / "missing.txt");
     // The dialog's own refusal, in a box over it.
     script.WaitFor("the dialog's refusal", [title] {
         const HWND box = ActiveDialog(L"");
