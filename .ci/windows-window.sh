@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build \
-    xvfb fonts-wine fonts-liberation
+    xvfb x11-utils fonts-wine fonts-liberation
 
 started=$SECONDS
 wine_home="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine-window.XXXXXX")"
@@ -87,4 +87,36 @@ echo "   tests ran in $((SECONDS - tests_started)) s"
 
 echo "== The Win32 list's benchmark"
 wine "$build/bench/win32/quorvane_win32_bench.exe" </dev/null
+
+echo "== The Windows ZIP"
+package="$wine_home/package"
+cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$package" >/dev/null
+zips=("$package"/quorvane-*-win64.zip)
+zip="${zips[0]}"
+listing="$(cmake -E tar tf "$zip")"
+echo "$listing"
+for file in quorvane.exe README.md LICENSE.txt bootlog.txt; do
+    grep -q "/$file\$" <<<"$listing" || {
+        echo "the ZIP lacks $file" >&2
+        exit 1
+    }
+done
+# Unpacked on drive C: and started from there, the program shows its main window.
+(cd "$WINEPREFIX/drive_c" && cmake -E tar xf "$zip")
+folder="$(basename "$zip" .zip)"
+wine "C:\\$folder\\quorvane.exe" </dev/null >/dev/null 2>&1 &
+shown=no
+for _ in $(seq 150); do
+    if xwininfo -root -tree | grep -q '"Quorvane": ("quorvane.exe"'; then
+        shown=yes
+        break
+    fi
+    sleep 0.1
+done
+wineserver -k 2>/dev/null || true
+[ "$shown" = yes ] || {
+    echo "the unpacked program showed no main window" >&2
+    exit 1
+}
+echo "   the unpacked program showed its main window"
 echo "   all of it $((SECONDS - started)) s"
