@@ -86,7 +86,7 @@ double Median(std::vector<double> values) {
 
 template <class Work>
 void ReportRatio(const char* name, HWND host, HFONT font, const win32::DialogUnits& units,
-            const RecordList<LogEntry>& large, const RecordList<LogEntry>& small, Work work) {
+                 const RecordList<LogEntry>& large, const RecordList<LogEntry>& small, Work work) {
     std::vector<double> ratios;
     std::vector<double> largeTimes;
     std::vector<double> smallTimes;
