@@ -201,19 +201,6 @@ QStringList NameFilters(const std::vector<FileType>& types) {
     return filters;
 }
 
-bool IsWellFormedPath(std::string_view path) {
-    if (path.empty()) {
-        return false;
-    }
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request,
                                        bool save) {
     KeepNoSettingsFile();
