@@ -12,6 +12,7 @@
 #include "model/Duration.h"
 #include "model/FixedText.h"
 #include "model/LogEntry.h"
+#include "model/Simd.h"
 
 namespace quorvane {
 
@@ -98,8 +99,8 @@ class EntryStore {
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
         // The last ScanOverRead bytes of a block stay free, for reading past its last
-        // entry.
-        // (With no block in use, used_ is BlockBytes: the test fails as for a full one.)
+        // entry. (With no block in use, used_ is BlockBytes: the test fails as for a
+        // full one.)
         if (used_ + size + simd::ScanOverRead > BlockBytes && !StartBlock()) {
             return false;
         }
