@@ -1,9 +1,11 @@
 #include "bootlog/CheckLogFile.h"
 
+#include <optional>
 #include <string>
 
 #include "bootlog/ListDirectory.h"
 #include "files/LineFile.h"
+#include "model/ErrorCodes.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "model/ShortDateTime.h"
@@ -12,55 +14,70 @@
 
 namespace quorvane {
 
+LogFileSize MeasureLogFile(ProgramWide& program, AccessMode access) {
+    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
+    logFile.Open(access);
+    LogFileSize size;
+    if (program.LastError.IsSet()) {
+        size.Failure = program.LastError.Code;
+    } else {
+        size.Bytes = logFile.ByteCount();
+    }
+    logFile.Close();
+    return size;
+}
+
+std::optional<LogFileStamp> LookUpLogFile(MainState& state, const ProgramWide& program) {
+    ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                  attrib::ReadOnly | attrib::Hidden | attrib::System);
+    std::optional<LogFileStamp> stamp;
+    if (state.DirQueue.Count() > 0) {
+        const DirEntry& file = state.DirQueue.At(RowNumber(1));
+        stamp = LogFileStamp{file.Date, FormatShortDate(file.Date, program.RegionalSettings),
+                             FormatShortTime(file.Time, program.RegionalSettings)};
+    }
+    state.DirQueue.Clear();
+    return stamp;
+}
+
 void CheckLogFile(const Context& ctx) {
     MainState& state = ctx.state;
     ProgramWide& program = ctx.program;
 
     // The size: a file that cannot be opened, for whatever reason, counts as missing.
-    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-    logFile.Open(AccessMode::ReadOnlyExclusive);
-    if (program.LastError.IsSet()) {
-        state.LogFileSize = 0;
+    const LogFileSize size = MeasureLogFile(program, AccessMode::ReadOnlyExclusive);
+    state.LogFileSize = size.Bytes;
+    if (size.Failure != error::None) {
         ctx.window.Beep();
-    } else {
-        state.LogFileSize = logFile.ByteCount();
     }
-    logFile.Close();
     if (state.LogFileSize == 0) {
         return;  // an empty file counts as missing too, without the beep
     }
 
-    // Hidden and system files are listed too: Windows keeps its boot log hidden.
-    const std::string_view name = program.LogFileName.Trimmed();
-    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
-    if (state.DirQueue.Count() == 0) {
+    const std::optional<LogFileStamp> stamp = LookUpLogFile(state, program);
+    if (!stamp) {
         return;
     }
-    state.DirQueue.Get(RowNumber(1));
-    const DirEntry& file = state.DirQueue.Buffer;
-    const std::string date = FormatShortDate(file.Date, program.RegionalSettings);
-
+    const std::string_view name = program.LogFileName.Trimmed();
     std::string caption(ProductName);
     caption += " (";
     // A log inside a disk image is named by the image and its path there.
     const std::string shown = platform::ProvidedShownName(name);
     caption += shown.empty() ? LowerAscii(name) : shown;
     caption += ' ';
-    caption += date;
+    caption += stamp->ShortDate;
     caption += ' ';
-    caption += FormatShortTime(file.Time, program.RegionalSettings);
+    caption += stamp->ShortTime;
     caption += ')';
     ctx.window.SetCaption(caption);
 
-    if (ctx.clock.Today() != file.Date) {
+    if (ctx.clock.Today() != stamp->Date) {
         std::string text(name);
         text += " is dated ";
-        text += date;
+        text += stamp->ShortDate;
         text += NewLogAdvice;
         ctx.window.NoticeBox("File is not current", text);
     }
-
-    state.DirQueue.Clear();
 }
 
 }  // namespace quorvane

@@ -1,8 +1,37 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/DayNumber.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileSystem.h"
 #include "state/Context.h"
 
 namespace quorvane {
+
+// What opening the log named by LogFileName found: its size, or the code of the failure
+// that kept it from opening (the size is then 0).
+struct LogFileSize {
+    std::int64_t Bytes = 0;
+    int Failure = error::None;
+};
+
+// Opens the log named by LogFileName with `access` to learn its size, and closes it again.
+LogFileSize MeasureLogFile(ProgramWide& program, platform::AccessMode access);
+
+// The date of the log's last change, and it and the time of day in the user's short forms.
+struct LogFileStamp {
+    DayNumber Date;
+    std::string ShortDate;
+    std::string ShortTime;
+};
+
+// The stamp of the log named by LogFileName as its directory entry gives it (hidden and
+// system files are listed too: Windows keeps its boot log hidden); nullopt when the
+// lookup finds no entry. DirQueue holds the lookup and is left empty.
+std::optional<LogFileStamp> LookUpLogFile(MainState& state, const ProgramWide& program);
 
 // Learns the size of the log named by LogFileName (LogFileSize, 0 when it cannot be
 // opened or is empty), puts its name, date and time in the caption and warns when it

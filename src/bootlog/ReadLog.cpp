@@ -454,6 +454,7 @@ void ReadLog(const Context& ctx) {
         timedLineSeen = ReadOpenLog(ctx, logFile);
     }
     logFile.Close();
+    state.LogInvalid = !timedLineSeen;
     EndRead(ctx.window, timedLineSeen);
 }
 
