@@ -9,7 +9,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${QUORVANE_FUZZ_SECONDS:-20}"
 
-bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build
+bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build \
+    libcli11-dev nlohmann-json3-dev libxml2-dev
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON \
