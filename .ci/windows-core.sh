@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Qt-free core for 64-bit Windows with mingw-w64 and runs its whole test
-# suite under Wine, headless, in a Wine prefix of its own that is removed afterwards.
+# Builds the Qt-free core and the Win32 window for 64-bit Windows with mingw-w64 and runs
+# the core's test suite under Wine, headless, in a Wine prefix of its own that is removed afterwards.
 # The test programs are run by Wine already while building (gtest lists their tests),
 # so the prefix is booted before the build.
 set -euo pipefail
@@ -47,5 +47,6 @@ cmake --build "$build"
 
 echo "== Windows core tests under Wine"
 tests_started=$SECONDS
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+# The window's tests need a display: .ci/windows-window.sh runs them.
+ctest --test-dir "$build" -LE window --output-on-failure -j "$(nproc)" --timeout 300
 echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"

@@ -90,9 +90,13 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     }
     // A stream has no date of its own.
     if (!stream) {
-        if (std::optional<LogFileStamp> stamp = LookUpLogFile(state, program)) {
-            facts.Date = std::move(stamp->ShortDate);
-            facts.Time = std::move(stamp->ShortTime);
+        LogFileLookup lookup = LookUpLogFile(state, program);
+        if (lookup.Failure != error::None) {
+            throw CommandError(path, ErrorMessage(lookup.Failure));
+        }
+        if (lookup.Stamp) {
+            facts.Date = std::move(lookup.Stamp->ShortDate);
+            facts.Time = std::move(lookup.Stamp->ShortTime);
         }
     }
 

@@ -27,17 +27,17 @@ LogFileSize MeasureLogFile(ProgramWide& program, AccessMode access) {
     return size;
 }
 
-std::optional<LogFileStamp> LookUpLogFile(MainState& state, const ProgramWide& program) {
-    ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
-                  attrib::ReadOnly | attrib::Hidden | attrib::System);
-    std::optional<LogFileStamp> stamp;
+LogFileLookup LookUpLogFile(MainState& state, const ProgramWide& program) {
+    LogFileLookup lookup;
+    lookup.Failure = ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                                   attrib::ReadOnly | attrib::Hidden | attrib::System);
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));
-        stamp = LogFileStamp{file.Date, FormatShortDate(file.Date, program.RegionalSettings),
-                             FormatShortTime(file.Time, program.RegionalSettings)};
+        lookup.Stamp = LogFileStamp{file.Date, FormatShortDate(file.Date, program.RegionalSettings),
+                                    FormatShortTime(file.Time, program.RegionalSettings)};
     }
     state.DirQueue.Clear();
-    return stamp;
+    return lookup;
 }
 
 void CheckLogFile(const Context& ctx) {
@@ -54,8 +54,14 @@ void CheckLogFile(const Context& ctx) {
         return;  // an empty file counts as missing too, without the beep
     }
 
-    const std::optional<LogFileStamp> stamp = LookUpLogFile(state, program);
-    if (!stamp) {
+    const LogFileLookup lookup = LookUpLogFile(state, program);
+    if (lookup.Failure != error::None) {
+        // No memory for the file's entry: said as every such failure is, rather than
+        // going on without the caption and the date check as if the file had no entry.
+        // Abort ends the program here; after Ignore the read goes ahead.
+        ShowStopBox(ctx.window, lookup.Failure);
+    }
+    if (!lookup.Stamp) {
         return;
     }
     const std::string_view name = program.LogFileName.Trimmed();
@@ -65,16 +71,16 @@ void CheckLogFile(const Context& ctx) {
     const std::string shown = platform::ProvidedShownName(name);
     caption += shown.empty() ? LowerAscii(name) : shown;
     caption += ' ';
-    caption += stamp->ShortDate;
+    caption += lookup.Stamp->ShortDate;
     caption += ' ';
-    caption += stamp->ShortTime;
+    caption += lookup.Stamp->ShortTime;
     caption += ')';
     ctx.window.SetCaption(caption);
 
-    if (ctx.clock.Today() != stamp->Date) {
+    if (ctx.clock.Today() != lookup.Stamp->Date) {
         std::string text(name);
         text += " is dated ";
-        text += stamp->ShortDate;
+        text += lookup.Stamp->ShortDate;
         text += NewLogAdvice;
         ctx.window.NoticeBox("File is not current", text);
     }

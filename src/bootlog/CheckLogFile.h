@@ -28,10 +28,17 @@ struct LogFileStamp {
     std::string ShortTime;
 };
 
-// The stamp of the log named by LogFileName as its directory entry gives it (hidden and
-// system files are listed too: Windows keeps its boot log hidden); nullopt when the
-// lookup finds no entry. DirQueue holds the lookup and is left empty.
-std::optional<LogFileStamp> LookUpLogFile(MainState& state, const ProgramWide& program);
+// What the lookup of the log's directory entry found: the listing's code (not 0 when
+// there was no memory for the entry), and the stamp of the entry, if one was listed.
+struct LogFileLookup {
+    int Failure = error::None;
+    std::optional<LogFileStamp> Stamp;
+};
+
+// Looks up the directory entry of the log named by LogFileName (hidden and system files
+// are listed too: Windows keeps its boot log hidden). DirQueue holds the lookup and is
+// left empty.
+LogFileLookup LookUpLogFile(MainState& state, const ProgramWide& program);
 
 // Learns the size of the log named by LogFileName (LogFileSize, 0 when it cannot be
 // opened or is empty), puts its name, date and time in the caption and warns when it

@@ -388,18 +388,21 @@ class LogReader {
 };
 
 // Empties both lists for the read, keeping their memory for the new entries, and makes
-// room in the order array for as many lines as a log of this size usually has.
-void PrepareLists(MainState& state, Window& window) {
+// room in the order array for as many lines as a log of this size usually has: that
+// many, which it returns.
+std::size_t PrepareLists(MainState& state, Window& window) {
     // The shown list lets go of the log's entries first, so that the log can reuse theirs.
     state.ViewQueue.ClearKeepingMemory();
     state.LogQueue.ClearKeepingMemory();
     // So that the array is not copied as it grows; if there is no memory for it, it grows
     // as it goes. Only the part the entries fill is ever touched.
-    state.LogQueue.Reserve(static_cast<std::size_t>(
-        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved)));
+    const auto expected = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
+    state.LogQueue.Reserve(expected);
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();
+    return expected;
 }
 
 // Reads the lines of the open log, with the loop for the clock it has: the system's own
@@ -441,7 +444,7 @@ void ReadLog(const Context& ctx) {
     ProgramWide& program = ctx.program;
     ctx.window.SetProgramCursor(ProgramCursor::Busy);
     state.ReadAborted = false;
-    PrepareLists(state, ctx.window);
+    const std::size_t expected = PrepareLists(state, ctx.window);
 
     LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
     logFile.Open(state.LogAccess);
@@ -454,6 +457,11 @@ void ReadLog(const Context& ctx) {
         timedLineSeen = ReadOpenLog(ctx, logFile);
     }
     logFile.Close();
+    // A log smaller than the one before keeps only the room this read asked for (whose
+    // part beyond the entries was never touched), and the shown list room for one
+    // rebuild of the entries, which comes next.
+    state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
+    state.ViewQueue.KeepRoomFor(state.LogQueue.Count());
     state.LogInvalid = !timedLineSeen;
     EndRead(ctx.window, timedLineSeen);
 }
