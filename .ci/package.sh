@@ -8,8 +8,8 @@
 # removes the package and checks that nothing it installed is left.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_PACKAGE_BUILD:-$root/build-deb}"
-export QUORVANE_PACKAGE_BUILD="$build"
+# scripts/package.sh builds it there (the `deb` preset).
+build="$root/build-deb"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

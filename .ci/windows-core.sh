@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Qt-free core for 64-bit Windows with mingw-w64 and runs its whole test
-# suite under Wine, headless, in a Wine prefix of its own that is removed afterwards.
+# suite under Wine, headless, in a Wine prefix of its own that is removed afterwards
+# (the `windows` preset, in build-windows/).
 # The test programs are run by Wine already while building (gtest lists their tests),
 # so the prefix is booted before the build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build
 
@@ -39,13 +39,11 @@ wine wineboot --init </dev/null >"$wine_home/wineboot.log" 2>&1 || {
 echo "   booted in $((SECONDS - started)) s"
 
 echo "== Windows build of the core"
-cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON "$@"
-cmake --build "$build"
+cd "$root"
+cmake --preset windows
+cmake --build --preset windows
 
 echo "== Windows core tests under Wine"
 tests_started=$SECONDS
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+ctest --preset windows -j "$(nproc)"
 echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"
