@@ -12,6 +12,8 @@ packages=(
     fonts-liberation clang-format locales
     libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
     bash-completion zsh fish
+    libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
+    fdisk dosfstools mtools qemu-utils
 )
 if (($# > 0)); then
     packages=("$@")

@@ -5,13 +5,14 @@
 # The commands and the options of each. A new command is one more word in the list and
 # one more entry in the table; an option that takes a value is also named in the
 # `case` of _quorvane_analyze.
-_quorvane_analyze_commands="summary blame compare export plot"
+_quorvane_analyze_commands="summary blame compare export plot logs"
 declare -gA _quorvane_analyze_options=(
     [summary]="--json"
     [blame]="-n --count --json"
     [compare]="-n --count --json"
     [export]="--delays --failures --sort -o --output"
     [plot]="-o --output"
+    [logs]="--json"
 )
 
 _quorvane_analyze() {

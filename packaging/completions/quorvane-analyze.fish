@@ -2,7 +2,7 @@
 # take, and file names for the logs. A new command is one more word in `commands`, one
 # more line for its description, and its options' lines.
 
-set -l commands summary blame compare export plot
+set -l commands summary blame compare export plot logs
 
 # Before the command: the command, or the program's own options; no files.
 complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -f
@@ -13,10 +13,11 @@ complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -a b
 complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -a compare -d 'Compare two boots'
 complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -a export -d "Write the log as the viewer's Save As writes it"
 complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -a plot -d 'Draw a boot chart as one SVG file'
+complete -c quorvane-analyze -n "not __fish_seen_subcommand_from $commands" -a logs -d "List the boot logs on a disk image's drives"
 
 # After it: its options, and file names for the logs.
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help of the command and exit'
-complete -c quorvane-analyze -n "__fish_seen_subcommand_from summary blame compare" -l json -d 'Write JSON for scripts'
+complete -c quorvane-analyze -n "__fish_seen_subcommand_from summary blame compare logs" -l json -d 'Write JSON for scripts'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from blame compare" -s n -l count -x -d 'How many to list'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export" -l delays -d 'Keep the steps of 0.25 s or more'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export" -l failures -d 'Keep the failure lines'

@@ -10,6 +10,7 @@
 
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
+#include "diskimage/ImageFiles.h"
 #include "model/ErrorCodes.h"
 #include "model/Version.h"
 #include "platform/posix/Paths.h"
@@ -33,6 +34,8 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
     app.set_version_flag("--version",
                          std::string(ProgramTitle) + " " + std::string(ProductVersion));
     app.require_subcommand(1, 1);
+    // A log may be named inside a disk image: "IMAGE" or "IMAGE:PATH".
+    diskimage::InstallImageFiles();
 
     ExportOptions exportOptions;
     std::vector<std::string> sorts;
@@ -97,11 +100,19 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         ->type_name("FILE");
     plotCommand->add_option("LOG", log, "The boot log")->required()->type_name("");
 
+    CLI::App* logsCommand =
+        app.add_subcommand("logs", "List the boot logs on the drives of a disk image.");
+    logsCommand->add_flag("--json", json, "Write JSON for scripts");
+    logsCommand->add_option("IMAGE", log, "The disk image")->required()->type_name("");
+
     // Set once the commands exist, so that theirs do not repeat the program's.
     app.footer(
         "Exit status: 0 on success, 1 when compare finds that the boots differ, 2 on an "
-        "error.\nRun 'quorvane-analyze COMMAND --help' for a command's options.");
-    for (CLI::App* command : {exportCommand, blameCommand, summaryCommand, plotCommand}) {
+        "error.\nA LOG may be a disk image (its C:\\BOOTLOG.TXT) or a file in one, as "
+        "IMAGE:PATH (win95.vhd:BOOTLOG.PRV, win95.img:D:\\BOOTLOG.TXT).\nRun "
+        "'quorvane-analyze COMMAND --help' for a command's options.");
+    for (CLI::App* command :
+         {exportCommand, blameCommand, summaryCommand, plotCommand, logsCommand}) {
         command->footer("Exit status: 0 on success, 2 on an error.");
     }
     compareCommand->footer(
@@ -124,7 +135,7 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         const std::vector<CLI::App*> given = app.get_subcommands();
         const std::string first = argc > 1 ? argv[1] : "";
-        constexpr std::string_view Commands = "(export, blame, summary, compare, plot)";
+        constexpr std::string_view Commands = "(export, blame, summary, compare, plot, logs)";
         if (given.empty() && first.empty()) {
             err << ProgramTitle << ": no command given " << Commands;
         } else if (given.empty() && first[0] != '-') {
@@ -181,6 +192,9 @@ int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostrea
         }
         if (plotCommand->parsed()) {
             return RunPlot(io, log, outputOf(plotCommand, plotOutput));
+        }
+        if (logsCommand->parsed()) {
+            return RunLogs(io, log, json);
         }
         return ExitError;
     };

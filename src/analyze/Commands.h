@@ -58,5 +58,7 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
 int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
                std::size_t count, bool json);
 int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output);
+// The boot logs in the root of each drive of a disk image: drive, path, size, date, time.
+int RunLogs(const Io& io, const std::string& image, bool json);
 
 }  // namespace quorvane::analyze

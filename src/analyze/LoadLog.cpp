@@ -4,9 +4,11 @@
 #include "analyze/StreamedLog.h"
 #include "bootlog/ListDirectory.h"
 #include "bootlog/ReadLog.h"
+#include "diskimage/ImageFiles.h"
 #include "files/LineFile.h"
 #include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
 #include "views/ValueFormats.h"
@@ -26,8 +28,12 @@ constexpr std::string_view StandardInput = "-";  // the log's name for standard 
 constexpr std::string_view StandardInputFile = "/dev/stdin";
 
 // The failure `message` of a log that could not be opened or read, saying so where it
-// is another program's lock on the log that keeps it out.
+// is another program's lock on the log that keeps it out, and what is wrong with a
+// damaged disk image the log was to come from.
 std::string OpenFailure(const ProgramWide& program, std::string message) {
+    if (std::string image = diskimage::LastImageFailure(); !image.empty()) {
+        return image;
+    }
     if (message == ErrorMessage(error::AccessDenied) &&
         platform::HeldByAnotherOpen(program.LogFileName.Trimmed(), LogAccess)) {
         message += LockedNote;
@@ -69,6 +75,10 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     LogFacts facts;
     facts.Path = path;
     facts.Name = path == StandardInput ? name : platform::posix::ProgramNameOf(systemPath);
+    // A log inside a disk image is named as the viewer's caption names it.
+    if (std::string shown = platform::ProvidedShownName(name); !shown.empty()) {
+        facts.Name = std::move(shown);
+    }
     {
         LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
         log.Open(LogAccess);

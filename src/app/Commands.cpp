@@ -5,6 +5,8 @@
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
 #include "model/FixedTexts.h"
+#include "platform/FileProvider.h"
+#include "platform/FileSystem.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
 #include "views/SaveAsText.h"
@@ -12,9 +14,34 @@
 
 namespace quorvane::app {
 
+namespace {
+
+// The log of the boot before the shown one, where the shown one came from a disk image
+// that also holds it; empty otherwise.
+std::string PreviousBootLog(const Context& ctx) {
+    const std::string image = platform::ProvidedContainer(ctx.program.LogFileName.Trimmed());
+    if (image.empty()) {
+        return {};
+    }
+    std::string previous = image + ":BOOTLOG.PRV";
+    return platform::ExistingFileFound(previous) ? previous : std::string();
+}
+
+}  // namespace
+
 void Start(const Context& ctx) {
     CheckLogFile(ctx);
-    if (ctx.state.LogFileSize != 0) {
+    // Taken before anything else asks the platform about a name.
+    const std::string failure = platform::ProvidedFileFailure();
+    ctx.window.EnableControl(control::OpenPreviousItem,
+                             ctx.state.LogFileSize != 0 && !PreviousBootLog(ctx).empty());
+    if (ctx.state.LogFileSize == 0 && !failure.empty()) {
+        // A damaged disk image: what is wrong with it, rather than a log not found.
+        if (ctx.window.StopBox(std::string(ctx.program.LogFileName.Trimmed()) + ": " + failure) ==
+            StopAnswer::Abort) {
+            ctx.window.EndProgramNow();
+        }
+    } else if (ctx.state.LogFileSize != 0) {
         ReadLog(ctx);
         if (ctx.state.LogQueue.Count() > 0) {
             ctx.window.EnableControl(control::SaveAsItem, true);
@@ -45,6 +72,15 @@ void Open(const Context& ctx) {
     ctx.window.Post(control::StartButton);
 }
 
+void OpenPreviousBoot(const Context& ctx) {
+    const std::string previous = PreviousBootLog(ctx);
+    if (previous.empty() || previous.size() > FileNameText::Length) {
+        return;
+    }
+    ctx.program.LogFileName.Assign(previous);
+    ctx.window.Post(control::StartButton);
+}
+
 void HeadingPress(const Context& ctx) {
     const ListPlace place = ctx.window.PlaceOfLastListPress();
     if (place.zone != ListPlace::Zone::Inside) {
@@ -62,6 +98,9 @@ bool Command(const Context& ctx, int number) {
     switch (number) {
         case control::OpenItem:
             Open(ctx);
+            break;
+        case control::OpenPreviousItem:
+            OpenPreviousBoot(ctx);
             break;
         case control::SaveAsItem:
             SaveAsText(ctx);

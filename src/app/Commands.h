@@ -12,6 +12,8 @@ namespace quorvane::app {
 void Start(const Context& ctx);
 // Asks for another log in the open dialog; a chosen one is named and read at once.
 void Open(const Context& ctx);
+// Reads BOOTLOG.PRV from the disk image the shown log came from, when it holds one.
+void OpenPreviousBoot(const Context& ctx);
 // The heading-press rule, for a plain left press on the list: a press on a heading sorts
 // by its column, one on a column's cells only notes the column.
 void HeadingPress(const Context& ctx);

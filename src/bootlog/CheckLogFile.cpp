@@ -8,6 +8,7 @@
 #include "model/FixedTexts.h"
 #include "model/ShortDateTime.h"
 #include "model/Version.h"
+#include "platform/FileProvider.h"
 
 namespace quorvane {
 
@@ -41,7 +42,9 @@ void CheckLogFile(const Context& ctx) {
 
     std::string caption(ProductName);
     caption += " (";
-    caption += LowerAscii(name);
+    // A log inside a disk image is named by the image and its path there.
+    const std::string shown = platform::ProvidedShownName(name);
+    caption += shown.empty() ? LowerAscii(name) : shown;
     caption += ' ';
     caption += date;
     caption += ' ';

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,19 @@ struct ContentStamp {
     bool operator==(const ContentStamp&) const = default;
 };
 
-// An open operating-system file. Move-only; closes itself when destroyed.
+// The bytes of a file a FileProvider opened (platform/FileProvider.h), read as NativeFile reads a
+// file of the system; each call returns 0 or an error code of model/ErrorCodes.h.
+class FileSource {
+  public:
+    virtual ~FileSource() = default;
+    // Reads up to `size` bytes at the current position; `got` is 0 at the end.
+    [[nodiscard]] virtual int Read(void* buffer, std::size_t size, std::size_t& got) = 0;
+    [[nodiscard]] virtual int Size(std::int64_t& size) const = 0;
+    [[nodiscard]] virtual int SeekToStart() = 0;
+};
+
+// An open operating-system file, or the bytes of a file a FileProvider opened
+// (platform/FileProvider.h). Move-only; closes itself when destroyed.
 // Every operation returns 0 or an error code: 2, 3, 4, 5 as the file operations use
 // them, or the system's own number for anything else, unless that number is one of the
 // program's own codes for another failure, which is reported as 5 (posix::ErrorFromErrno
@@ -61,7 +74,10 @@ class NativeFile {
   private:
     friend int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
     static constexpr std::intptr_t Invalid = -1;
+    // The handle of a file whose bytes come from `source_`.
+    static constexpr std::intptr_t Provided = -2;
     std::intptr_t handle_ = Invalid;
+    std::unique_ptr<FileSource> source_;
 };
 
 // Opens an existing file (never creates one). A directory cannot be opened (5). Where

@@ -41,6 +41,7 @@ inline constexpr int ShowDelaysCheck = 11;
 inline constexpr int ShowFailuresCheck = 12;
 inline constexpr int ToolbarPanel = 13;
 inline constexpr int EntryList = 14;
+inline constexpr int OpenPreviousItem = 15;  // File > Open Previous Boot
 }  // namespace control
 
 // One report of the main window to its procedure.

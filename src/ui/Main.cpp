@@ -3,6 +3,9 @@
 #include <QApplication>
 
 #include "app/Commands.h"
+#if QUORVANE_DISK_IMAGES
+#include "diskimage/ImageFiles.h"
+#endif
 #include "model/FixedTexts.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
@@ -19,6 +22,10 @@ void Main(ProgramWide& program) {
 
 void Main(ProgramWide& program, const MainOptions& options) {
     ApplyProgramLook();
+#if QUORVANE_DISK_IMAGES
+    // A log may be opened from a virtual machine's disk image.
+    diskimage::InstallImageFiles();
+#endif
     // The windows come and go under Main's control; closing the last one must not end
     // the run behind its back.
     const bool quitOnClose = QApplication::quitOnLastWindowClosed();
@@ -47,6 +54,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     window->Open();
     window->SetCaption(ProductName);
     window->EnableControl(control::SaveAsItem, false);
+    window->EnableControl(control::OpenPreviousItem, false);
     if (options.Opened) {
         options.Opened(*window);
     }

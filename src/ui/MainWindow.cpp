@@ -205,6 +205,8 @@ void MainWindow::BuildMenus() {
     QMenu* file = addMenu(control::FileMenu, QStringLiteral("&File"));
     AddItem(file, control::OpenItem, QStringLiteral("&Open"), {},
             QStringLiteral("Choose alternative log file"));
+    AddItem(file, control::OpenPreviousItem, QStringLiteral("Open &Previous Boot"), {},
+            QStringLiteral("Read the boot before from the same disk image"));
     AddItem(file, control::SaveAsItem, QStringLiteral("Save &As..."), {},
             QStringLiteral("Write list to a text file"));
     file->addSeparator();

@@ -176,7 +176,7 @@ TEST_F(CommandsTest, HelpAndVersion) {
         EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: ")) << run.Err;
     }
     // The message names what is wrong and points at the help that explains it.
-    const std::string commands = " (export, blame, summary, compare, plot)\n";
+    const std::string commands = " (export, blame, summary, compare, plot, logs)\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> messages = {
         {{}, "no command given" + commands + "Run 'quorvane-analyze --help'"},
         {{"frobnicate", "x.txt"}, "frobnicate: not a command" + commands},

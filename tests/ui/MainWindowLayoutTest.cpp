@@ -252,6 +252,10 @@ TEST_F(MainWindowLayout, MenusHoldTheirItemsWithTextsAndKeys) {
     };
     const Item items[] = {
         {ui::control::OpenItem, "&Open", {}, "Choose alternative log file"},
+        {ui::control::OpenPreviousItem,
+         "Open &Previous Boot",
+         {},
+         "Read the boot before from the same disk image"},
         {ui::control::SaveAsItem, "Save &As...", {}, "Write list to a text file"},
         {ui::control::ExitItem, "E&xit\tCtrl+X", QKeySequence(Qt::CTRL | Qt::Key_X),
          "Exit the progam"},
@@ -272,11 +276,12 @@ TEST_F(MainWindowLayout, MenusHoldTheirItemsWithTextsAndKeys) {
     EXPECT_EQ(window_->Menu(ui::control::SearchMenu)->title(), "Se&arch");
     EXPECT_EQ(window_->Menu(ui::control::HelpMenu)->title(), "&Help");
     const QList<QAction*> file = window_->Menu(ui::control::FileMenu)->actions();
-    ASSERT_EQ(file.size(), 4);
+    ASSERT_EQ(file.size(), 5);
     EXPECT_EQ(file[0], window_->Item(ui::control::OpenItem));
-    EXPECT_EQ(file[1], window_->Item(ui::control::SaveAsItem));
-    EXPECT_TRUE(file[2]->isSeparator());
-    EXPECT_EQ(file[3], window_->Item(ui::control::ExitItem));
+    EXPECT_EQ(file[1], window_->Item(ui::control::OpenPreviousItem));
+    EXPECT_EQ(file[2], window_->Item(ui::control::SaveAsItem));
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_EQ(file[4], window_->Item(ui::control::ExitItem));
 }
 
 TEST_F(MainWindowLayout, MenuHelpTextShowsOnlyWhileTheItemIsHighlighted) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/DirEntry.h"
+#include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
 
@@ -91,6 +93,16 @@ bool IsDotEntry(std::string_view name) {
 void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
                std::vector<FoundFile>& found) {
     const bool includeHiddenAndSystem = hiddenAndSystem == HiddenAndSystem::Listed;
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && provider->Recognises(pattern)) {
+        FoundFile file;
+        if (provider->Find(pattern, file) == error::None &&
+            (includeHiddenAndSystem ||
+             (file.Attributes & (attrib::Hidden | attrib::System)) == 0)) {
+            found.push_back(std::move(file));
+        }
+        return;
+    }
     const std::size_t slash = pattern.rfind('/');
     const std::string_view folderPart =
         slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);

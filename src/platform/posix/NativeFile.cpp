@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/ErrorCodes.h"
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Locks.h"
 #include "platform/posix/Paths.h"
@@ -73,17 +74,21 @@ NativeFile::~NativeFile() {
 }
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, Invalid)) {}
+    : handle_(std::exchange(other.handle_, Invalid)), source_(std::move(other.source_)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, Invalid);
+        source_ = std::move(other.source_);
     }
     return *this;
 }
 
 int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
+    if (source_ != nullptr) {
+        return source_->Read(buffer, size, got);
+    }
     got = 0;
     ssize_t n = -1;
     do {
@@ -97,6 +102,9 @@ int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    if (source_ != nullptr) {
+        return error::AccessDenied;  // provided files are only read
+    }
     // One call, so that a line reaches the file whole even while others write to it
     // (the file is open in append mode, which puts every write at the end).
     ssize_t n = -1;
@@ -125,6 +133,9 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
 }
 
 int NativeFile::Size(std::int64_t& size) const {
+    if (source_ != nullptr) {
+        return source_->Size(size);
+    }
     size = 0;
     struct stat info {};
     if (::fstat(Fd(handle_), &info) != 0) {
@@ -136,6 +147,11 @@ int NativeFile::Size(std::int64_t& size) const {
 
 int NativeFile::Stamp(ContentStamp& stamp) const {
     stamp = {};
+    if (source_ != nullptr) {
+        // A provided file's bytes do not change behind its source, which checks that
+        // itself (FileSource).
+        return source_->Size(stamp.Size);
+    }
     struct stat info {};
     if (::fstat(Fd(handle_), &info) != 0) {
         return FileError(errno);
@@ -148,6 +164,9 @@ int NativeFile::Stamp(ContentStamp& stamp) const {
 }
 
 int NativeFile::SeekToStart() {
+    if (source_ != nullptr) {
+        return source_->SeekToStart();
+    }
     if (::lseek(Fd(handle_), 0, SEEK_SET) < 0) {
         return FileError(errno);
     }
@@ -156,6 +175,11 @@ int NativeFile::SeekToStart() {
 
 int NativeFile::Close() {
     if (!IsOpen()) {
+        return error::None;
+    }
+    if (source_ != nullptr) {
+        source_.reset();
+        handle_ = Invalid;
         return error::None;
     }
     const int rc = ::close(Fd(std::exchange(handle_, Invalid)));
@@ -182,6 +206,16 @@ int LockKind(AccessMode mode) {
 
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
     file.Close();
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && mode != AccessMode::WriteShared && provider->Recognises(path)) {
+        std::unique_ptr<FileSource> source;
+        const int code = provider->Open(path, source);
+        if (code == error::None) {
+            file.source_ = std::move(source);
+            file.handle_ = NativeFile::Provided;
+        }
+        return code;
+    }
     const std::string resolved = SystemName(path, mode);
     // Non-blocking only while opening, so that a pipe's name cannot hang the program.
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -238,6 +272,11 @@ bool HeldByAnotherOpen(std::string_view path, AccessMode mode) {
 }
 
 bool ExistingFileFound(std::string_view path) {
+    if (FileProvider* provider = InstalledFileProvider();
+        provider != nullptr && provider->Recognises(path)) {
+        FoundFile found;
+        return provider->Find(path, found) == error::None;
+    }
     struct stat info {};
     return ::stat(posix::ResolveIgnoringCase(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }

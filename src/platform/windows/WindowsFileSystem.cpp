@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/windows/Win32Error.h"
 
@@ -26,7 +27,9 @@ NativeFile::~NativeFile() {
     Close();
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(other.handle_) {
+// No FileProvider serves this system (FileProvider.h): source_ only moves with the file.
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(other.handle_), source_(std::move(other.source_)) {
     other.handle_ = Invalid;
 }
 
@@ -35,6 +38,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
         Close();
         handle_ = other.handle_;
         other.handle_ = Invalid;
+        source_ = std::move(other.source_);
     }
     return *this;
 }
