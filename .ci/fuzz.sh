@@ -10,7 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${QUORVANE_FUZZ_SECONDS:-20}"
 
-bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build
+bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build \
+    libcli11-dev nlohmann-json3-dev libxml2-dev
 
 cd "$root"
 cmake --preset fuzz

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Qt-free core for 64-bit Windows with mingw-w64 and runs its whole test
-# suite under Wine, headless, in a Wine prefix of its own that is removed afterwards
-# (the `windows` preset, in build-windows/).
+# Builds the Qt-free core and the Win32 window for 64-bit Windows with mingw-w64 (the
+# `windows` preset, in build-windows/) and runs the core's test suite under Wine,
+# headless, in a Wine prefix of its own that is removed afterwards.
 # The test programs are run by Wine already while building (gtest lists their tests),
 # so the prefix is booted before the build.
 set -euo pipefail
@@ -45,5 +45,7 @@ cmake --build --preset windows
 
 echo "== Windows core tests under Wine"
 tests_started=$SECONDS
+# The window's tests need a display: .ci/windows-window.sh runs them (the preset leaves
+# them out).
 ctest --preset windows -j "$(nproc)"
 echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"

@@ -6,15 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "PairedRatio.h"
+#include "Ratios.h"
+#include "analyze/Alignment.h"
 #include "analyze/Commands.h"
+#include "analyze/Steps.h"
 #include "bootlog/ReadLog.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
@@ -147,6 +155,73 @@ void BM_AnalyzeBlamePaired(benchmark::State& run) {
     TimePaired(run, "analyze_blame", BlameWork);
 }
 BENCHMARK(BM_AnalyzeBlamePaired)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// compare's alignment of two similar boots of a million steps: the large log's event
+// texts against a copy with 100 steps replaced and 100 left out, spread over the whole
+// log. The floor is what every alignment pays first: numbering the two sides' texts in
+// one hash table, as Align itself begins.
+struct SimilarBoots {
+    SimilarBoots() {
+        const analyze::TerminalText text("UTF-8");
+        std::ostringstream out;
+        const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
+        analyze::ReadForCommand(session, SharedLog().Path(), io);
+        const RecordList<LogEntry>& entries = session.state.LogQueue;
+        for (std::size_t row = 1; row <= entries.Count(); ++row) {
+            Old.push_back(
+                analyze::EventText(entries.At(RowNumber(static_cast<std::int64_t>(row)))));
+        }
+        New = Old;
+        std::mt19937 random(95);
+        replaced.reserve(100);
+        for (int edit = 0; edit < 100; ++edit) {
+            replaced.push_back("LoadFailed = EDIT" + std::to_string(edit) + ".VXD");
+            New[random() % New.size()] = replaced.back();
+            New.erase(New.begin() + static_cast<std::ptrdiff_t>(random() % New.size()));
+        }
+    }
+    analyze::Session session{RegionalSettings(), nullptr};
+    std::vector<std::string> replaced;
+    std::vector<std::string_view> Old;
+    std::vector<std::string_view> New;
+};
+
+const SimilarBoots& Similar() {
+    static const SimilarBoots boots;
+    return boots;
+}
+
+void BM_CompareAlignSimilar(benchmark::State& run) {
+    const SimilarBoots& boots = Similar();
+    for (auto _ : run) {
+        const analyze::Alignment alignment = analyze::Align(boots.Old, boots.New);
+        benchmark::DoNotOptimize(alignment.Matched.size());
+        if (alignment.OnlyOld.size() != 200 || alignment.OnlyNew.size() != 100) {
+            run.SkipWithError("not the alignment of the edits");
+        }
+    }
+}
+BENCHMARK(BM_CompareAlignSimilar)->Unit(benchmark::kMillisecond);
+
+void BM_CompareAlignFloor(benchmark::State& run) {
+    const SimilarBoots& boots = Similar();
+    for (auto _ : run) {
+        std::unordered_map<std::string_view, std::uint32_t> numbers;
+        std::vector<std::uint32_t> sequence;
+        sequence.reserve(boots.Old.size() + boots.New.size());
+        for (const auto* side : {&boots.Old, &boots.New}) {
+            for (const std::string_view text : *side) {
+                sequence.push_back(numbers.emplace(text, static_cast<std::uint32_t>(numbers.size()))
+                                       .first->second);
+            }
+        }
+        benchmark::DoNotOptimize(sequence.data());
+    }
+}
+BENCHMARK(BM_CompareAlignFloor)->Unit(benchmark::kMillisecond);
+
+[[maybe_unused]] const bool compareDeclared =
+    DeclareRatio("analyze_compare_similar", "BM_CompareAlignSimilar", "BM_CompareAlignFloor");
 
 }  // namespace
 }  // namespace quorvane::bench

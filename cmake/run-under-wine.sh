@@ -1,10 +1,17 @@
 #!/bin/sh
 # Runs a Windows program under Wine for ctest and gtest discovery. The caller sets
 # WINEPREFIX (and starts a persistent wineserver); quiet and without Mono or Gecko
-# prompts whatever the caller set.
+# prompts whatever the caller set. Headless, unless the caller names a display for the
+# programs that show windows (QUORVANE_WINE_DISPLAY): all the Wine programs of a prefix
+# share one desktop, which takes the display of the first.
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+if [ -n "${QUORVANE_WINE_DISPLAY:-}" ]; then
+    export DISPLAY="$QUORVANE_WINE_DISPLAY"
+else
+    unset DISPLAY
+fi
 
 case " $* " in
 *" --gtest_list_tests "*)

@@ -10,8 +10,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     fonts-liberation clang-format locales
-    libcli11-dev nlohmann-json3-dev libdtl-dev libxml2-dev librsvg2-bin
-    bash-completion zsh fish
+    libcli11-dev nlohmann-json3-dev libxml2-dev librsvg2-bin
+    bash-completion zsh fish xvfb
     libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
     fdisk dosfstools mtools qemu-utils
 )

@@ -4,10 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analyze/CommonSubsequence.h"
+
 namespace quorvane::analyze {
 
-// How two sequences of texts line up: a longest common subsequence (Wu, Manber and
-// Myers' O(NP) algorithm, from the dtl library). Rows are 1-based.
+// How two sequences of texts line up: a longest common subsequence, exact for every
+// input (CommonSubsequence.h). Rows are 1-based.
 struct Alignment {
     struct Pair {
         std::int64_t OldRow;
@@ -18,7 +20,8 @@ struct Alignment {
     std::vector<std::int64_t> OnlyNew;
 };
 
+// `progress`, when given, hears how far a long alignment has come.
 Alignment Align(const std::vector<std::string_view>& oldTexts,
-                const std::vector<std::string_view>& newTexts);
+                const std::vector<std::string_view>& newTexts, const SearchProgress& progress = {});
 
 }  // namespace quorvane::analyze

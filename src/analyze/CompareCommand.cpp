@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
 #include "analyze/Alignment.h"
 #include "analyze/Commands.h"
 #include "analyze/JsonWriter.h"
+#include "analyze/ProgressBar.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
@@ -30,6 +32,27 @@ std::vector<std::string_view> Texts(const RecordList<LogEntry>& log) {
         texts.push_back(EventText(log.At(RowNumber(static_cast<std::int64_t>(i)))));
     }
     return texts;
+}
+
+// The alignment of the two logs' texts; one that lasts longer than a moment shows its
+// progress as a bar on `progress` (standard error when it is a terminal).
+Alignment AlignShowingProgress(const RecordList<LogEntry>& before,
+                               const RecordList<LogEntry>& after, std::ostream* progress) {
+    if (progress == nullptr) {
+        return Align(Texts(before), Texts(after));
+    }
+    ProgressBar bar(progress);
+    const auto start = std::chrono::steady_clock::now();
+    int shown = -1;
+    Alignment alignment = Align(Texts(before), Texts(after), [&bar, &shown, start](double share) {
+        const int percent = static_cast<int>(share * 100);
+        if (percent != shown && std::chrono::steady_clock::now() - start >= QuietTime) {
+            bar.Show("Comparing", percent);
+            shown = percent;
+        }
+    });
+    bar.End();
+    return alignment;
 }
 
 std::vector<Step> StepsAt(const RecordList<LogEntry>& log, const std::vector<std::int64_t>& rows) {
@@ -114,7 +137,7 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
     const RecordList<LogEntry>& before = oldSession.state.LogQueue;
     const RecordList<LogEntry>& after = newSession.state.LogQueue;
 
-    const Alignment alignment = Align(Texts(before), Texts(after));
+    const Alignment alignment = AlignShowingProgress(before, after, io.Progress);
     const std::vector<Step> onlyOld = StepsAt(before, alignment.OnlyOld);
     const std::vector<Step> onlyNew = StepsAt(after, alignment.OnlyNew);
     const std::vector<Step> newFailures = NewFailures(before, after);

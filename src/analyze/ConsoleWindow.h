@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analyze/ProgressBar.h"
 #include "state/SilentWindow.h"
 
 namespace quorvane::analyze {
@@ -33,7 +34,7 @@ class ConsoleWindow final : public SilentWindow {
     };
 
     // `progress` is null when no bar may be drawn.
-    explicit ConsoleWindow(std::ostream* progress) : progress_(progress) {}
+    explicit ConsoleWindow(std::ostream* progress) : bar_(progress) {}
 
     std::vector<Notice> Notices;
     std::optional<std::string> SaveAnswer;
@@ -54,13 +55,12 @@ class ConsoleWindow final : public SilentWindow {
 
     const std::string& Caption() const { return caption_; }
     // Removes a bar that is drawn, so that what follows starts on a clean line.
-    void EndProgress();
+    void EndProgress() { bar_.End(); }
 
   private:
-    std::ostream* progress_;
+    ProgressBar bar_;
     std::string caption_;
     std::string stopMessage_;
-    bool barShown_ = false;
 };
 
 }  // namespace quorvane::analyze

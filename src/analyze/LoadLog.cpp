@@ -93,8 +93,11 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     }
     // A stream has no date of its own.
     if (!stream) {
-        ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
-                      attrib::ReadOnly | attrib::Hidden | attrib::System);
+        const int listed = ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                                         attrib::ReadOnly | attrib::Hidden | attrib::System);
+        if (listed != error::None) {
+            throw CommandError(path, ErrorMessage(listed));
+        }
     }
     if (state.DirQueue.Count() > 0) {
         const DirEntry& file = state.DirQueue.At(RowNumber(1));

@@ -4,6 +4,7 @@
 
 #include "bootlog/ListDirectory.h"
 #include "files/LineFile.h"
+#include "model/ErrorCodes.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "model/ShortDateTime.h"
@@ -32,7 +33,14 @@ void CheckLogFile(const Context& ctx) {
 
     // Hidden and system files are listed too: Windows keeps its boot log hidden.
     const std::string_view name = program.LogFileName.Trimmed();
-    ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    const int listed =
+        ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+    if (listed != error::None) {
+        // No memory for the file's entry: said as every such failure is, rather than
+        // going on without the caption and the date check as if the file had no entry.
+        // Abort ends the program here; after Ignore the read goes ahead.
+        ShowStopBox(ctx.window, listed);
+    }
     if (state.DirQueue.Count() == 0) {
         return;
     }

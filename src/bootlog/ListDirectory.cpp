@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/ErrorCodes.h"
 #include "model/FixedText.h"
 #include "platform/FileSystem.h"
 
@@ -15,7 +16,7 @@ constexpr std::uint8_t Selecting =
 
 }  // namespace
 
-void ListDirectory(RecordList<DirEntry>& list, std::string_view name, std::uint8_t mask) {
+int ListDirectory(RecordList<DirEntry>& list, std::string_view name, std::uint8_t mask) {
     std::vector<platform::FoundFile> found;
     const auto hiddenAndSystem = (mask & (attrib::Hidden | attrib::System)) != 0
                                      ? platform::HiddenAndSystem::Listed
@@ -35,8 +36,11 @@ void ListDirectory(RecordList<DirEntry>& list, std::string_view name, std::uint8
         entry.Time = TimeValue::FromClock({m.Hour, m.Minute, m.Second - m.Second % 2, 0});
         entry.Size = file.Size;
         entry.Attrib = file.Attributes & attrib::Kept;
-        list.Append();
+        if (const int code = list.Append(); code != error::None) {
+            return code;
+        }
     }
+    return error::None;
 }
 
 }  // namespace quorvane

@@ -330,8 +330,9 @@ void ReadLog(const Context& ctx) {
     // Room in the order array for as many lines as a log of this size usually has, so
     // that it is not copied as it grows; if there is no memory for it, it grows as it
     // goes. Only the part the entries fill is ever touched.
-    state.LogQueue.Reserve(static_cast<std::size_t>(
-        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved)));
+    const auto expected = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
+    state.LogQueue.Reserve(expected);
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();
@@ -362,6 +363,11 @@ void ReadLog(const Context& ctx) {
     }
 
     logFile.Close();
+    // A log smaller than the one before keeps only the room this read asked for (whose
+    // part beyond the entries was never touched), and the shown list room for one
+    // rebuild of the entries, which comes next.
+    state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
+    state.ViewQueue.KeepRoomFor(state.LogQueue.Count());
 
     window.SetStatusText(std::string(ReadingText) + "100%");
     window.SetTimerPeriod(TimerOff);

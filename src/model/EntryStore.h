@@ -192,6 +192,8 @@ class EntryStore {
         used_ = BlockBytes;
         last_ = NoEntry;
     }
+    // Gives back the blocks kept by Reuse that hold no entries.
+    void ReleaseSpareBlocks() noexcept { blocks_.resize(inUse_); }
     // Bytes held in blocks.
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
 

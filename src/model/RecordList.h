@@ -187,6 +187,13 @@ class RecordList<LogEntry> {
     // memory it already has instead of having the system hand out fresh pages.
     void ClearKeepingMemory();
 
+    // Gives back the room that ClearKeepingMemory kept and the entries now held do not
+    // need: the order array's beyond room for `entries` entries (at least Count()), and
+    // the blocks that hold no entry. A list refilled with fewer entries than before
+    // then holds no more than it needs. Without memory to move the order array into a
+    // smaller one, it keeps its room.
+    void KeepRoomFor(std::size_t entries) noexcept;
+
     // Adds a copy of Buffer after the last entry and makes it current.
     int Append() { return AppendCopy(Buffer); }
     // Adds a copy of record after the last entry and makes it current; Buffer is left

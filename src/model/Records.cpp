@@ -1,5 +1,7 @@
 // The records and the generic list are header-only value types; this unit checks their
 // layout and holds the list of log entries.
+#include <algorithm>
+
 #include "model/DirEntry.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
@@ -40,6 +42,25 @@ void RecordList<LogEntry>::ClearKeepingMemory() {
         store_.reset();  // another list still reads those entries: they stay its own
     }
     current_ = RowNumber();
+}
+
+void RecordList<LogEntry>::KeepRoomFor(std::size_t entries) noexcept {
+    const std::size_t wanted = std::max(entries, order_.size());
+    // A little room more than wanted is not worth a copy of the array.
+    constexpr std::size_t Slack = 4096;
+    if (order_.capacity() > wanted && order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
+        try {
+            std::vector<EntryRef> fitted;
+            fitted.reserve(wanted);
+            fitted.assign(order_.begin(), order_.end());
+            order_.swap(fitted);
+        } catch (const std::bad_alloc&) {
+            // The room stays; nothing else changes.
+        }
+    }
+    if (store_ && store_.use_count() == 1) {
+        store_->ReleaseSpareBlocks();
+    }
 }
 
 int RecordList<LogEntry>::AppendCopy(const LogEntry& record) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/FixedText.h"
 #include "model/RowNumber.h"
 
 namespace quorvane {
@@ -67,6 +68,13 @@ struct ListPlace {
     int column = 0;  // 1 to 3; for Border the column whose right edge it is; 0 Outside
     int row = -1;    // 0 the heading strip, 1-based entry, -1 below the last entry
 };
+
+// The longest path the program keeps (LogFileName, SaveFileName).
+inline constexpr std::size_t LongestPath = FileNameText::Length;
+
+// False for a name the file dialogs cannot start with: empty, or holding a control
+// character or one of < > " | ? *.
+bool IsWellFormedPath(std::string_view path);
 
 struct FileDialogRequest {
     std::string Title;

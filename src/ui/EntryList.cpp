@@ -258,6 +258,15 @@ void EntryList::scrollTo(const QModelIndex& index, ScrollHint hint) {
     }
 }
 
+QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home and
+    // Ctrl+End do, rather than to the first and the last column of the row.
+    if (action == MoveHome || action == MoveEnd) {
+        modifiers |= Qt::ControlModifier;
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void EntryList::KeepColumnScrollRange() {
     QScrollBar* bar = horizontalScrollBar();
     if (bar->minimum() != 0 || bar->maximum() != ColumnCount - 1) {

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTreeView>
 
+#include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 #include "ui/TextCodes.h"
 
@@ -37,10 +38,26 @@ void ShowNotFoundBox(QWidget* owner, const QString& caption, const QString& path
                              .arg(QFileInfo(path).fileName()));
 }
 
+// Why a chosen name cannot be kept: its full path, `name` in the program's code page
+// (none when a character is not in it), is longer than the program's names, or holds a
+// character they cannot.
+QString RefusedNameText(const QString& fileName, const std::optional<std::string>& name) {
+    const QString reason =
+        name ? QStringLiteral(
+                   "The full path is %1 characters long; the longest the program "
+                   "keeps is %2.")
+                   .arg(name->size())
+                   .arg(LongestPath)
+             : QStringLiteral("The name holds a character the program cannot keep.");
+    return fileName + QLatin1Char('\n') + DisplayText(ErrorMessage(error::InvalidFilename)) +
+           QLatin1Char('\n') + reason;
+}
+
 // Qt's own file dialog, checking the chosen name as the program then uses it: without
 // its trailing spaces, a file to open found as the program finds a log (ignoring case
 // where names have case), and the replace question asked about the very file that is
-// then written. The answers are Qt's own, in its words.
+// then written. The answers are Qt's own, in its words; a name the program cannot keep
+// is refused with the reason.
 class FileDialog : public QFileDialog {
   public:
     FileDialog(QWidget* owner, const FileDialogRequest& request)
@@ -64,9 +81,15 @@ class FileDialog : public QFileDialog {
             setDirectory(path);
             return;
         }
+        const std::optional<std::string> name = ToCp1252(path);
+        if (!name || name->size() > LongestPath) {
+            // The program could not keep the name: say why, and let the user choose
+            // again, rather than close as if cancelled.
+            QMessageBox::warning(this, windowTitle(), RefusedNameText(info.fileName(), name));
+            return;
+        }
         if (mustExist_) {
-            const std::optional<std::string> name = ToCp1252(path);
-            if (!name || !platform::ExistingFileFound(*name)) {
+            if (!platform::ExistingFileFound(*name)) {
                 ShowNotFoundBox(this, windowTitle(), path);
                 return;
             }
@@ -178,19 +201,6 @@ QStringList NameFilters(const std::vector<FileType>& types) {
     return filters;
 }
 
-bool IsWellFormedPath(std::string_view path) {
-    if (path.empty()) {
-        return false;
-    }
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<std::string> AskFileName(QWidget* owner, const FileDialogRequest& request,
                                        bool save) {
     KeepNoSettingsFile();
@@ -242,11 +252,7 @@ std::optional<std::string> CheckNamedLog(QWidget* owner, const QString& caption,
         return std::nullopt;
     }
     if (bytes->size() > LongestPath) {
-        QMessageBox::warning(owner, caption,
-                             QStringLiteral("%1\nThe path is longer than %2 characters.\n"
-                                            "Please choose a file with a shorter path.")
-                                 .arg(name)
-                                 .arg(LongestPath));
+        QMessageBox::warning(owner, caption, RefusedNameText(QFileInfo(name).fileName(), bytes));
         return std::nullopt;
     }
     return bytes;

@@ -210,6 +210,10 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
     });
     connect(matchCaseCheck, &QCheckBox::toggled, this,
             [this](bool checked) { matchCase_ = checked ? 1 : 0; });
+    // A push button pressed by its key takes the focus first, as a click does, so that
+    // the entry stores its text before the press is handled. (Qt gives the focus on a
+    // key press only to the buttons that can be checked.)
+    findNextButton_->installEventFilter(this);
     connect(findNextButton_, &QPushButton::clicked, this,
             [this] { CallIfSet(onCommand, FindNextButton); });
     connect(cancelButton, &QPushButton::clicked, this,
@@ -285,6 +289,14 @@ void FindWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == findNextButton_ && event->type() == QEvent::Shortcut &&
+        findNextButton_->isEnabled()) {
+        findNextButton_->setFocus(Qt::ShortcutFocusReason);
+    }
+    return ProcedureDialog::eventFilter(watched, event);
 }
 
 bool FindWindow::focusNextPrevChild(bool next) {

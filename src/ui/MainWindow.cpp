@@ -251,6 +251,7 @@ void MainWindow::Open() {
     // The menu bar and the status bar take their real sizes once the window is shown.
     FitClientArea();
     centring_->Centre();
+    TakeInput();
     SetTimerPeriod(1);
     PostReport({Report::Kind::Opening, 0, program_.KeyCode});
 }
@@ -366,6 +367,7 @@ void MainWindow::OpenNamedLog(const QString& path) {
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
+        TakeInput();  // after the box that said why
         return;
     }
     program_.LogFileName.Assign(*name);
@@ -511,14 +513,23 @@ void MainWindow::Beep() {
     QApplication::beep();
 }
 
+void MainWindow::TakeInput() {
+    if (isVisible()) {
+        activateWindow();
+    }
+}
+
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
     const RoomReleased room(reserve_, RowsToHoldFor());
     ShowNoticeBox(this, caption, text);
+    TakeInput();
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
     const RoomReleased room(reserve_, RowsToHoldFor());
-    return ShowStopBox(this, message);
+    const StopAnswer answer = ShowStopBox(this, message);
+    TakeInput();
+    return answer;
 }
 
 void MainWindow::EndProgramNow() {
@@ -551,11 +562,15 @@ ListPlace MainWindow::PlaceOfLastListPress() const {
 }
 
 std::optional<std::string> MainWindow::AskOpenFileName(const FileDialogRequest& request) {
-    return AskFileName(this, request, false);
+    std::optional<std::string> path = AskFileName(this, request, false);
+    TakeInput();
+    return path;
 }
 
 std::optional<std::string> MainWindow::AskSaveFileName(const FileDialogRequest& request) {
-    return AskFileName(this, request, true);
+    std::optional<std::string> path = AskFileName(this, request, true);
+    TakeInput();
+    return path;
 }
 
 bool MainWindow::RunFindDialog() {

@@ -84,13 +84,18 @@ void SaveAsText(const Context& ctx) {
     ctx.window.SetProgramCursor(ProgramCursor::Busy);
     LineFile csv(program.LastError, program.SaveFileName, ExportRecordLength, MayCreate::Yes);
     // A file that could not be made empty is not opened either: what was written then
-    // would follow its old content (an append-only file takes that). It shows up at the
-    // first line, as "File Not Open", once for every entry.
+    // would follow its old content (an append-only file takes that).
     csv.Create();
-    int failure = program.LastError.Code;
-    if (failure == error::None) {
+    if (!program.LastError.IsSet()) {
         csv.Open(AccessMode::WriteShared);
-        failure = program.LastError.Code;
+    }
+    if (program.LastError.IsSet()) {
+        // The file could not be made: one box says why ("Access Denied", "Path Not
+        // Found"), rather than "File Not Open" for every entry. Abort ends the program
+        // here; Ignore ends the export, with nothing written.
+        ShowStopBox(ctx.window, program.LastError.Code);
+        ctx.window.SetProgramCursor(ProgramCursor::Arrow);
+        return;
     }
 
     RecordList<LogEntry>& view = ctx.state.ViewQueue;
@@ -111,14 +116,10 @@ void SaveAsText(const Context& ctx) {
     csv.Close();
     if (count > 0) {
         EndWalkAt(view, RowNumber(count));  // the entries were read in place
-    } else {
-        // No line told of a file that was not made or does not take data: say it once,
-        // rather than leave the user believing an empty file was written.
-        failure = failure != error::None ? failure : program.LastError.Code;
-        if (failure != error::None) {
-            program.LastError.Set(failure);
-            ShowStopBox(ctx.window, failure);
-        }
+    } else if (program.LastError.IsSet()) {
+        // No line told of a file that does not take data: say it once, rather than leave
+        // the user believing an empty file was written.
+        ShowStopBox(ctx.window, program.LastError.Code);
     }
     ctx.window.SetProgramCursor(ProgramCursor::Arrow);
 }

@@ -103,6 +103,20 @@ TEST_F(CompareTest, OnlyFailuresNewInTheNewBootAreNewEvenWhenOthersMoved) {
     EXPECT_EQ(Events(result["new_failures"]), (std::vector<std::string>{" Dynamic init failed Y"}));
 }
 
+// Two boots of 3,000 steps made of the same two halves, swapped: one half is the longest
+// run of steps in common, the other is removed from one place and added at the other.
+TEST_F(CompareTest, TwoHalvesSwappedLeaveOneHalfOnEachSide) {
+    std::vector<std::string> events;
+    for (int i = 0; i < 3000; ++i) {
+        events.push_back("LoadSuccess = DRIVER" + std::to_string(i) + ".VXD");
+    }
+    std::vector<std::string> swapped(events.begin() + 1500, events.end());
+    swapped.insert(swapped.end(), events.begin(), events.begin() + 1500);
+    const nlohmann::json result = CompareJson(Boot(events, {}), Boot(swapped, {}), 1);
+    EXPECT_EQ(result["only_in_old"].size(), 1500u);
+    EXPECT_EQ(result["only_in_new"].size(), 1500u);
+}
+
 TEST_F(CompareTest, HumanForm) {
     const std::string oldLog = WriteLines("old.txt", Boot({"A", "B", "C"}, {18, 18}));
     const std::string newLog = WriteLines("new.txt", Boot({"A", "C", "LoadFail"}, {36, 18}));

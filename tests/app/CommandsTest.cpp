@@ -41,7 +41,8 @@ class Commands : public CoreFixture {
     void WriteLog(const char* name, const char* bytes) {
         folder.Dir().Write(name, bytes);
         RecordList<DirEntry> listed;
-        ListDirectory(listed, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
+        ASSERT_EQ(ListDirectory(listed, name, attrib::ReadOnly | attrib::Hidden | attrib::System),
+                  error::None);
         ASSERT_EQ(listed.Count(), 1u);
         clock.Day = listed.At(RowNumber(1)).Date;
     }

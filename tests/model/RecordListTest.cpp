@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/LogEntry.h"
@@ -85,6 +86,48 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
     list.Append();  // always at the end, also after a sort
     EXPECT_EQ(list.At(RowNumber(count + 1)).Time, 0);
     EXPECT_EQ(list.Current(), RowNumber(count + 1));
+}
+
+// After a refill with fewer entries, KeepRoomFor gives back the order array's room beyond
+// what is asked and the blocks that hold no entry; it never grows a list's room, and a
+// list that shares its entries with another leaves their blocks alone.
+TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
+    const std::string text(100, 'x');
+    RecordList<LogEntry> log;
+    const auto fill = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(log.AppendText(i + 1, true, text, {}), error::None);
+        }
+    };
+    fill(100'000);  // about five blocks of entries
+    const std::size_t full = log.Entries().Capacity();
+    ASSERT_GE(full, 4 * EntryStore::BlockBytes);
+    log.ClearKeepingMemory();
+    fill(1000);
+    ASSERT_GE(log.References().capacity(), 100'000u);
+
+    {
+        RecordList<LogEntry> view;
+        view.ReferToEntriesOf(log);
+        ASSERT_EQ(view.AppendReferences(log.References()), error::None);
+        view.KeepRoomFor(0);
+        EXPECT_EQ(log.Entries().Capacity(), full);  // the view leaves the log's blocks alone
+        EXPECT_GE(view.References().capacity(), 1000u);
+        EXPECT_EQ(view.At(RowNumber(1000)).Event.Trimmed(), text);
+    }
+
+    log.KeepRoomFor(2000);
+    EXPECT_EQ(log.Entries().Capacity(), EntryStore::BlockBytes);
+    EXPECT_GE(log.References().capacity(), 2000u);
+    EXPECT_LE(log.References().capacity(), 2000u + 4096u);
+    EXPECT_EQ(log.Count(), 1000u);
+    EXPECT_EQ(log.At(RowNumber(1000)).Time, 1000);
+    EXPECT_EQ(log.At(RowNumber(1000)).Event.Trimmed(), text);
+
+    RecordList<LogEntry> empty;
+    empty.KeepRoomFor(100'000);
+    EXPECT_EQ(empty.References().capacity(), 0u);
+    EXPECT_EQ(empty.Entries().Capacity(), 0u);
 }
 
 TEST(MergeSort, IsStableAndAgreesWithStdStableSort) {

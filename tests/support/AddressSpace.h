@@ -3,6 +3,7 @@
 // A limit on the process's address space, for tests that run out of memory for real in
 // a child process: the limit is set a given number of bytes above what the process uses
 // now, and lifted again when the test wants the memory back.
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,6 +58,22 @@ inline void LiftAddressSpaceLimit() {
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_AS, &limit);
 }
+
+// While it lives, a death test's child runs the test program afresh for its one test
+// rather than as a copy of this process: then no memory that the tests before it freed
+// is there to be taken under the child's limit.
+class FreshChildProcesses {
+  public:
+    FreshChildProcesses() : style_(GTEST_FLAG_GET(death_test_style)) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    ~FreshChildProcesses() { GTEST_FLAG_SET(death_test_style, style_); }
+    FreshChildProcesses(const FreshChildProcesses&) = delete;
+    FreshChildProcesses& operator=(const FreshChildProcesses&) = delete;
+
+  private:
+    std::string style_;
+};
 
 // The fake window of a child under such a limit: a box gives the memory back, as the
 // real window gives back the room it holds before it shows one.

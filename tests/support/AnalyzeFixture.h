@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "analyze/Analyze.h"
 #include "analyze/TerminalText.h"
 #include "model/RegionalSettings.h"
+#include "support/AnalyzeRun.h"
 #include "support/TempDir.h"
 
 namespace quorvane::test {
-
-// What one run of the program gave.
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
 
 // Runs quorvane-analyze's command line in this process, with UTF-8 output, the default
 // regional settings and standard error not a terminal; logs are written to a temporary
@@ -30,18 +22,7 @@ class AnalyzeTest : public ::testing::Test {
     RegionalSettings regional;
 
     RunResult Run(const std::vector<std::string>& args) const {
-        std::vector<const char*> argv{"quorvane-analyze"};
-        for (const std::string& arg : args) {
-            argv.push_back(arg.c_str());
-        }
-        std::ostringstream out;
-        std::ostringstream err;
-        RunResult result;
-        result.Status = analyze::RunAnalyze(static_cast<int>(argv.size()), argv.data(), out, err,
-                                            false, utf8, regional);
-        result.Out = out.str();
-        result.Err = err.str();
-        return result;
+        return RunAnalyzeHere(args, false, utf8, regional);
     }
 
     // A log of the given lines, each ended with CR LF.

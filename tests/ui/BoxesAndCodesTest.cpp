@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "files/LineFile.h"
 #include "support/ui/UiTestSupport.h"
@@ -126,6 +129,29 @@ TEST(StopBox, AbortEndsTheProgramWithFilesClosed) {
     std::ifstream written(path, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(written)), {});
     EXPECT_EQ(content, "first\r\nsecond\r\n");
+}
+
+// The manual page lists the statuses the window ends the program with: 0, and Abort's.
+TEST(StopBox, TheManualPageNamesTheStatusOfAbort) {
+    std::ifstream page(QUORVANE_MAN_PAGE);
+    ASSERT_TRUE(page.is_open()) << QUORVANE_MAN_PAGE;
+    // Each status is the tag of a paragraph of the section: ".TP", then ".B status".
+    std::vector<std::string> statuses;
+    bool inSection = false;
+    bool tagNext = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH ")) {
+            inSection = line == ".SH EXIT STATUS";
+        } else if (inSection && tagNext && line.starts_with(".B ")) {
+            statuses.push_back(line.substr(3));
+        }
+        tagNext = line == ".TP";
+    }
+    for (const int status : {0, ui::AbortExitCode}) {
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), std::to_string(status)),
+                  statuses.end())
+            << "status " << status << " is not in " << ::testing::PrintToString(statuses);
+    }
 }
 
 TEST(TextCodes, CodePage1252DecodesAndEncodesByteForByte) {

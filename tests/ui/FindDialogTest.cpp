@@ -243,6 +243,20 @@ TEST_F(GetFindStrTest, MnemonicsMoveTheFocusAndPressTheControls) {
     EXPECT_EQ(program.MatchCase, 1);
 }
 
+// Find Next pressed by its key takes the focus first, as a click or Enter does: the
+// entry stores the word just typed, never keeps the one it showed when it opened.
+TEST_F(GetFindStrTest, AltFStoresTheTypedTextBeforeItPressesFindNext) {
+    program.FindText.Assign("IOS");
+    const int result = RunFind([](FindWindow&, Controls& c) {
+        EXPECT_EQ(QApplication::focusWidget(), c.entry);
+        TypeText(QStringLiteral("VXD"));  // replaces the selected old word
+        PressKey(Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.findNext);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(program.FindText.View(), Padded("VXD"));
+}
+
 // Alt with a letter is never text, also when it presses nothing: Find Next while it is
 // disabled, a letter no control has.
 TEST_F(GetFindStrTest, AltWithALetterThatPressesNothingTypesNothing) {

@@ -154,6 +154,25 @@ TEST_F(FindInMainWindow, CtrlFFindsDownwardsF3MovesOnAndUpwardsSearchesBack) {
     EXPECT_EQ(program_.FindText.Trimmed(), "needle");
 }
 
+// Alt+F in the dialog searches for the word just typed, not the one searched before.
+TEST_F(FindInMainWindow, AltFSearchesForTheWordJustTyped) {
+    program_.FindText.Assign("k3");
+    StartAndWaitForTheLog();
+    Key(Qt::Key_F, Qt::ControlModifier);
+    WaitForFindDialog();
+    script_.Do([] {
+        TypeText(QStringLiteral("needle"));
+        PressKey(Qt::Key_F, Qt::AltModifier);
+    });
+    WaitForSelection(3);
+    script_.Do([this] { EXPECT_TRUE(SelectedEvent().ends_with("needle B")); });
+    Key(Qt::Key_F3);
+    WaitForSelection(8);
+    CloseMainWindow();
+    Run();
+    EXPECT_EQ(program_.FindText.Trimmed(), "needle");
+}
+
 TEST_F(FindInMainWindow, AfterASortTheSearchFollowsTheNewOrder) {
     StartAndWaitForTheLog();
     script_.Do([this] {

@@ -83,6 +83,12 @@ class MainRoads : public ::testing::Test {
     void CloseWindow() {
         script_.Do([this] { window_->close(); });
     }
+    // The file dialogs' box for a path too long for the program's names.
+    static std::string RefusedLengthText(const std::string& path) {
+        return std::filesystem::path(path).filename().string() +
+               "\nInvalid Filename\nThe full path is " + std::to_string(path.size()) +
+               " characters long; the longest the program keeps is 128.";
+    }
     void Run() { RunMain(program_, script_, {.Window = &window_, .CheckListModel = true}); }
 
     InTempFolder folder_;
@@ -170,21 +176,24 @@ TEST_F(MainRoads, OpenStartsInTheWorkingFolderAfterASaveAsElsewhere) {
     Run();
 }
 
-TEST_F(MainRoads, OpenRefusesAPathLongerThan128BytesLikeACancel) {
+// A path longer than the program's names is refused with the reason, and the dialog
+// stays open for another choice.
+TEST_F(MainRoads, OpenTellsWhyAPathLongerThan128BytesIsRefusedAndStaysOpen) {
     const std::string tooLong = PathOfLength(LongestPathBytes + 1, 'b');
     const std::string longest = PathOfLength(LongestPathBytes, 'a');
     folder_.Dir().Write(std::filesystem::path(tooLong).filename().string(), SmallLog);
     folder_.Dir().Write(std::filesystem::path(longest).filename().string(), SmallLog);
-    ChooseInFileDialog(ui::control::OpenItem, tooLong);
-    // No read was posted and the name is still the default one, which does not exist.
-    ClickStart();
-    AnswerNotice(script_, "bootlog.txt not found", AsShownInBox(NotFoundText));
+    script_.Do([this] { window_->Item(ui::control::OpenItem)->trigger(); });
+    TypeInFileDialog(tooLong);
+    AnswerWarning(script_, "Choose alternative BOOTLOG.TXT", RefusedLengthText(tooLong),
+                  QMessageBox::Ok);
+    script_.WaitFor("the dialog again", [] { return ActiveFileDialog() != nullptr; });
     script_.Do([this] {
+        // No read was posted and the name is still the default one.
         EXPECT_EQ(program_.LogFileName.Trimmed(), "bootlog.txt");
         EXPECT_EQ(window_->List().Model().rowCount(), 0);
-        EXPECT_EQ(window_->windowTitle(), "Quorvane");
     });
-    ChooseInFileDialog(ui::control::OpenItem, longest);
+    TypeInFileDialog(longest);
     WaitForRows(SmallLogRows);
     script_.Do([this, &longest] { EXPECT_EQ(program_.LogFileName.Trimmed(), longest); });
     CloseWindow();
@@ -462,25 +471,85 @@ TEST_F(MainRoads, TheFileDialogsShowNamesSizesAndDatesWhole) {
     Run();
 }
 
-TEST_F(MainRoads, SaveAsRefusesAPathLongerThan128BytesLikeACancel) {
+TEST_F(MainRoads, SaveAsTellsWhyAPathLongerThan128BytesIsRefusedAndStaysOpen) {
     WriteLog("bootlog.txt", SmallLog);
     const std::string longest = PathOfLength(LongestPathBytes, 'a');
     const std::string tooLong = PathOfLength(LongestPathBytes + 1, 'b');
     ClickStart();
     WaitForRows(SmallLogRows);
-    ChooseInFileDialog(ui::control::SaveAsItem, longest);
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(tooLong);
+    AnswerWarning(script_, "Write to ASCII file...", RefusedLengthText(tooLong), QMessageBox::Ok);
+    script_.WaitFor("the dialog again", [] { return ActiveFileDialog() != nullptr; });
+    script_.Do([this, &tooLong] {
+        // No file of that name (nor of the name cut to 128 bytes) was made.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir().Path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+        EXPECT_FALSE(std::filesystem::exists(tooLong));
+        EXPECT_TRUE(program_.SaveFileName.IsBlank());
+    });
+    TypeInFileDialog(longest);
+    script_.WaitFor("file dialog closed, no box after it",
+                    [] { return QApplication::activeModalWidget() == nullptr; });
     script_.Do([this, &longest] {
         EXPECT_TRUE(std::filesystem::exists(longest));
         EXPECT_EQ(program_.SaveFileName.Trimmed(), longest);
     });
-    ChooseInFileDialog(ui::control::SaveAsItem, tooLong);
-    script_.Do([this, &longest, &tooLong] {
-        // No file of either name (nor of the name cut to 128 bytes) was made.
+    CloseWindow();
+    Run();
+}
+
+// A file that cannot be made shows one Stop box with the reason; after Ignore the window
+// takes input again, and nothing was written.
+TEST_F(MainRoads, SaveAsToAFileThatCannotBeMadeShowsOneStopBox) {
+    WriteLog("bootlog.txt", SmallLog);
+    const std::string path = folder_.Dir().File("missing/out.txt");
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(path);
+    script_.WaitFor("the Stop box", [] {
+        QMessageBox* box = ActiveBox();
+        if (box == nullptr || box->windowTitle() != "Stop") {
+            return false;
+        }
+        EXPECT_EQ(box->text(), "Path Not Found");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        if (QAbstractButton* ignore = ButtonWithText(*box, "&Ignore")) {
+            ignore->click();
+        }
+        return true;
+    });
+    script_.WaitFor("no other box", [] { return QApplication::activeModalWidget() == nullptr; });
+    script_.Do([this, &path] {
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(program_.SaveFileName.Trimmed(), path);
+        EXPECT_EQ(ShownRows(*window_), SmallLogRows);
+    });
+    CloseWindow();
+    Run();
+}
+
+// A name with a character the program's code page has not is refused with the reason
+// too, and the dialog stays open.
+TEST_F(MainRoads, SaveAsTellsWhyANameOutsideTheCodePageIsRefused) {
+    WriteLog("bootlog.txt", SmallLog);
+    ClickStart();
+    WaitForRows(SmallLogRows);
+    script_.Do([this] { window_->Item(ui::control::SaveAsItem)->trigger(); });
+    TypeInFileDialog(folder_.Dir().File("\xD0\x96.txt"));  // CYRILLIC CAPITAL LETTER ZHE
+    AnswerWarning(script_, "Write to ASCII file...",
+                  "\xD0\x96.txt\nInvalid Filename\nThe name holds a character the program "
+                  "cannot keep.",
+                  QMessageBox::Ok);
+    script_.WaitFor("the dialog again", [] { return ActiveFileDialog() != nullptr; });
+    script_.Do([] { ActiveFileDialog()->reject(); });
+    script_.Do([this] {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Dir().Path()),
                                 std::filesystem::directory_iterator()),
-                  2);
-        EXPECT_FALSE(std::filesystem::exists(tooLong));
-        EXPECT_EQ(program_.SaveFileName.Trimmed(), longest);
+                  1);
+        EXPECT_TRUE(program_.SaveFileName.IsBlank());
     });
     CloseWindow();
     Run();

@@ -188,9 +188,9 @@ TEST_P(NamedLogThatFails, ShowsTheBoxOfOpenAndReadsNothing) {
         case FailingName::TooLong:
             path = PathOfLength(LongestPathBytes + 1);
             dir.Write(std::filesystem::path(path).filename().string(), SmallLog);
-            text = path +
-                   "\nThe path is longer than 128 characters.\nPlease choose a file with a "
-                   "shorter path.";
+            text = std::filesystem::path(path).filename().string() +
+                   "\nInvalid Filename\nThe full path is " + std::to_string(path.size()) +
+                   " characters long; the longest the program keeps is 128.";
             break;
     }
     AnswerWarning(script_, "Quorvane", text, QMessageBox::Ok);

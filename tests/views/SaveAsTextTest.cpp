@@ -122,16 +122,23 @@ TEST_F(SaveAsTextTest, CancelAndOverlongPathChangeNothing) {
     EXPECT_EQ(TempDir::Read(longest), "x\r\n");
 }
 
-TEST_F(SaveAsTextTest, MissingFolderShowsFileNotOpenOncePerEntry) {
+// A file that cannot be made is told once, with the reason; Ignore ends the export.
+TEST_F(SaveAsTextTest, AMissingFolderIsToldOnceAndIgnoreEndsTheExport) {
     FillView({Entry(0, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
     const std::string path = dir.File("no-such-folder/out.txt");
-    SaveTo(path);  // Ignore every time
-    EXPECT_EQ(window.StopMessages,
-              (std::vector<std::string>{"File Not Open", "File Not Open", "File Not Open"}));
+    SaveTo(path);  // Ignore
+    EXPECT_EQ(window.StopMessages, std::vector<std::string>{"Path Not Found"});
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     EXPECT_EQ(window.Cursors,
               (std::vector<ProgramCursor>{ProgramCursor::Busy, ProgramCursor::Arrow}));
     EXPECT_EQ(program.SaveFileName.Trimmed(), path);
+    // The list is as it was, and the next Save As works.
+    EXPECT_EQ(state.ViewQueue.Count(), 3u);
+    window.StopMessages.clear();
+    SaveTo(dir.File("out.txt"));
+    EXPECT_TRUE(window.StopMessages.empty());
+    EXPECT_EQ(TempDir::Read(dir.File("out.txt")), "a\r\nb\r\nc\r\n");
 }
 
 TEST_F(SaveAsTextTest, AbortEndsAtOnce) {

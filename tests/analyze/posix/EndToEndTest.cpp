@@ -8,10 +8,13 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,11 +60,32 @@ class EndToEndTest : public test::AnalyzeTest {
         return result;
     }
 
-    // Runs the program on `log` with standard error on a pseudo-terminal (or a pipe) and
-    // standard output to a file; what reached standard error. The program is held
-    // stopped for a moment once it has read the first megabytes of the log, so that the
-    // read lasts long enough for a bar on any machine.
+    // Bytes the process `child` has read so far, from its own accounting.
+    static long long BytesRead(pid_t child) {
+        std::ifstream io("/proc/" + std::to_string(child) + "/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") {
+                return value;
+            }
+        }
+        return -1LL;
+    }
+
+    // Runs the program with standard error on a pseudo-terminal (or a pipe) and standard
+    // output to a file; what reached standard error. The program is held stopped for a
+    // moment once it has read the first megabytes of its log, so that the read lasts
+    // long enough for a bar on any machine.
     test::RunResult RunWithSlowRead(const std::vector<std::string>& args, bool terminal) {
+        return RunWithPause(args, terminal,
+                            [](pid_t child) { return BytesRead(child) < (4LL << 20); });
+    }
+
+    // The same, held stopped as soon as `before(child)` no longer holds (or the child has
+    // gone).
+    test::RunResult RunWithPause(const std::vector<std::string>& args, bool terminal,
+                                 const std::function<bool(pid_t)>& before) {
         int reader = -1;
         int writer = -1;
         if (terminal) {
@@ -96,23 +120,11 @@ class EndToEndTest : public test::AnalyzeTest {
             ::_exit(127);
         }
         ::close(writer);
-        // Bytes the child has read so far, from its own accounting.
-        const auto bytesRead = [child] {
-            std::ifstream io("/proc/" + std::to_string(child) + "/io");
-            std::string key;
-            long long value = 0;
-            while (io >> key >> value) {
-                if (key == "rchar:") {
-                    return value;
-                }
-            }
-            return -1LL;
-        };
-        while (bytesRead() >= 0 && bytesRead() < (4LL << 20)) {
+        while (BytesRead(child) >= 0 && before(child)) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ::kill(child, SIGSTOP);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the read's pause
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the pause
         ::kill(child, SIGCONT);
         test::RunResult result;
         char buffer[4096];
@@ -161,6 +173,62 @@ TEST_F(EndToEndTest, TheProgressBarIsDrawnOnATerminalOnlyAndCleanedUp) {
 
     const test::RunResult onPipe = RunWithSlowRead({"summary", log}, false);
     EXPECT_EQ(onPipe.Status, 0);
+    EXPECT_EQ(onPipe.Err, "");
+    EXPECT_EQ(onPipe.Out, onTerminal.Out);
+}
+
+// Two logs of 150,000 steps (6 MB each) drawn at random from two texts, compared with a
+// pause once both are read: the comparison shows its bar on a terminal and blanks it
+// before the results, never on a pipe.
+TEST_F(EndToEndTest, ALongComparisonShowsItsProgressOnATerminalOnly) {
+    std::mt19937 random(19);
+    const auto boot = [&](const std::string& name) {
+        std::ofstream log(dir.File(name), std::ios::binary);
+        std::string lines;
+        for (unsigned i = 0; i < 150'000; ++i) {
+            lines += test::Stamped(0x100 + i, random() % 2 == 0 ? "LoadSuccess    = VMM.VXD"
+                                                                : "LoadSuccess    = IOS.VXD") +
+                     "\r\n";
+        }
+        log << lines;
+        return dir.File(name);
+    };
+    const std::string before = boot("BOOTLOG.PRV");
+    const std::string after = boot("BOOTLOG.TXT");
+    const auto bytes = static_cast<long long>(std::filesystem::file_size(before) +
+                                              std::filesystem::file_size(after));
+    // Held once both logs are read and closed, that is while they are compared.
+    const auto reading = [&](pid_t child) {
+        if (BytesRead(child) < bytes) {
+            return true;
+        }
+        const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            if (std::filesystem::read_symlink(fd.path(), error) == after) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string blank = "\r" + std::string(56, ' ') + "\r";
+
+    const test::RunResult onTerminal = RunWithPause({"compare", before, after}, true, reading);
+    EXPECT_EQ(onTerminal.Status, 1);
+    const std::size_t bar = onTerminal.Err.find("\rComparing [");
+    ASSERT_NE(bar, std::string::npos) << onTerminal.Err;
+    EXPECT_TRUE(onTerminal.Err.ends_with("%" + blank)) << onTerminal.Err.substr(bar);
+    // Drawn again only when its percentage moves.
+    std::vector<std::string> drawn;
+    for (std::size_t at = bar; at != std::string::npos;
+         at = onTerminal.Err.find("\rComparing [", at + 1)) {
+        drawn.push_back(onTerminal.Err.substr(at, onTerminal.Err.find('%', at) - at));
+    }
+    EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end()) << onTerminal.Err;
+    EXPECT_TRUE(onTerminal.Out.starts_with("Only in OLD (")) << onTerminal.Out;
+
+    const test::RunResult onPipe = RunWithPause({"compare", before, after}, false, reading);
+    EXPECT_EQ(onPipe.Status, 1);
     EXPECT_EQ(onPipe.Err, "");
     EXPECT_EQ(onPipe.Out, onTerminal.Out);
 }

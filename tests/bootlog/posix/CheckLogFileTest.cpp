@@ -8,6 +8,7 @@
 
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
+#include "support/AddressSpace.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
 #include "support/LockHolder.h"
@@ -160,6 +161,36 @@ TEST_F(CheckLogFileTest, FileLockedByAnotherProcessBeepsAndHasSizeZero) {
     CheckLogFile(ctx);
     EXPECT_EQ(state.LogFileSize, static_cast<std::int64_t>(Log.size()));
     EXPECT_EQ(window.Beeps, 1);
+}
+
+// No memory for the file's directory entry: the Stop box says so, rather than the
+// caption and the date check being left out without a word; after Ignore the read goes
+// ahead, as for a file the lookup does not find. Run in a child process under a limit on
+// its address space; the box gives the memory back.
+TEST_F(CheckLogFileTest, NoMemoryForTheDirectoryEntryIsToldInTheStopBox) {
+    if (!AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    WriteLog("bootlog.txt", Log, 8);  // not current: a listed entry would bring a notice
+    RoomyWindow roomy;
+    roomy.Caption = "Quorvane";
+    const Context roomyCtx = ContextWith(roomy);
+    const auto checkUnderLimit = [&] {
+        ChildChecks checks;
+        // Less than the first block of directory entries takes, more than the lookup.
+        LimitAddressSpace(std::size_t{64} << 10);
+        CheckLogFile(roomyCtx);
+        checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
+                      "one StopBox, Insufficient Memory");
+        checks.Expect(state.LogFileSize == static_cast<std::int64_t>(Log.size()), "the size");
+        checks.Expect(roomy.Caption == "Quorvane", "the caption unchanged");
+        checks.Expect(roomy.Notices.empty(), "no notice");
+        checks.Expect(state.DirQueue.Count() == 0, "DirQueue empty");
+        checks.Exit();
+    };
+    // No room freed by the tests before may take the block.
+    const FreshChildProcesses fresh;
+    EXPECT_EXIT(checkUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ErrorCodes.h"
 #include "support/TempDir.h"
 #include "support/posix/FileTimes.h"
 
@@ -32,7 +33,7 @@ class ListDirectoryTest : public ::testing::Test {
     // The names listed, sorted: the file system's order is its own.
     Names List(const std::string& pattern, std::uint8_t mask) {
         list.Clear();
-        ListDirectory(list, dir.File(pattern), mask);
+        EXPECT_EQ(ListDirectory(list, dir.File(pattern), mask), error::None);
         Names names;
         for (std::size_t i = 1; i <= list.Count(); ++i) {
             names.emplace_back(list.At(RowNumber(static_cast<std::int64_t>(i))).Name.Trimmed());
@@ -116,7 +117,7 @@ TEST_F(ListDirectoryTest, ANameHoldingWildcardsThatNamesAFileListsThatFile) {
 TEST_F(ListDirectoryTest, EntryFieldsOfAFile) {
     const std::string path = dir.File("a.txt");
     SetLocalModified(path, 2020, 1, 9, 10, 15, 41);
-    ListDirectory(list, path, 0);
+    EXPECT_EQ(ListDirectory(list, path, 0), error::None);
     ASSERT_EQ(list.Count(), 1u);
     const DirEntry& e = list.At(RowNumber(1));
     EXPECT_EQ(e.Name.Trimmed(), "a.txt");
@@ -144,7 +145,7 @@ TEST_F(ListDirectoryTest, TimesOfDayAreKeptInTwoSecondSteps) {
         SCOPED_TRACE(c.Second);
         SetLocalModified(path, 2019, 12, 31, c.Hour, c.Minute, c.Second);
         list.Clear();
-        ListDirectory(list, path, 0);
+        EXPECT_EQ(ListDirectory(list, path, 0), error::None);
         ASSERT_EQ(list.Count(), 1u);
         EXPECT_EQ(list.At(RowNumber(1)).Time, c.Expected);
         EXPECT_EQ(list.At(RowNumber(1)).Date, DayNumber::FromDate({2019, 12, 31}));
@@ -152,8 +153,8 @@ TEST_F(ListDirectoryTest, TimesOfDayAreKeptInTwoSecondSteps) {
 }
 
 TEST_F(ListDirectoryTest, AttributesOfHiddenFilesAndFolders) {
-    ListDirectory(list, dir.File(".h.txt"), attrib::Hidden);
-    ListDirectory(list, dir.File("sub.txt"), attrib::Directory);
+    EXPECT_EQ(ListDirectory(list, dir.File(".h.txt"), attrib::Hidden), error::None);
+    EXPECT_EQ(ListDirectory(list, dir.File("sub.txt"), attrib::Directory), error::None);
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.At(RowNumber(1)).Attrib & 0x17, attrib::Hidden);
     EXPECT_EQ(list.At(RowNumber(1)).Size, 6);
@@ -162,7 +163,7 @@ TEST_F(ListDirectoryTest, AttributesOfHiddenFilesAndFolders) {
 
 TEST_F(ListDirectoryTest, LongNamesAreCutAt13) {
     dir.Write("averylongfilename.txt", "x");
-    ListDirectory(list, dir.File("averylong*"), 0);
+    EXPECT_EQ(ListDirectory(list, dir.File("averylong*"), 0), error::None);
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(RowNumber(1)).Name.View(), "averylongfile");
 }
@@ -171,14 +172,14 @@ TEST_F(ListDirectoryTest, EntriesGoAfterThoseAlreadyThereAndNothingMatchingChang
     list.Buffer.Name.Assign("kept");
     list.Buffer.Size = 77;
     list.Append();
-    ListDirectory(list, dir.File("nothing*"), 0x17);
-    ListDirectory(list, dir.File("no-folder/a.txt"), 0x17);
+    EXPECT_EQ(ListDirectory(list, dir.File("nothing*"), 0x17), error::None);
+    EXPECT_EQ(ListDirectory(list, dir.File("no-folder/a.txt"), 0x17), error::None);
     EXPECT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.Current(), RowNumber(1));
     EXPECT_EQ(list.Buffer.Name.Trimmed(), "kept");
     EXPECT_EQ(list.Buffer.Size, 77);
 
-    ListDirectory(list, dir.File("a.txt"), 0);
+    EXPECT_EQ(ListDirectory(list, dir.File("a.txt"), 0), error::None);
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.At(RowNumber(1)).Name.Trimmed(), "kept");
     EXPECT_EQ(list.At(RowNumber(2)).Name.Trimmed(), "a.txt");

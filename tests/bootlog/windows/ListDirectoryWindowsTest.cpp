@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bootlog/ListDirectory.h"
+#include "model/ErrorCodes.h"
 #include "support/TempDir.h"
 #include "support/windows/WinTestFiles.h"
 
@@ -30,7 +31,7 @@ TEST_F(ListDirectoryWindows, HiddenAndSystemLogIsListedWithItsAttributes) {
     SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     SetModifiedLocal(path, MakeTime(2020, 1, 9, 10, 15, 41));
 
-    ListDirectory(list, path, 0x07);
+    EXPECT_EQ(ListDirectory(list, path, 0x07), error::None);
     ASSERT_EQ(list.Count(), 1u);
     const DirEntry& entry = list.At(RowNumber(1));
     EXPECT_EQ(entry.Name.Trimmed(), "BOOTLOG.TXT");
@@ -42,16 +43,16 @@ TEST_F(ListDirectoryWindows, HiddenAndSystemLogIsListedWithItsAttributes) {
     // Either bit of the mask is enough; without them the file is not listed.
     for (const std::uint8_t mask : {0x02, 0x04}) {
         list.Clear();
-        ListDirectory(list, path, mask);
+        EXPECT_EQ(ListDirectory(list, path, mask), error::None);
         EXPECT_EQ(list.Count(), 1u) << int{mask};
     }
     list.Clear();
-    ListDirectory(list, path, 0x01);
+    EXPECT_EQ(ListDirectory(list, path, 0x01), error::None);
     EXPECT_EQ(list.Count(), 0u);
 
     // Only hidden: the system mask alone does not take it.
     SetAttributes(path, FILE_ATTRIBUTE_HIDDEN);
-    ListDirectory(list, path, 0x04);
+    EXPECT_EQ(ListDirectory(list, path, 0x04), error::None);
     EXPECT_EQ(list.Count(), 0u);
     SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
 }
@@ -65,7 +66,7 @@ TEST_F(ListDirectoryWindows, LongNamesAreListedByTheirShortName) {
     std::string shortName(buffer, length);
     shortName = shortName.substr(shortName.find_last_of('\\') + 1);
 
-    ListDirectory(list, path, 0x07);
+    EXPECT_EQ(ListDirectory(list, path, 0x07), error::None);
     ASSERT_EQ(list.Count(), 1u);
     if (shortName == longName) {
         // No 8.3 names on this volume: the long name, cut at 13.
@@ -77,7 +78,7 @@ TEST_F(ListDirectoryWindows, LongNamesAreListedByTheirShortName) {
     // A wildcard lists each file once, by its short name where it has one.
     dir.Write("plain.txt", "x");
     list.Clear();
-    ListDirectory(list, dir.File("*.txt"), 0);
+    EXPECT_EQ(ListDirectory(list, dir.File("*.txt"), 0), error::None);
     EXPECT_EQ(list.Count(), 2u) << ListedNames();
     EXPECT_NE(ListedNames().find("plain.txt;"), std::string::npos) << ListedNames();
     EXPECT_NE(ListedNames().find(shortName.substr(0, 13) + ";"), std::string::npos)
@@ -102,11 +103,11 @@ TEST_F(ListDirectoryWindows, ANameInAnotherCaseOfAnAccentedLetterIsListed) {
     ASSERT_NE(opened, INVALID_HANDLE_VALUE) << "the system does not fold this letter";
     CloseHandle(opened);
 
-    ListDirectory(list, otherCase, 0x07);
+    EXPECT_EQ(ListDirectory(list, otherCase, 0x07), error::None);
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(RowNumber(1)).Size, 3);
     list.Clear();
-    ListDirectory(list, folder + "\xE9LOG.TXT", 0x07);
+    EXPECT_EQ(ListDirectory(list, folder + "\xE9LOG.TXT", 0x07), error::None);
     EXPECT_EQ(list.Count(), 1u);
 }
 

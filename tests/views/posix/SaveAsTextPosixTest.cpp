@@ -14,6 +14,7 @@
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/ViewsFixture.h"
+#include "support/posix/OrdinaryUser.h"
 #include "views/SaveAsText.h"
 
 namespace quorvane {
@@ -43,16 +44,15 @@ TEST_F(SaveAsTextPosixTest, FullDiskShowsAccessDeniedForEveryLine) {
 }
 
 // Another program reads the chosen file with no sharing: it can be neither emptied nor
-// opened, so each line shows "File Not Open" and the other program's file is untouched.
-TEST_F(SaveAsTextPosixTest, AFileHeldExclusivelyElsewhereShowsFileNotOpenForEachLine) {
+// opened, which one box says, and the other program's file is untouched.
+TEST_F(SaveAsTextPosixTest, AFileHeldExclusivelyElsewhereIsToldOnceAndLeftAlone) {
     FillView({Entry(101, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
     const std::string path = dir.Write("held.txt", "their content\r\n");
     {
         const test::LockHolder other(path);
         SaveTo(path);
     }
-    EXPECT_EQ(window.StopMessages,
-              (std::vector<std::string>{"File Not Open", "File Not Open", "File Not Open"}));
+    EXPECT_EQ(window.StopMessages, std::vector<std::string>{"Access Denied"});
     EXPECT_EQ(TempDir::Read(path), "their content\r\n");
 }
 
@@ -172,7 +172,7 @@ TEST_F(SaveAsTextPosixTest, AnEmptyListToATargetThatCannotBeMadeEmptySaysSoOnce)
 }
 
 // A file that takes lines only after its old content cannot be emptied: no line goes
-// after the old ones, and every entry shows "File Not Open".
+// after the old ones, and one box tells why.
 TEST_F(SaveAsTextPosixTest, AnAppendOnlyFileIsNotWrittenAfterItsOldContent) {
     const std::string path = dir.Write("append-only.txt", "old\r\n");
     const FileFlag flag(path, FS_APPEND_FL);
@@ -181,8 +181,49 @@ TEST_F(SaveAsTextPosixTest, AnAppendOnlyFileIsNotWrittenAfterItsOldContent) {
     }
     FillView({Entry(101, 0, "a"), Entry(0, 0, "b")});
     SaveTo(path);
-    EXPECT_EQ(window.StopMessages, (std::vector<std::string>{"File Not Open", "File Not Open"}));
+    EXPECT_EQ(window.StopMessages, std::vector<std::string>{"Access Denied"});
     EXPECT_EQ(TempDir::Read(path), "old\r\n");
+}
+
+// An ordinary user may not make a file in a read-only folder: one box says so, Ignore
+// ends the export with nothing written, and Abort ends the program at that box. The
+// export runs in a child process that has become such a user.
+TEST_F(SaveAsTextPosixTest, AFolderTheUserMayNotWriteIsToldOnce) {
+    FillView({Entry(101, 0, "a"), Entry(0, 0, "b"), Entry(0, 0, "c")});
+    std::filesystem::permissions(
+        dir.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+    const std::string folder = dir.File("read-only");
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                    std::filesystem::perms::others_exec);
+    const std::string path = folder + "/out.txt";
+    for (const StopAnswer answer : {StopAnswer::Ignore, StopAnswer::Abort}) {
+        SCOPED_TRACE(answer == StopAnswer::Abort ? "Abort" : "Ignore");
+        const auto exportAsNobody = [this, answer, &path] {
+            std::string whyNot;
+            if (!test::BecomeOrdinaryUser(whyNot)) {
+                std::_Exit(4);
+            }
+            window.StopAnswers = {answer};
+            window.SaveAnswers.emplace_back(path);
+            int ended = 0;
+            try {
+                SaveAsText(ctx);
+            } catch (const test::ProgramEnded&) {
+                ended = 1;
+            }
+            const bool once = window.StopMessages == std::vector<std::string>{"Access Denied"};
+            const bool arrow = window.Cursors.back() == ProgramCursor::Arrow;
+            std::_Exit(once ? (ended == 1 ? 10 : (arrow ? 0 : 2)) : 3);
+        };
+        EXPECT_EXIT(exportAsNobody(),
+                    ::testing::ExitedWithCode(answer == StopAnswer::Abort ? 10 : 0), "");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 // The file written is the one of exactly the chosen name: another whose name differs

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bootlog/ListDirectory.h"
+#include "model/ErrorCodes.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "support/windows/WinTestFiles.h"
@@ -86,7 +87,7 @@ TEST_F(LocalFileTime, ListedEntriesCarryTheLocalDateAndTime) {
         const std::string path = dir.Write("bootlog.txt", "x");
         test::SetModifiedUtc(path, m->Utc);
         RecordList<DirEntry> list;
-        ListDirectory(list, path, 0x07);
+        ASSERT_EQ(ListDirectory(list, path, 0x07), error::None);
         ASSERT_EQ(list.Count(), 1u);
         const DirEntry& entry = list.At(RowNumber(1));
         const LocalDateTime& l = m->Local;
