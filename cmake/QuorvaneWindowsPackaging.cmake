@@ -3,7 +3,7 @@
 # the Windows build makes it.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/bootlog.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
