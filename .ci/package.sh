@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # CI: builds the Debian package, checks its desktop entry, AppStream metadata, manual
 # pages and the package itself with lintian, installs it, starts the installed program
 # under a virtual display as from the desktop's menu (in the home folder), reads the

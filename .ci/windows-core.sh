@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Builds the Qt-free core and the Win32 window for 64-bit Windows with mingw-w64 (the
 # `windows` preset, in build-windows/) and runs the core's test suite under Wine,
 # headless, in a Wine prefix of its own that is removed afterwards.

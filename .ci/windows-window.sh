@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Runs the Win32 window's tests (ctest label "window") and the list's benchmark under
 # Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and removed afterwards. The
 # Windows build of the core (.ci/windows-core.sh) has built them already; a missing or

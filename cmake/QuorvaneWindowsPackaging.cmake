@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The Windows program's ZIP: quorvane.exe (static, nothing else to ship), the README, the
 # licence and the sample log, in one folder named after the version. `cpack -G ZIP` in
 # the Windows build makes it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds Quorvane for release with Debian's hardening flags
 # and makes its Debian package, build-deb/quorvane_<version>_<architecture>.deb (the
 # `deb` preset). Install it with

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds Quorvane and starts it in the examples folder, so
 # that a first Start shows the sample boot log.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds Quorvane with warnings as errors and runs the whole
 # test suite (the windows run offscreen, no display needed).
 #
