@@ -15,9 +15,10 @@ preset="${1:-test}"
 
 bash "$root/scripts/setup.sh"
 
-# Formatting is part of the check.
+# Formatting, and each file's licence line, are part of the check.
 cd "$root"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+bash "$root/scripts/spdx.sh" --check
 
 cmake --preset "$preset"
 cmake --build --preset "$preset"
