@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what building and testing Quorvane needs on Debian 12, skipping what is
 # already there. Uses sudo when not run as root. Given package names, installs those
 # instead (the Windows build uses this for its own tools). bash-completion, zsh and fish
