@@ -13,7 +13,8 @@ build="$root/build-fuzz"
 seconds="${QUORVANE_FUZZ_SECONDS:-20}"
 
 bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build \
-    libcli11-dev nlohmann-json3-dev libxml2-dev
+    libcli11-dev nlohmann-json3-dev libxml2-dev \
+    libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
 
 cd "$root"
 cmake --preset fuzz

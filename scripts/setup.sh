@@ -11,7 +11,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    fonts-liberation clang-format locales
+    fonts-liberation clang-format locales tzdata
     libcli11-dev nlohmann-json3-dev libxml2-dev librsvg2-bin
     bash-completion zsh fish xvfb
     libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
