@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The byte scans every hot loop of the program uses, each in two versions side by side:
