@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/Simd.h"
 
 #include <gtest/gtest.h>

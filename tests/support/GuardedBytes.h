@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Readable bytes followed at once by a page that no access may touch: a read past them
