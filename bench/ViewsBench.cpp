@@ -256,7 +256,11 @@ void BM_SortOurs(benchmark::State& run) {
     const std::vector<EntryRef>& input = ShuffledOrder();
     for (auto _ : run) {
         run.PauseTiming();
-        views.State.ViewQueue.References() = input;
+        views.State.ViewQueue.ReferToEntriesOf(views.State.LogQueue);
+        if (views.State.ViewQueue.AppendReferences(input) != error::None) {
+            run.SkipWithError("no memory for the order");
+            break;
+        }
         views.State.ClickedColumn = Column;
         views.State.LastSortColumn = 0;  // so every sort is ascending
         run.ResumeTiming();

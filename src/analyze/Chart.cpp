@@ -117,7 +117,7 @@ const char* ClassOf(const EntryView& entry) {
 
 }  // namespace
 
-void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
+void WriteChart(const LogEntryList& log, std::string_view title,
                 const std::function<void(std::string_view)>& write) {
     const Span span = SpanOf(log);
     const std::int64_t origin = span.First.has_value() ? span.First->Time : 0;

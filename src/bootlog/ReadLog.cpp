@@ -160,7 +160,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
     };
 
     std::string status;
-    RecordList<LogEntry>& queue = state.LogQueue;
+    LogEntryList& queue = state.LogQueue;
     // Each line's entry is stored straight from the line as read; Buffer, which the
     // list's Append would take it from, is brought up to date (a copy of the last
     // entry stored, as Append leaves it) only where anyone can see it: before the

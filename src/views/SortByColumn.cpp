@@ -30,7 +30,7 @@ namespace {
 enum class Direction { Ascending, Descending };
 
 template <Direction Order>
-int SortByTime(RecordList<LogEntry>& view) {
+int SortByTime(LogEntryList& view) {
     constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
@@ -42,7 +42,7 @@ int SortByTime(RecordList<LogEntry>& view) {
 }
 
 template <Direction Order>
-int SortByDuration(RecordList<LogEntry>& view) {
+int SortByDuration(LogEntryList& view) {
     constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
@@ -58,7 +58,7 @@ int SortByDuration(RecordList<LogEntry>& view) {
 }
 
 template <Direction Order>
-int SortView(RecordList<LogEntry>& view, int column) {
+int SortView(LogEntryList& view, int column) {
     switch (column) {
         case 1:
             return SortByTime<Order>(view);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/LogEntry.h"
+#include "model/LogEntryList.h"
 #include "model/MergeSort.h"
 #include "model/RecordList.h"
 
@@ -21,7 +22,7 @@ LogEntry Entry(std::int64_t time, std::string_view event) {
 }
 
 TEST(RecordList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     list.Buffer = Entry(10, "first");
     ASSERT_EQ(list.Append(), error::None);
     list.Buffer = Entry(20, "second");
@@ -38,7 +39,7 @@ TEST(RecordList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
 }
 
 TEST(RecordList, GetOutOfRangeLeavesBuffer) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     for (int i = 1; i <= 3; ++i) {
         list.Buffer = Entry(i, "e");
         list.Append();
@@ -60,7 +61,7 @@ TEST(RecordList, GetOutOfRangeLeavesBuffer) {
 }
 
 TEST(RecordList, ClearEmptiesButKeepsBuffer) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     list.Buffer = Entry(5, "kept");
     list.Append();
     list.Clear();
@@ -71,7 +72,7 @@ TEST(RecordList, ClearEmptiesButKeepsBuffer) {
 }
 
 TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     const int count = 70'000;  // several storage blocks, and more than 32,767 rows
     for (int i = 0; i < count; ++i) {
         list.Buffer.Time = count - i;
@@ -93,7 +94,7 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
 // list that shares its entries with another leaves their blocks alone.
 TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     const std::string text(100, 'x');
-    RecordList<LogEntry> log;
+    LogEntryList log;
     const auto fill = [&](int count) {
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(log.AppendText(i + 1, true, text, {}), error::None);
@@ -107,7 +108,7 @@ TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     ASSERT_GE(log.References().capacity(), 100'000u);
 
     {
-        RecordList<LogEntry> view;
+        LogEntryList view;
         view.ReferToEntriesOf(log);
         ASSERT_EQ(view.AppendReferences(log.References()), error::None);
         view.KeepRoomFor(0);
@@ -124,7 +125,7 @@ TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     EXPECT_EQ(log.At(RowNumber(1000)).Time, 1000);
     EXPECT_EQ(log.At(RowNumber(1000)).Event.Trimmed(), text);
 
-    RecordList<LogEntry> empty;
+    LogEntryList empty;
     empty.KeepRoomFor(100'000);
     EXPECT_EQ(empty.References().capacity(), 0u);
     EXPECT_EQ(empty.Entries().Capacity(), 0u);
