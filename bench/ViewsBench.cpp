@@ -332,7 +332,7 @@ void BM_SortEventFloor(benchmark::State& run) {
     const EntryStore& store = Shared().Store();
     const std::vector<EntryRef>& input = ShuffledOrder();
     std::vector<EntryRef> refs;
-    const ColumnOrder<3, false> less;
+    const EventOrder<false> less;
     for (auto _ : run) {
         run.PauseTiming();
         refs = input;

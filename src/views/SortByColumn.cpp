@@ -65,7 +65,7 @@ int SortView(LogEntryList& view, int column) {
         case 2:
             return SortByDuration<Order>(view);
         case 3:
-            return view.SortStable(ColumnOrder<3, Order == Direction::Descending>{});
+            return view.SortStable(EventOrder<Order == Direction::Descending>{});
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ColumnOrder.h"
 #include "support/ViewsFixture.h"
 #include "views/SortByColumn.h"
 
 namespace quorvane {
 namespace {
 
+using test::ColumnOrder;
 using test::Entry;
 
 class SortByColumnTest : public test::ViewsTest {
