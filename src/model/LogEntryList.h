@@ -35,7 +35,9 @@ namespace quorvane {
 // log's entries instead of copying them (ReferToEntriesOf, AppendReference): both then
 // share one store. A list rewrites a stored entry in place only while no other list
 // shares its store; otherwise Put stores the new values as a new entry for this list
-// alone, so no list ever changes what another one holds.
+// alone, so no list ever changes what another one holds. Reading entries in place
+// leaves Buffer and Current alone; InPlaceReading (below) brings them, when it ends, to
+// where reading through Buffer would have left them.
 class LogEntryList {
   public:
     LogEntry Buffer{};
@@ -89,8 +91,9 @@ class LogEntryList {
                store_->RewriteDurationInPlace(order_[Index(current_)], duration);
     }
 
-    // Read access to the entry at a 1-based row, for the views and the list display
-    // that read many entries without disturbing Buffer or Current.
+    // Read access to the entry at a 1-based row, for the list display and the analyzer,
+    // which read many entries without disturbing Buffer or Current. A routine of the
+    // window that reads entries in place does so through InPlaceReading (below).
     EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
 
     // Makes room for `count` entries in the order array, so that appending them does
