@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Analyze.h"
 
 #include <CLI/CLI.hpp>
