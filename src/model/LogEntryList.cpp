@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The list of log entries: the operations that are not inline in model/LogEntryList.h.
 #include "model/LogEntryList.h"
 
