@@ -55,18 +55,18 @@ class DiscardingSink final : public std::streambuf {
 };
 
 // The commands' own work after their read: the summary, and blame of the 20 slowest steps.
-void SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                 const RecordList<LogEntry>& entries) {
-    analyze::WriteSummary(io, facts.Path, facts, entries, false);
+int SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                const RecordList<LogEntry>& entries) {
+    return analyze::WriteSummary(io, facts.Path, facts, entries, false);
 }
-void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts,
-               const RecordList<LogEntry>& entries) {
-    analyze::WriteBlame(io, facts.Path, entries, 20, false);
+int BlameWork(const analyze::Io& io, const analyze::LogFacts& facts,
+              const RecordList<LogEntry>& entries) {
+    return analyze::WriteBlame(io, facts.Path, entries, 20, false);
 }
 // The summary as --json writes it: the document streamed as it is worked out.
-void SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                     const RecordList<LogEntry>& entries) {
-    analyze::WriteSummary(io, facts.Path, facts, entries, true);
+int SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                    const RecordList<LogEntry>& entries) {
+    return analyze::WriteSummary(io, facts.Path, facts, entries, true);
 }
 
 // Times `write(io, facts, entries)` (a command's own work after its read) once per iteration,
@@ -86,7 +86,10 @@ void TimeWork(benchmark::State& run, Write write) {
         DiscardingSink sink;
         std::ostream out(&sink);
         const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        write(io, facts, session.state.LogQueue);
+        if (write(io, facts, session.state.LogQueue) != 0) {
+            run.SkipWithError("the command failed");
+            break;
+        }
         written = sink.Count();
         benchmark::DoNotOptimize(written);
     }

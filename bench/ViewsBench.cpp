@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,6 +27,7 @@
 
 #include "BenchSupport.h"
 #include "Ratios.h"
+#include "model/ErrorCodes.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
 #include "views/ApplyFilters.h"
@@ -128,7 +130,9 @@ struct Views {
 
     Views() {
         for (const LogEntry& entry : Entries) {
-            State.LogQueue.AppendCopy(entry);
+            if (State.LogQueue.AppendCopy(entry) != error::None) {
+                throw std::bad_alloc();  // the one way an append fails
+            }
         }
         ApplyFilters(Ctx);
         Folder = std::filesystem::temp_directory_path() /

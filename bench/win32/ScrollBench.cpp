@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "model/ErrorCodes.h"
 #include "model/LogEntry.h"
 #include "model/RecordList.h"
 #include "win32/EntryList.h"
@@ -31,7 +33,9 @@ RecordList<LogEntry> MakeEntries(int count) {
         entry.Time = 7'200'000 + i;
         entry.Duration = Duration::FromTenThousandths((i % 1000) * 10);
         entry.Event.Assign("Loading Device = C:\\WINDOWS\\HIMEM.SYS " + std::to_string(i));
-        entries.AppendCopy(entry);
+        if (entries.AppendCopy(entry) != error::None) {
+            throw std::bad_alloc();  // the one way an append fails
+        }
     }
     return entries;
 }

@@ -425,7 +425,8 @@ void OutputFile::Commit() {
     } else {
         Replace();
     }
-    held_.Close();
+    // Nothing was written through the held open, so its close can lose nothing.
+    static_cast<void>(held_.Close());
     RemoveTemporaryFile();
 }
 

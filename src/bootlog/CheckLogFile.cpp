@@ -44,7 +44,8 @@ void CheckLogFile(const Context& ctx) {
     if (state.DirQueue.Count() == 0) {
         return;
     }
-    state.DirQueue.Get(RowNumber(1));
+    // The queue holds an entry, so row 1 is there.
+    static_cast<void>(state.DirQueue.Get(RowNumber(1)));
     const DirEntry& file = state.DirQueue.Buffer;
     const std::string date = FormatShortDate(file.Date, program.RegionalSettings);
 

@@ -168,7 +168,8 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
     bool bufferBehind = false;
     const auto catchUpBuffer = [&queue, &bufferBehind] {
         if (bufferBehind) {
-            queue.Get(queue.Current());
+            // The current row is the entry just stored, so the copy cannot miss.
+            static_cast<void>(queue.Get(queue.Current()));
             bufferBehind = false;
         }
     };
@@ -332,7 +333,7 @@ void ReadLog(const Context& ctx) {
     // goes. Only the part the entries fill is ever touched.
     const auto expected = static_cast<std::size_t>(
         std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
-    state.LogQueue.Reserve(expected);
+    static_cast<void>(state.LogQueue.Reserve(expected));
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();

@@ -222,7 +222,7 @@ class LineFile {
     void ReadRecord();
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
-    bool BeginOnOpenFile() {
+    [[nodiscard]] bool BeginOnOpenFile() {
         lastError_.Clear();
         if (!file_.IsOpen()) {
             lastError_.Set(error::FileNotOpen);
@@ -232,10 +232,10 @@ class LineFile {
     }
     // False, with 45 "Invalid Filename" or 52 "File Already Open", when `name` cannot
     // be created or opened now.
-    bool CanStartOn(std::string_view name);
+    [[nodiscard]] bool CanStartOn(std::string_view name);
     // Reads more of the file into the buffer behind its unread bytes; false at the end
     // of the data taken at Open, or when reading fails (the failure in readError_).
-    bool FillBuffer();
+    [[nodiscard]] bool FillBuffer();
     // Consumes the rest of a line that did not fit: up to and including the next CR LF
     // (LF, when `LineFeedEnds`) or Ctrl-Z, or to the end of the data.
     template <bool LineFeedEnds>

@@ -26,7 +26,8 @@ namespace quorvane {
 template <class List>
 void EndWalkAt(List& list, RowNumber row) {
     if (!row.IsNone()) {
-        list.Get(row);
+        // `row` is one the routine has just read, so the copy cannot miss.
+        static_cast<void>(list.Get(row));
     }
 }
 
@@ -65,11 +66,11 @@ class RecordList {
     }
 
     // Adds a copy of Buffer after the last entry and makes it current.
-    int Append() { return AppendCopy(Buffer); }
+    [[nodiscard]] int Append() { return AppendCopy(Buffer); }
 
     // Adds a copy of record after the last entry and makes it current; Buffer is left
     // as it is. Lets a rebuild copy an entry once instead of through two buffers.
-    int AppendCopy(const Record& record) {
+    [[nodiscard]] int AppendCopy(const Record& record) {
         try {
             if (blocks_.empty() || blocks_[filling_].size() == BlockSize) {
                 if (!blocks_.empty() && filling_ + 1 < blocks_.size()) {
@@ -99,7 +100,7 @@ class RecordList {
 
     // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
     // unchanged; row 0 also sets Current to 0.
-    int Get(RowNumber row) {
+    [[nodiscard]] int Get(RowNumber row) {
         if (!IsValid(row)) {
             if (row.IsNone()) {
                 current_ = RowNumber();
@@ -112,7 +113,7 @@ class RecordList {
     }
 
     // Overwrites the current entry with a copy of Buffer.
-    int Put() {
+    [[nodiscard]] int Put() {
         if (!IsValid(current_)) {
             return error::EntryNotFound;
         }
@@ -126,7 +127,7 @@ class RecordList {
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it; the list is unchanged.
-    int Reserve(std::size_t count) {
+    [[nodiscard]] int Reserve(std::size_t count) {
         try {
             order_.reserve(count);
         } catch (const std::bad_alloc&) {
@@ -138,7 +139,7 @@ class RecordList {
     // Reorders the entries stably by `less`, which compares two records. 8 when there is
     // no memory for the sort; the order is then unchanged.
     template <class Less>
-    int SortStable(Less less) {
+    [[nodiscard]] int SortStable(Less less) {
         const bool sorted = StableMergeSort(
             order_, [&less](const Record* a, const Record* b) { return less(*a, *b); });
         return sorted ? error::None : error::InsufficientMemory;
@@ -195,33 +196,34 @@ class RecordList<LogEntry> {
     void KeepRoomFor(std::size_t entries) noexcept;
 
     // Adds a copy of Buffer after the last entry and makes it current.
-    int Append() { return AppendCopy(Buffer); }
+    [[nodiscard]] int Append() { return AppendCopy(Buffer); }
     // Adds a copy of record after the last entry and makes it current; Buffer is left
     // as it is.
-    int AppendCopy(const LogEntry& record);
+    [[nodiscard]] int AppendCopy(const LogEntry& record);
 
     // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
     // unchanged; row 0 also sets Current to 0.
-    int Get(RowNumber row);
+    [[nodiscard]] int Get(RowNumber row);
     // Overwrites the current entry with a copy of Buffer.
-    int Put();
+    [[nodiscard]] int Put();
 
     // Put for a caller that knows that only Buffer.Duration has changed since the current
     // entry was appended, read or written. The result is that of Put.
-    int PutDuration();
+    [[nodiscard]] int PutDuration();
 
     // For a reader that builds entries without Buffer: adds an entry of `time`, a zero
     // Duration, Timed as `timed` says and the event text `text` followed by `more`
     // (together at most 200 bytes, no trailing spaces) after the last entry and makes it
     // current, as AppendCopy of that record would; Buffer is left as it is.
-    [[gnu::always_inline]] int AppendText(std::int64_t time, bool timed, std::string_view text,
-                                          std::string_view more) {
+    [[nodiscard]] [[gnu::always_inline]] int AppendText(std::int64_t time, bool timed,
+                                                        std::string_view text,
+                                                        std::string_view more) {
         return AppendEntry(time, Duration(), timed, text, more);
     }
     // Overwrites the duration of the current entry where it lies, when that is all Put
     // of the entry with this duration would do (this list alone reads its store and the
     // value fits the entry's room): true then. Otherwise false, and nothing is changed.
-    bool PutDurationInPlace(Duration duration) {
+    [[nodiscard]] bool PutDurationInPlace(Duration duration) {
         return IsValid(current_) && store_.use_count() == 1 &&
                store_->RewriteDurationInPlace(order_[Index(current_)], duration);
     }
@@ -232,14 +234,14 @@ class RecordList<LogEntry> {
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it.
-    int Reserve(std::size_t count);
+    [[nodiscard]] int Reserve(std::size_t count);
 
     // Empties this list (keeping its room, as ClearKeepingMemory) and makes it refer to
     // the entries of `other`, which AppendReference then adds without copying them.
     void ReferToEntriesOf(const RecordList& other);
     // Adds the entry `ref` of the list given to ReferToEntriesOf after the last entry
     // and makes it current.
-    int AppendReference(EntryRef ref) {
+    [[nodiscard]] int AppendReference(EntryRef ref) {
         try {
             order_.push_back(ref);
         } catch (const std::bad_alloc&) {
@@ -249,12 +251,12 @@ class RecordList<LogEntry> {
         return error::None;
     }
     // Adds every entry of `refs` in turn, as AppendReference; all or nothing.
-    int AppendReferences(const std::vector<EntryRef>& refs);
+    [[nodiscard]] int AppendReferences(const std::vector<EntryRef>& refs);
 
     // Reorders the entries stably by `less`, which compares two entries (EntryView).
     // 8 when there is no memory for the sort; the order is then as it was.
     template <class Less>
-    int SortStable(Less less) {
+    [[nodiscard]] int SortStable(Less less) {
         const EntryStore* store = store_.get();
         const bool sorted = StableMergeSort(order_, [&less, store](EntryRef a, EntryRef b) {
             return less(store->Read(a), store->Read(b));
@@ -267,7 +269,7 @@ class RecordList<LogEntry> {
     // keys. The keys are sorted with the references they came from, which then make the
     // new order. 8 when there is no memory for the sort; the order is then as it was.
     template <class KeyOf, class Less>
-    int SortByKey(KeyOf keyOf, Less less) {
+    [[nodiscard]] int SortByKey(KeyOf keyOf, Less less) {
         using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
         const std::size_t count = order_.size();
         if (count < 2) {
@@ -304,11 +306,12 @@ class RecordList<LogEntry> {
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
     // Makes the store if there is none; false without memory.
-    bool HaveStore() { return store_ != nullptr || MakeStore(); }
-    bool MakeStore();
+    [[nodiscard]] bool HaveStore() { return store_ != nullptr || MakeStore(); }
+    [[nodiscard]] bool MakeStore();
     // Inline in the reader's loop, where it runs for every line of the log.
-    [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration, bool timed,
-                                           std::string_view text, std::string_view more = {}) {
+    [[nodiscard]] [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration,
+                                                         bool timed, std::string_view text,
+                                                         std::string_view more = {}) {
         if (!HaveStore()) {
             return error::InsufficientMemory;
         }

@@ -47,7 +47,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     }
     // Where the logs' home system keeps the boot log; elsewhere this fails, silently,
     // and the current directory stays.
-    platform::SetWorkingDirectory("C:\\");
+    static_cast<void>(platform::SetWorkingDirectory("C:\\"));
     // The log Start reads until Open names another.
     program.LogFileName.Assign("bootlog.txt");
     // The window shown with the product's name as its caption; nothing to save yet.

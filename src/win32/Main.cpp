@@ -29,7 +29,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     }
     // Where the logs' home system keeps the boot log; when that fails, silently, the
     // current directory stays.
-    platform::SetWorkingDirectory("C:\\");
+    static_cast<void>(platform::SetWorkingDirectory("C:\\"));
     program.LogFileName.Assign("bootlog.txt");
     window->Open();
     window->SetCaption(ProductName);

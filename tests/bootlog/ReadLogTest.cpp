@@ -545,9 +545,9 @@ TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
     viewWindow.View = &state.ViewQueue;
     const Context viewCtx = ContextWith(viewWindow);
     state.LogQueue.Buffer.Event.Assign("old");
-    state.LogQueue.Append();
+    ASSERT_EQ(state.LogQueue.Append(), error::None);
     state.ViewQueue.Buffer.Event.Assign("old");
-    state.ViewQueue.Append();
+    ASSERT_EQ(state.ViewQueue.Append(), error::None);
     WriteLog("[00000012] a\r\n");
     ReadLog(viewCtx);
     EXPECT_EQ(viewWindow.ViewCountsSeen, (std::vector<std::size_t>{0}));
@@ -613,7 +613,7 @@ TEST_F(ReadLogTest, AReadAgainReusesTheMemoryTheShownListSharedWithTheLog) {
 TEST_F(ReadLogTest, MissingFileShowsTheStopBoxAndIgnoreEndsTheRead) {
     program.LogFileName.Assign(dir.File("gone.txt"));
     state.LogFileSize = 100;
-    state.LogQueue.Append();
+    ASSERT_EQ(state.LogQueue.Append(), error::None);
     ReadLog(ctx);
     EXPECT_EQ(window.StopMessages, (Lines{"File Not Found"}));
     EXPECT_EQ(state.LogQueue.Count(), 0u);

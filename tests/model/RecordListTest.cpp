@@ -41,7 +41,7 @@ TEST(RecordList, GetOutOfRangeLeavesBuffer) {
     RecordList<LogEntry> list;
     for (int i = 1; i <= 3; ++i) {
         list.Buffer = Entry(i, "e");
-        list.Append();
+        ASSERT_EQ(list.Append(), error::None);
     }
     ASSERT_EQ(list.Get(RowNumber(2)), error::None);
     EXPECT_EQ(list.Buffer.Time, 2);
@@ -62,7 +62,7 @@ TEST(RecordList, GetOutOfRangeLeavesBuffer) {
 TEST(RecordList, ClearEmptiesButKeepsBuffer) {
     RecordList<LogEntry> list;
     list.Buffer = Entry(5, "kept");
-    list.Append();
+    ASSERT_EQ(list.Append(), error::None);
     list.Clear();
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.Current(), RowNumber(0));
@@ -83,7 +83,7 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
     EXPECT_EQ(list.At(RowNumber(count)).Time, count);
 
     list.Buffer.Time = 0;
-    list.Append();  // always at the end, also after a sort
+    ASSERT_EQ(list.Append(), error::None);  // always at the end, also after a sort
     EXPECT_EQ(list.At(RowNumber(count + 1)).Time, 0);
     EXPECT_EQ(list.Current(), RowNumber(count + 1));
 }
