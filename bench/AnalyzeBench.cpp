@@ -172,7 +172,7 @@ struct SimilarBoots {
         const RecordList<LogEntry>& entries = session.state.LogQueue;
         for (std::size_t row = 1; row <= entries.Count(); ++row) {
             Old.push_back(
-                analyze::EventText(entries.At(RowNumber(static_cast<std::int64_t>(row)))));
+                analyze::TrimmedEvent(entries.At(RowNumber(static_cast<std::int64_t>(row)))));
         }
         New = Old;
         std::mt19937 random(95);

@@ -136,7 +136,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         ++bars;
         const double duration = std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
         lastEnd = std::max(lastEnd, offsetOf(entry) + duration);
-        longestText = std::max(longestText, EventText(entry).size());
+        longestText = std::max(longestText, TrimmedEvent(entry).size());
     });
     const double seconds = std::max(1.0, lastEnd);
     const double scale = std::min(MostPixelsPerSecond, AxisWidth / seconds);
@@ -228,7 +228,7 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         NumberAttribute(out, "x", x + barWidth + TextGap);
         IntegerAttribute(out, "y", y + BarHeight - 2);
         out += '>';
-        AppendEscaped(out, DisplayUtf8(EventText(entry)));
+        AppendEscaped(out, DisplayUtf8(TrimmedEvent(entry)));
         out += "</text>\n";
         ++row;
         if (out.size() >= FlushSize) {

@@ -26,7 +26,7 @@ struct Step {
 };
 
 // The event text without its trailing spaces (code page 1252).
-inline std::string_view EventText(const EntryView& entry) {
+inline std::string_view TrimmedEvent(const EntryView& entry) {
     return entry.Event.Trimmed();
 }
 

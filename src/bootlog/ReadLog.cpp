@@ -11,7 +11,7 @@
 #include "files/LineFile.h"
 #include "model/ErrorCodes.h"
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "platform/Clock.h"
 #include "state/ProgramWide.h"
 

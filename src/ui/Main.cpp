@@ -6,7 +6,7 @@
 #if QUORVANE_DISK_IMAGES
 #include "diskimage/ImageFiles.h"
 #endif
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "ui/HelpAbout.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/Commands.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "win32/AboutWindow.h"

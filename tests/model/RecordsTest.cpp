@@ -8,7 +8,7 @@
 #include "model/Duration.h"
 #include "model/ErrorCodes.h"
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/TimeValue.h"
 
 namespace quorvane {

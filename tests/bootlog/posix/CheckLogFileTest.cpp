@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "support/AddressSpace.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
