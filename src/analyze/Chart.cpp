@@ -20,7 +20,7 @@ constexpr int BarHeight = 12;
 constexpr int TextGap = 4;
 constexpr int CharWidth = 7;  // about the width of a character of the 11 px font
 constexpr double AxisWidth = 1000.0;
-constexpr std::int64_t MinimumWidth = 640;  // room for the title and the legend
+constexpr std::int64_t MinimumWidth = 640;  // space for the title and the legend
 constexpr double MostPixelsPerSecond = 100.0;
 constexpr std::size_t FlushSize = 1 << 20;
 

@@ -210,7 +210,7 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
         return;
     }
     const std::size_t size = TimedLineStart + event.size() + 1;
-    char* line = out.Room(size);
+    char* line = out.SpaceFor(size);
     WriteTimedLineStart(entry, line);
     std::memcpy(line + TimedLineStart, event.data(), event.size());
     line[size - 1] = '\n';
