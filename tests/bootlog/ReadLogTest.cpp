@@ -224,7 +224,7 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 // ---------------------------------------------------------------------------------------
 // The reader's own road against the list's general one.
 
-// The entries of those records the general way: each line's entry made in Buffer, its
+// The entries of those records through the list's Buffer: each line's entry made in Buffer, its
 // tick field read digit by digit, appended with Append; each tick difference written
 // to the entry before with Put.
 void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
@@ -557,7 +557,7 @@ TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
 
 TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
     // More lines than one block of the list holds, then fewer, then more again: the
-    // room kept from the earlier reads must not show old entries.
+    // memory kept from the earlier reads must not show old entries.
     const auto lines = [](int count, char tag) {
         std::string bytes;
         for (int i = 1; i <= count; ++i) {

@@ -88,8 +88,8 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
     EXPECT_EQ(list.Current(), RowNumber(count + 1));
 }
 
-// After a refill with fewer entries, KeepRoomFor gives back the order array's room beyond
-// what is asked and the blocks that hold no entry; it never grows a list's room, and a
+// After a refill with fewer entries, KeepRoomFor gives back the order array's capacity beyond
+// what is asked and the blocks that hold no entry; it never grows a list's capacity, and a
 // list that shares its entries with another leaves their blocks alone.
 TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     const std::string text(100, 'x');

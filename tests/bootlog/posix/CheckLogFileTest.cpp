@@ -188,7 +188,7 @@ TEST_F(CheckLogFileTest, NoMemoryForTheDirectoryEntryIsToldInTheStopBox) {
         checks.Expect(state.DirQueue.Count() == 0, "DirQueue empty");
         checks.Exit();
     };
-    // No room freed by the tests before may take the block.
+    // No memory freed by the tests before may take the block.
     const FreshChildProcesses fresh;
     EXPECT_EXIT(checkUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
