@@ -131,13 +131,13 @@ class EntryStore {
     // Takes back the entry `ref` if it is the last one added (an append that failed
     // after storing it).
     void TakeBackLast(EntryRef ref) noexcept;
-    // Overwrites entry `ref` where it lies if the new values fit its room (a text no
+    // Overwrites entry `ref` where it lies if the new values fit its space (a text no
     // longer than the stored one, a time of the same width); false otherwise, and
     // nothing is changed.
     [[nodiscard]] bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
                                       bool timed, std::string_view text) noexcept;
 
-    // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
+    // Overwrites only the duration of entry `ref`, where it lies, if it fits the space it has;
     // false otherwise, and nothing is changed.
     [[nodiscard]] bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
         // The entry added last, the usual one, lies in the block being filled and its

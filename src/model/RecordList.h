@@ -59,7 +59,7 @@ class RecordList {
     void ClearKeepingMemory() {
         order_.clear();
         for (std::vector<Record>& block : blocks_) {
-            block.clear();  // keeps its reserved room, so records still never move
+            block.clear();  // keeps its reserved capacity, so records still never move
         }
         filling_ = 0;
         current_ = RowNumber();
@@ -183,16 +183,16 @@ class RecordList<LogEntry> {
 
     // Removes all entries and gives their memory back; Buffer keeps its contents.
     void Clear();
-    // Removes all entries like Clear, but keeps the room of the order array and, when no
+    // Removes all entries like Clear, but keeps the capacity of the order array and, when no
     // other list shares them, the stored entries' blocks: a list refilled at once reuses
     // memory it already has instead of having the system hand out fresh pages.
     void ClearKeepingMemory();
 
-    // Gives back the room that ClearKeepingMemory kept and the entries now held do not
-    // need: the order array's beyond room for `entries` entries (at least Count()), and
+    // Gives back the memory that ClearKeepingMemory kept and the entries now held do not
+    // need: the order array's beyond capacity for `entries` entries (at least Count()), and
     // the blocks that hold no entry. A list refilled with fewer entries than before
     // then holds no more than it needs. Without memory to move the order array into a
-    // smaller one, it keeps its room.
+    // smaller one, it keeps its capacity.
     void KeepRoomFor(std::size_t entries) noexcept;
 
     // Adds a copy of Buffer after the last entry and makes it current.
@@ -222,7 +222,7 @@ class RecordList<LogEntry> {
     }
     // Overwrites the duration of the current entry where it lies, when that is all Put
     // of the entry with this duration would do (this list alone reads its store and the
-    // value fits the entry's room): true then. Otherwise false, and nothing is changed.
+    // value fits the entry's space): true then. Otherwise false, and nothing is changed.
     [[nodiscard]] bool PutDurationInPlace(Duration duration) {
         return IsValid(current_) && store_.use_count() == 1 &&
                store_->RewriteDurationInPlace(order_[Index(current_)], duration);
@@ -236,7 +236,7 @@ class RecordList<LogEntry> {
     // not reallocate it. 8 when there is no memory for it.
     [[nodiscard]] int Reserve(std::size_t count);
 
-    // Empties this list (keeping its room, as ClearKeepingMemory) and makes it refer to
+    // Empties this list (keeping its capacity, as ClearKeepingMemory) and makes it refer to
     // the entries of `other`, which AppendReference then adds without copying them.
     void ReferToEntriesOf(const RecordList& other);
     // Adds the entry `ref` of the list given to ReferToEntriesOf after the last entry
