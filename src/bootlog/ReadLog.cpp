@@ -128,9 +128,9 @@ bool Stored(Window& window, int code) {
 
 // The lines in a row that share one reading of the system clock: it is read afresh
 // before the first line after anything that can take long (a progress point, a Stop
-// box, a line read the general way, such as after each refill of the read buffer) and
-// at every 16th line. Between two readings the usual lines take well under a
-// microsecond, far below the few milliseconds of resolution of the clock the system
+// box, a line read one at a time with LineFile::ReadNext, as after each refill of the
+// read buffer) and at every 16th line. Between two readings the usual lines take well
+// under a microsecond, far below the few milliseconds of resolution of the clock the system
 // gives cheaply, so reading it for each of them would give the same readings.
 constexpr unsigned SystemClockStride = 16;
 
@@ -164,7 +164,8 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
     // Each line's entry is stored straight from the line as read; Buffer, which the
     // list's Append would take it from, is brought up to date (a copy of the last
     // entry stored, as Append leaves it) only where anyone can see it: before the
-    // window is given control, before the general way below, and at the end.
+    // window is given control, before an entry is appended through Buffer below, and at
+    // the end.
     bool bufferBehind = false;
     const auto catchUpBuffer = [&queue, &bufferBehind] {
         if (bufferBehind) {
@@ -186,8 +187,8 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         due = ProgressPointDue(reading, state.ProgressMark);
         linesSinceReading = 0;
     };
-    // The usual lines are read as they lie in the read buffer, the others the general
-    // way; after each of those a new run starts, with a fresh reading.
+    // The usual lines are read as they lie in the read buffer, the others one at a time
+    // with ReadNext; after each of those a new run starts, with a fresh reading.
     LineFile::UsualRun run;
     const auto startRun = [&] {
         readClock();
@@ -257,7 +258,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         // This line's tick difference is the duration of the entry before, which is
         // the current one. Its Duration is 0 already, so a zero difference changes
         // nothing and needs no rewrite. Where the new value does not fit the entry's
-        // room, Put stores it anew from the record in Buffer.
+        // space, Put stores it anew from the record in Buffer.
         if (bytesRead != 0 && tickDelta != 0) {
             const Duration duration = DurationOfTicks(tickDelta);
             if (queue.PutDurationInPlace(duration)) {
@@ -289,7 +290,7 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
         if (appended == error::None) {
             bufferBehind = true;
         } else {
-            // No memory: the entry goes the list's general way from Buffer, which shows
+            // No memory: the entry is appended from Buffer with Append, which shows
             // the StopBox when it fails too. That writes every field of Buffer.
             LogEntry& entry = queue.Buffer;
             entry.Time = time;
@@ -324,11 +325,11 @@ void ReadLog(const Context& ctx) {
     state.ReadAborted = false;
     bool timedLineSeen = false;
 
-    // Both lists are refilled soon: they keep their room for the new entries. The
+    // Both lists are refilled soon: they keep their memory for the new entries. The
     // shown list lets go of the log's entries first, so that the log can reuse theirs.
     state.ViewQueue.ClearKeepingMemory();
     state.LogQueue.ClearKeepingMemory();
-    // Room in the order array for as many lines as a log of this size usually has, so
+    // Capacity in the order array for as many lines as a log of this size usually has, so
     // that it is not copied as it grows; if there is no memory for it, it grows as it
     // goes. Only the part the entries fill is ever touched.
     const auto expected = static_cast<std::size_t>(
@@ -364,8 +365,8 @@ void ReadLog(const Context& ctx) {
     }
 
     logFile.Close();
-    // A log smaller than the one before keeps only the room this read asked for (whose
-    // part beyond the entries was never touched), and the shown list room for one
+    // A log smaller than the one before keeps only the capacity this read asked for (whose
+    // part beyond the entries was never touched), and the shown list capacity for one
     // rebuild of the entries, which comes next.
     state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
     state.ViewQueue.KeepRoomFor(state.LogQueue.Count());
