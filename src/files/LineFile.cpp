@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t TabStop = 8;
 
 // Bytes read from the file at a time. The scan (LineFile::FindSpecial) may look at up
-// to 15 bytes past the data it was given, so the buffer has that much room behind its
+// to 15 bytes past the data it was given, so the buffer has that much space behind its
 // end.
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 constexpr std::size_t ScanSlack = 16;

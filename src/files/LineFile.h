@@ -57,8 +57,8 @@ class LineFile {
     // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
     // of its CR LF): reads it as
     // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
-    // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
-    // way.
+    // Otherwise returns 0 and changes nothing, and ReadNext reads the line with
+    // ReadNextGeneral, which takes every form of line.
     std::int64_t ReadNextUsual(std::string_view& line) {
         UsualRun run = BeginUsualRun();
         std::int64_t byteCount = 0;
@@ -81,7 +81,7 @@ class LineFile {
     };
     UsualRun BeginUsualRun() {
         UsualRun run;
-        // A file cut at line feeds has no usual lines: its lines go the general way.
+        // A file cut at line feeds has no usual lines: each is read by ReadNextGeneral.
         if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
