@@ -46,13 +46,13 @@ struct ExportOptions {
 
 [[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
-// large log is walked on `threads` threads (SplitWalk.h), with the same output as on one.
+// large log is read on `threads` threads (SplitWalk.h), with the same output as on one.
 [[nodiscard]] int WriteBlame(const Io& io, const std::string& log,
                              const RecordList<LogEntry>& entries, std::size_t count, bool json,
                              std::size_t threads = AnyThreads);
 [[nodiscard]] int RunSummary(const Io& io, const std::string& log, bool json);
 // The summary of `entries`, the log `log` already read (RunSummary after its reading),
-// walked as WriteBlame walks.
+// read on threads as WriteBlame reads it.
 [[nodiscard]] int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
                                const RecordList<LogEntry>& entries, bool json,
                                std::size_t threads = AnyThreads);
