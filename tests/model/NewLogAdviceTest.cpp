@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/NewLogAdvice.h"
 
 #include <gtest/gtest.h>

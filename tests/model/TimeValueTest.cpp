@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/TimeValue.h"
 
 #include <gtest/gtest.h>
