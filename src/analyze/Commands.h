@@ -49,14 +49,13 @@ struct ExportOptions {
 [[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
 // large log is read on `threads` threads (SplitWalk.h), with the same output as on one.
-[[nodiscard]] int WriteBlame(const Io& io, const std::string& log,
-                             const RecordList<LogEntry>& entries, std::size_t count, bool json,
-                             std::size_t threads = AnyThreads);
+[[nodiscard]] int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries,
+                             std::size_t count, bool json, std::size_t threads = AnyThreads);
 [[nodiscard]] int RunSummary(const Io& io, const std::string& log, bool json);
 // The summary of `entries`, the log `log` already read (RunSummary after its reading),
 // read on threads as WriteBlame reads it.
 [[nodiscard]] int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
-                               const RecordList<LogEntry>& entries, bool json,
+                               const LogEntryList& entries, bool json,
                                std::size_t threads = AnyThreads);
 // 0 when the two boots ran the same steps in the same order, 1 when they differ.
 [[nodiscard]] int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,

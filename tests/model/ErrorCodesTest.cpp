@@ -43,13 +43,5 @@ TEST(ErrorMessage, EveryCodeHasItsFixedMessageAndAnyOtherNumberIsUnknown) {
     }
 }
 
-// A few codes by number, and a number without a message of its own.
-TEST(ErrorMessage, AFewCodesAndAnUnknownNumber) {
-    EXPECT_EQ(ErrorMessage(2), "File Not Found");
-    EXPECT_EQ(ErrorMessage(33), "Record Not Available");
-    EXPECT_EQ(ErrorMessage(54), "No Create Attribute");
-    EXPECT_EQ(ErrorMessage(28), "Unknown Error Posted : 28");
-}
-
 }  // namespace
 }  // namespace quorvane
