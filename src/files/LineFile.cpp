@@ -117,7 +117,8 @@ void LineFile::Open(AccessMode mode) {
         code = file_.Stamp(openStamp_);
         size_ = openStamp_.Size;
         if (code != error::None) {
-            file_.Close();
+            // The stamp's code is the one to report; a close failing after it adds nothing.
+            static_cast<void>(file_.Close());
             size_ = 0;
         }
     }

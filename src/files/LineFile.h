@@ -55,8 +55,8 @@ class LineFile {
     // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
     // of its CR LF): reads it as
     // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
-    // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
-    // way.
+    // Otherwise returns 0 and changes nothing, and ReadNext reads the line with
+    // ReadNextGeneral, which takes every form of line.
     std::int64_t ReadNextUsual(std::string_view& line) {
         UsualRun run = BeginUsualRun();
         std::int64_t byteCount = 0;
@@ -79,7 +79,7 @@ class LineFile {
     };
     UsualRun BeginUsualRun() {
         UsualRun run;
-        // A file cut at line feeds has no usual lines: its lines go the general way.
+        // A file cut at line feeds has no usual lines: each is read by ReadNextGeneral.
         if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
@@ -199,7 +199,7 @@ class LineFile {
     void ReadRecord();
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
-    bool BeginOnOpenFile() {
+    [[nodiscard]] bool BeginOnOpenFile() {
         lastError_.Clear();
         if (!file_.IsOpen()) {
             lastError_.Set(error::FileNotOpen);
@@ -209,10 +209,10 @@ class LineFile {
     }
     // False, with 45 "Invalid Filename" or 52 "File Already Open", when `name` cannot
     // be created or opened now.
-    bool CanStartOn(std::string_view name);
+    [[nodiscard]] bool CanStartOn(std::string_view name);
     // Reads more of the file into the buffer behind its unread bytes; false at the end
     // of the data taken at Open, or when reading fails (the failure in readError_).
-    bool FillBuffer();
+    [[nodiscard]] bool FillBuffer();
     // Consumes the rest of a line that did not fit: up to and including the next CR LF
     // (LF, when `LineFeedEnds`) or Ctrl-Z, or to the end of the data.
     template <bool LineFeedEnds>

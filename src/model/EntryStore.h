@@ -89,14 +89,15 @@ class EntryStore {
     // spaces). False when there is no memory left or the 4 GiB that references reach
     // are full; nothing is stored then.
     // The entry is untimed (LogEntry::Timed).
-    bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept {
+    [[nodiscard]] bool Add(std::int64_t time, Duration duration, std::string_view text,
+                           EntryRef& ref) noexcept {
         return Add(time, duration, false, text, {}, ref);
     }
     // The same for an entry timed or not as `timed` says, whose event text is `text`
     // followed by `more` (together at most 200 bytes, no trailing spaces), so that a
     // text made of two pieces is copied once.
-    bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
-             std::string_view more, EntryRef& ref) noexcept {
+    [[nodiscard]] bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
+                           std::string_view more, EntryRef& ref) noexcept {
         const bool wide = !FitsNarrow(time, duration);
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
@@ -133,15 +134,15 @@ class EntryStore {
     // Takes back the entry `ref` if it is the last one added (an append that failed
     // after storing it).
     void TakeBackLast(EntryRef ref) noexcept;
-    // Overwrites entry `ref` where it lies if the new values fit its room (a text no
+    // Overwrites entry `ref` where it lies if the new values fit its space (a text no
     // longer than the stored one, a time of the same width); false otherwise, and
     // nothing is changed.
-    bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration, bool timed,
-                        std::string_view text) noexcept;
+    [[nodiscard]] bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
+                                      bool timed, std::string_view text) noexcept;
 
-    // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
+    // Overwrites only the duration of entry `ref`, where it lies, if it fits the space it has;
     // false otherwise, and nothing is changed.
-    bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
+    [[nodiscard]] bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
         // The entry added last, the usual one, lies in the block being filled and its
         // field is known without reading it back.
         const bool last = ref == last_;
@@ -286,7 +287,7 @@ class EntryStore {
     }
     // Moves on to the next block, kept or new, for the entry added next; false when there
     // is no memory left or the 4 GiB that references reach are full.
-    bool StartBlock() noexcept;
+    [[nodiscard]] bool StartBlock() noexcept;
 
     struct FreeBlock {
         void operator()(unsigned char* block) const {

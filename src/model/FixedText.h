@@ -76,4 +76,8 @@ std::string LowerAscii(std::string_view text);
 // also the longest path a file dialog may give.
 using FileNameText = FixedText<128>;
 
+// The text the Find dialog searches for: 20 characters, blank until the dialog is first
+// used.
+using SearchText = FixedText<20>;
+
 }  // namespace quorvane

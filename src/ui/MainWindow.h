@@ -128,7 +128,7 @@ class MainWindow : public QMainWindow, public Window {
 
     MainState& state_;
     ProgramWide& program_;
-    // Room for the boxes and the list's rows once the core has run out of memory: taken
+    // Memory held for the boxes and the list's rows once the core has run out of memory: taken
     // first, so that the lists meet any limit while it is still held.
     MemoryReserve reserve_;
     QFont windowFont_;

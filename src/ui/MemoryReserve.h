@@ -9,10 +9,10 @@ namespace quorvane::ui {
 // Address space held back for the windows' own work after the core has run out of
 // memory. Qt is not safe against allocation failure: a box that cannot load its icon, or
 // a list whose row heading cannot hold its rows, ends the program. The core's lists
-// therefore meet the limit while this room is still held, and the room is given back
+// therefore meet the limit while this reserve is still held, and it is given back
 // just before a box is shown or the list takes its rows.
 //
-// The room is allocated and never touched, so it costs no memory, only address space:
+// The reserve is allocated and never touched, so it costs no memory, only address space:
 // what a limit on the address space (or a full 32-bit one) counts.
 class MemoryReserve {
   public:
@@ -22,30 +22,30 @@ class MemoryReserve {
     MemoryReserve(const MemoryReserve&) = delete;
     MemoryReserve& operator=(const MemoryReserve&) = delete;
 
-    // Holds room for a list of `rows` rows: grows to that size when it can, else keeps
+    // Holds a reserve for a list of `rows` rows: grows to that size when it can, else keeps
     // what it has (after a release, as much as it can get).
     void HoldFor(std::size_t rows);
-    // Gives all the room back.
+    // Gives the whole reserve back.
     void Release();
     std::size_t Held() const { return held_; }
 
   private:
     std::size_t base_;
     std::size_t perRow_;
-    void* room_ = nullptr;
+    void* block_ = nullptr;
     std::size_t held_ = 0;
 };
 
-// Gives the reserve's room back for the lifetime of the object, and takes it again for
+// Gives the reserve back for the lifetime of the object, and takes it again for
 // `rows` rows afterwards.
-class RoomReleased {
+class ReserveReleased {
   public:
-    RoomReleased(MemoryReserve& reserve, std::size_t rows) : reserve_(reserve), rows_(rows) {
+    ReserveReleased(MemoryReserve& reserve, std::size_t rows) : reserve_(reserve), rows_(rows) {
         reserve_.Release();
     }
-    ~RoomReleased() { reserve_.HoldFor(rows_); }
-    RoomReleased(const RoomReleased&) = delete;
-    RoomReleased& operator=(const RoomReleased&) = delete;
+    ~ReserveReleased() { reserve_.HoldFor(rows_); }
+    ReserveReleased(const ReserveReleased&) = delete;
+    ReserveReleased& operator=(const ReserveReleased&) = delete;
 
   private:
     MemoryReserve& reserve_;

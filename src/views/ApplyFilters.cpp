@@ -51,11 +51,11 @@ void ApplyFilters(const Context& ctx) {
     LogEntryList& view = state.ViewQueue;
 
     // The shown list refers to the log's entries: a rebuild copies 4-byte references
-    // into room kept from the rebuild before.
+    // into the capacity kept from the rebuild before.
     view.ReferToEntriesOf(log);
     const std::int64_t count = static_cast<std::int64_t>(log.Count());
-    // Room for every entry at once, so the order array is not grown step by step. Without
-    // that room a filtered list may still fit: the appends report what does not.
+    // Capacity for every entry at once, so the order array is not grown step by step.
+    // Without it a filtered list may still fit: the appends report what does not.
     const bool reserved = view.Reserve(static_cast<std::size_t>(count)) == error::None;
 
     const bool delays = state.ShowDelays != 0;
@@ -73,7 +73,7 @@ void ApplyFilters(const Context& ctx) {
 
         std::int64_t row = count + 1;
         if (takeAll && reserved) {
-            code = view.AppendReferences(refs);  // into the room just made: cannot fail
+            code = view.AppendReferences(refs);  // into the capacity just made: cannot fail
         } else {
             for (std::size_t i = 0; i < refs.size(); ++i) {
                 const EntryRef ref = refs[i];

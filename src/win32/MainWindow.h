@@ -97,7 +97,7 @@ class MainWindow : public Window {
     // for Esc.
     void RequestClose(bool fromSystem);
     // Takes and handles one message; false once the thread's queue has been told to quit.
-    bool Pump();
+    [[nodiscard]] bool Pump();
     void ShowZone(const std::wstring& text);
     void ShowStatusText();
     void Layout();

@@ -14,7 +14,7 @@
 #include "WindowScript.h"
 #include "app/Commands.h"
 #include "model/ErrorCodes.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "support/Core.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
