@@ -2,13 +2,14 @@
 # Runs the Win32 window's tests (ctest label "window") and the list's benchmark under
 # Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and removed afterwards. The
 # Windows build of the core (.ci/windows-core.sh) has built them already; a missing or
-# outdated build is brought up to date here first.
+# outdated build is brought up to date here first. Then, on the same display: the program
+# driven from outside (.ci/windows-outside.sh), the ZIP, and the installer's round trip.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build \
-    xvfb x11-utils fonts-wine fonts-liberation nsis
+    xvfb x11-utils fonts-wine fonts-liberation nsis xdotool imagemagick
 
 started=$SECONDS
 wine_home="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-wine-window.XXXXXX")"
@@ -129,6 +130,11 @@ main_window_shown || {
     exit 1
 }
 echo "   the unpacked program showed its main window"
+
+echo "== The Win32 program from outside"
+# The pictures stay where QUORVANE_SCREENSHOTS names, to be looked at.
+bash "$root/.ci/windows-outside.sh" "$build/src/win32/quorvane.exe" \
+    "${QUORVANE_SCREENSHOTS:-$wine_home/screenshots}"
 
 echo "== The Windows installer"
 cmake --build "$build" --target installer
