@@ -1,9 +1,9 @@
-#include "ui/MemoryReserve.h"
+#include "app/MemoryReserve.h"
 
 #include <cstdlib>
 #include <limits>
 
-namespace quorvane::ui {
+namespace quorvane::app {
 
 namespace {
 
@@ -42,4 +42,4 @@ void MemoryReserve::Release() {
     held_ = 0;
 }
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::app
