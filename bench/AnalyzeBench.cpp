@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
 // into lists that have never held anything, as a new run of the program does. The
 // RATIO lines come from paired runs, a command and the floor in turn so that both meet

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The views on 1,000,000 entries, each beside a floor measured in the same run:
 // rebuilding the shown list against copying the references (and, with both filters,
 // against one plain pass of the same tests), the Time and Duration sorts against

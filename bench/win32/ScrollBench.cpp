@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The Win32 list's costs against its row count, under the real window system: a page
 // scrolled and repainted, and a row selected by the keyboard (Down, then Up), each at
 // 1,000,000 entries against the same at 100 entries, measured in paired rounds and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Commands.h"
 #include "analyze/JsonWriter.h"
 #include "analyze/Steps.h"

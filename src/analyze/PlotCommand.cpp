@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Chart.h"
 #include "analyze/Commands.h"
 #include "analyze/OutputFile.h"

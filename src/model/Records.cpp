@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The records and the generic list are header-only value types; this unit checks their
 // layout and holds the list of log entries.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,9 @@ struct MainState {
     // two states of the file. The window shows what was read; the command-line tool
     // reports the read as failed.
     bool LogChanged = false;
+    // Set by the read: no line of the log had a valid tick stamp (the "Invalid file?"
+    // notice).
+    bool LogInvalid = false;
 
     // The reader's values kept from one read to the next.
     TimeValue ProgressMark;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/EntryModel.h"
 
 #include "model/RowNumber.h"

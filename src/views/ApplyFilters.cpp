@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/ApplyFilters.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/FindNext.h"
 
 #include <bit>

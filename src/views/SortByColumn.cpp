@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/SortByColumn.h"
 
 #include <algorithm>

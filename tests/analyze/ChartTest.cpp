@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The boot chart: a well-formed, self-contained SVG document, read back with libxml2.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

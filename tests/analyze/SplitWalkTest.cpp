@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The walks of summary and blame split over threads: the same output as on one thread,
 // for a log whose failures, slow steps, ties of duration and untimed lines lie on both
 // sides of the ranges' boundaries.

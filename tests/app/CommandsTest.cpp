@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The roads of the main window's commands on the fake window: Start with and without a
 // log, a log from yesterday, Open, the check boxes, heading presses, Save As, Find, About,
 // the close requests and Exit, each taken through the report handling as Main takes it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/ReadLog.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,8 @@ TEST_F(ReadLogTest, TimedIsALineWithAValidStampOfItsOwn) {
         SCOPED_TRACE(bytes);
         ReadBytes(bytes);
         EXPECT_EQ(TimedFlags(state.LogQueue), flags);
+        // The read records whether the log was invalid: no line had a valid stamp.
+        EXPECT_EQ(state.LogInvalid, flags.find('T') == std::string::npos);
     }
 }
 
@@ -150,6 +154,7 @@ TEST_F(ReadLogTest, NoTimedLineGivesTimeZeroAndTheInvalidFileNotice) {
     ASSERT_EQ(window.Notices.size(), 1u);
     EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
     EXPECT_EQ(window.Notices[0].Text, InvalidFileText);
+    EXPECT_TRUE(state.LogInvalid);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The reader when the log does not fit in memory: a child process runs it under a limit
 // on its address space, so that storing an entry fails for real.
 #include <gtest/gtest.h>

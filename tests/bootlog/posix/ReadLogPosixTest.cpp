@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The reader against files that another process locks or that fail while being read.
 #include <dirent.h>
 #include <fcntl.h>
@@ -132,7 +134,7 @@ class ChangingLogTest : public ReaderFixture {
         }
         path = WriteLog(bytes);
         EveryReadingIsAProgressPoint();
-        window.DuringNestedHandling = [this, change, handlings = 0]() mutable {
+        window.DuringNestedHandling = [change, handlings = 0]() mutable {
             if (++handlings == 2) {
                 change();
             }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The rebuild and the sort when ViewQueue cannot get the memory they need: a child
 // process runs them under a limit on its address space.
 #include <gtest/gtest.h>
