@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # The Win32 program driven from outside, as a user would, with xdotool on the X display
 # its Wine prefix shows on: Start on the sample log, the Find dialog, the About window and
 # a Stop box (Save As onto a full disk, a 4 KiB tmpfs mounted as C:\full), each found by

@@ -1,3 +1,5 @@
+; SPDX-License-Identifier: MIT
+
 ; The Windows installer of Quorvane: quorvane.exe, the README, the licence and the sample
 ; log in one folder, a Start-menu entry and an uninstaller that Windows lists among its
 ; programs. It installs for every user (into Program Files, which needs an administrator)

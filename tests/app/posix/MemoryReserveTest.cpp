@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The room a window keeps for its boxes, in a child process whose address space is
 // limited for real: while it is held the rest of the program meets the limit, and once
 // given back a box gets what it needs.
