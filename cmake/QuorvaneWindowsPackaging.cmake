@@ -27,7 +27,7 @@ if(QUORVANE_MAKENSIS)
             ${QUORVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:quorvane>
             -DSOURCE=${PROJECT_SOURCE_DIR} -DOUTFILE=${installer} ${script}
         DEPENDS quorvane ${script} ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/examples/bootlog.txt
+                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/examples/bootlog.txt
                 ${PROJECT_SOURCE_DIR}/resources/icon.ico
         COMMENT "Making the Windows installer"
         VERBATIM)

@@ -44,7 +44,7 @@ VIAddVersionKey LegalCopyright "Copyright 2026 Quorvane project"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quorvane.exe"
 
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
-!insertmacro MUI_PAGE_LICENSE "${SOURCE}/packaging/copyright"
+!insertmacro MUI_PAGE_LICENSE "${SOURCE}/LICENSE"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -75,7 +75,7 @@ Section "Quorvane"
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"
     File "${SOURCE}/README.md"
-    File "/oname=LICENSE.txt" "${SOURCE}/packaging/copyright"
+    File "/oname=LICENSE.txt" "${SOURCE}/LICENSE"
     File "${SOURCE}/examples/bootlog.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
