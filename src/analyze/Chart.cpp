@@ -138,7 +138,7 @@ double BarSeconds(const EntryView& entry) {
 
 // The layout of the chart of `log`'s steps: one row each, wide enough for the latest
 // end of a bar and the longest text after it.
-ChartLayout LayOutChart(const RecordList<LogEntry>& log) {
+ChartLayout LayOutChart(const LogEntryList& log) {
     ChartLayout layout;
     const Span span = SpanOf(log);
     layout.Origin = span.First.has_value() ? span.First->Time : 0;
@@ -253,7 +253,7 @@ void AppendBar(std::string& out, const ChartLayout& layout, const EntryView& ent
 
 }  // namespace
 
-void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
+void WriteChart(const LogEntryList& log, std::string_view title,
                 const std::function<void(std::string_view)>& write) {
     const ChartLayout layout = LayOutChart(log);
     std::string out;

@@ -376,7 +376,7 @@ class LogReader {
     }
 
     const Context& ctx_;
-    RecordList<LogEntry>& queue_;
+    LogEntryList& queue_;
     LineFile& logFile_;
     AnyClock& clock_;
     LineFile::UsualRun run_;

@@ -107,7 +107,7 @@ class SplitWalkTest : public test::AnalyzeTest {
         analyze::Session session(regional, nullptr);
         const analyze::Io setupIo{setupOut, err, nullptr, text, regional};
         const analyze::LogFacts facts = analyze::ReadForCommand(session, path, setupIo);
-        const RecordList<LogEntry>& entries = session.state.LogQueue;
+        const LogEntryList& entries = session.state.LogQueue;
         const auto written = [&](auto write) {
             std::ostringstream out;
             const analyze::Io io{out, err, nullptr, text, regional};
