@@ -365,7 +365,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenNamedLog(const QString& path) {
     std::optional<std::string> name;
     {
-        const ReserveReleased released(reserve_, RowsToHoldFor());
+        const app::ReserveReleased released(reserve_, RowsToHoldFor());
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
@@ -522,13 +522,13 @@ void MainWindow::TakeInput() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     ShowNoticeBox(this, caption, text);
     TakeInput();
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     const StopAnswer answer = ShowStopBox(this, message);
     TakeInput();
     return answer;
@@ -542,7 +542,7 @@ void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
     // The row heading takes its records for the new rows from the memory given back.
-    const ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
 }

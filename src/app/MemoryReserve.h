@@ -4,13 +4,14 @@
 
 #include <cstddef>
 
-namespace quorvane::ui {
+namespace quorvane::app {
 
-// Address space held back for the windows' own work after the core has run out of
-// memory. Qt is not safe against allocation failure: a box that cannot load its icon, or
-// a list whose row heading cannot hold its rows, ends the program. The core's lists
-// therefore meet the limit while this reserve is still held, and it is given back
-// just before a box is shown or the list takes its rows.
+// Address space held back for a window's own work after the core has run out of memory.
+// Neither Qt nor the system's boxes are safe against allocation failure: a box that
+// cannot load its icon, or a list whose row heading cannot hold its rows, ends the
+// program or shows nothing. The core's lists therefore meet the limit while this reserve
+// is still held, and it is given back just before a box is shown or the list takes its
+// rows.
 //
 // The reserve is allocated and never touched, so it costs no memory, only address space:
 // what a limit on the address space (or a full 32-bit one) counts.
@@ -52,4 +53,4 @@ class ReserveReleased {
     std::size_t rows_;
 };
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::app

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-#include "ui/MemoryReserve.h"
+#include "app/MemoryReserve.h"
 
 #include <cstdlib>
 #include <limits>
 
-namespace quorvane::ui {
+namespace quorvane::app {
 
 namespace {
 
@@ -44,4 +44,4 @@ void MemoryReserve::Release() {
     held_ = 0;
 }
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::app
