@@ -17,11 +17,14 @@ namespace {
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
-// Whether `bytes` can be had now; given back at once.
+// Whether `bytes` can be had now; given back at once. The block goes through a volatile
+// pointer, since a compiler may otherwise drop an allocation nobody uses and take it as
+// granted (clang does).
 bool CanAllocate(std::size_t bytes) {
-    void* block = std::malloc(bytes);
+    void* volatile block = std::malloc(bytes);
+    const bool got = block != nullptr;
     std::free(block);
-    return block != nullptr;
+    return got;
 }
 
 TEST(MemoryReserve, AHeldReserveIsTakenFromTheRestAndGivenBackForABox) {
