@@ -473,6 +473,83 @@ void EntryList::Paint(HDC dc, const RECT& area) {
     SelectObject(dc, oldFont);
 }
 
+bool EntryList::OnKey(WPARAM key) {
+    const std::int64_t page = PageRows();
+    const std::int64_t from = selected_;
+    switch (key) {
+        case VK_UP:
+            MoveSelection(from - 1);
+            return true;
+        case VK_DOWN:
+            MoveSelection(from + 1);
+            return true;
+        case VK_PRIOR:
+            MoveSelection(from - page);
+            return true;
+        case VK_NEXT:
+            MoveSelection(from + page);
+            return true;
+        case VK_HOME:
+            MoveSelection(1);
+            return true;
+        case VK_END:
+            MoveSelection(count_);
+            return true;
+        case VK_LEFT:
+            ShowColumnsFrom(hidden_ - 1);
+            return true;
+        case VK_RIGHT:
+            ShowColumnsFrom(hidden_ + 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EntryList::OnLeftPress(WPARAM wParam, LPARAM lParam) {
+    SetFocus(hwnd_);
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const ListPlace place = PlaceAt(false, point);
+    // A press below the last entry selects nothing and clears nothing.
+    if (place.row > 0) {
+        MoveSelection(place.row);
+    }
+    if (PlainLeft(wParam)) {
+        lastPlace_ = place;
+        if (onPlainLeftPress) {
+            onPlainLeftPress();
+        }
+    }
+}
+
+bool EntryList::OnHeaderNotice(LPARAM lParam, LRESULT& result) {
+    const auto* header = reinterpret_cast<const NMHEADERW*>(lParam);
+    if (header->hdr.hwndFrom != header_) {
+        return false;
+    }
+    const int column = hidden_ + header->iItem;
+    switch (header->hdr.code) {
+        case HDN_BEGINTRACKW:
+        case HDN_BEGINTRACKA:
+            // "Event" has no boundary to drag.
+            result = column == EventColumn ? TRUE : FALSE;
+            return true;
+        case HDN_ITEMCHANGEDW:
+        case HDN_ITEMCHANGEDA:
+            if (!buildingHeadings_ && column != EventColumn && header->pitem != nullptr &&
+                (header->pitem->mask & HDI_WIDTH) != 0) {
+                widths_[static_cast<std::size_t>(column)] =
+                    std::max(BorderWidth + 1, header->pitem->cxy);
+                Layout();
+                InvalidateRect(hwnd_, nullptr, TRUE);
+            }
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT EntryList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SIZE:
@@ -505,82 +582,22 @@ LRESULT EntryList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             InvalidateRect(hwnd_, nullptr, TRUE);  // the focus rectangle
             return 0;
-        case WM_KEYDOWN: {
-            const std::int64_t page = PageRows();
-            const std::int64_t from = selected_;
-            switch (wParam) {
-                case VK_UP:
-                    MoveSelection(from - 1);
-                    return 0;
-                case VK_DOWN:
-                    MoveSelection(from + 1);
-                    return 0;
-                case VK_PRIOR:
-                    MoveSelection(from - page);
-                    return 0;
-                case VK_NEXT:
-                    MoveSelection(from + page);
-                    return 0;
-                case VK_HOME:
-                    MoveSelection(1);
-                    return 0;
-                case VK_END:
-                    MoveSelection(count_);
-                    return 0;
-                case VK_LEFT:
-                    ShowColumnsFrom(hidden_ - 1);
-                    return 0;
-                case VK_RIGHT:
-                    ShowColumnsFrom(hidden_ + 1);
-                    return 0;
-                default:
-                    break;
+        case WM_KEYDOWN:
+            if (OnKey(wParam)) {
+                return 0;
             }
             break;
-        }
-        case WM_LBUTTONDOWN: {
-            SetFocus(hwnd_);
-            const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            const ListPlace place = PlaceAt(false, point);
-            // A press below the last entry selects nothing and clears nothing.
-            if (place.row > 0) {
-                MoveSelection(place.row);
-            }
-            if (PlainLeft(wParam)) {
-                lastPlace_ = place;
-                if (onPlainLeftPress) {
-                    onPlainLeftPress();
-                }
-            }
+        case WM_LBUTTONDOWN:
+            OnLeftPress(wParam, lParam);
             return 0;
-        }
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
             SetFocus(hwnd_);
             return 0;
         case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHEADERW*>(lParam);
-            if (header->hdr.hwndFrom != header_) {
-                break;
-            }
-            const int column = hidden_ + header->iItem;
-            switch (header->hdr.code) {
-                case HDN_BEGINTRACKW:
-                case HDN_BEGINTRACKA:
-                    // "Event" has no boundary to drag.
-                    return column == EventColumn ? TRUE : FALSE;
-                case HDN_ITEMCHANGEDW:
-                case HDN_ITEMCHANGEDA:
-                    if (!buildingHeadings_ && column != EventColumn && header->pitem != nullptr &&
-                        (header->pitem->mask & HDI_WIDTH) != 0) {
-                        widths_[static_cast<std::size_t>(column)] =
-                            std::max(BorderWidth + 1, header->pitem->cxy);
-                        Layout();
-                        InvalidateRect(hwnd_, nullptr, TRUE);
-                    }
-                    return 0;
-                default:
-                    break;
+            LRESULT result = 0;
+            if (OnHeaderNotice(lParam, result)) {
+                return result;
             }
             break;
         }

@@ -71,6 +71,13 @@ class EntryList {
 
   private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The keys the list moves by; false for a key it leaves to the system.
+    bool OnKey(WPARAM key);
+    // A left press: focus, selection, and the press place for the window's report.
+    void OnLeftPress(WPARAM wParam, LPARAM lParam);
+    // The header's notices: whether a boundary may be dragged, and a column's new width.
+    // False for a notice that is not the header's or that the list leaves alone.
+    bool OnHeaderNotice(LPARAM lParam, LRESULT& result);
     static LRESULT CALLBACK HeaderProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR id, DWORD_PTR self);
     void Layout();

@@ -72,91 +72,102 @@ void EnableFindNext(HWND dialog, bool enabled) {
     EnableWindow(button, enabled ? TRUE : FALSE);
 }
 
+// The opening report: the controls from the search settings, the dialog over the main
+// window, and Find Next only with a text.
+void OpenDialog(HWND dialog, FindRun& run) {
+    SizeNaturally(dialog);
+    const HWND entry = GetDlgItem(dialog, FIND_ENTRY);
+    SendMessageW(entry, EM_LIMITTEXT, EntryLength, 0);
+    run.lastGoodText = WideOf(run.program.FindText.Trimmed());
+    SetWindowTextW(entry, run.lastGoodText.c_str());
+    ShowDirection(dialog, run.program.FindDirection.View());
+    CheckDlgButton(dialog, FIND_MATCH_CASE,
+                   run.program.MatchCase != 0 ? BST_CHECKED : BST_UNCHECKED);
+    if (run.mainWindow != nullptr) {
+        RECT main{};
+        GetWindowRect(run.mainWindow, &main);
+        const int offset = FindDialogOffset();
+        SetWindowPos(dialog, nullptr, main.left + offset, main.top + offset, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+    }
+    run.savedFindText = run.program.FindText;
+    EnableFindNext(dialog, !run.savedFindText.IsBlank());
+    SendMessageW(entry, EM_SETSEL, 0, -1);
+    SetFocus(entry);
+}
+
+// A change of the entry's text, or the entry losing the focus.
+void OnEntry(HWND dialog, FindRun& run, int code) {
+    if (code == EN_CHANGE && !run.closing) {
+        const HWND entry = GetDlgItem(dialog, FIND_ENTRY);
+        const std::wstring text = WindowText(entry);
+        // Only characters of the code page: any other could match nothing.
+        if (!Cp1252Of(text)) {
+            SetWindowTextW(entry, run.lastGoodText.c_str());
+            const auto end = static_cast<LPARAM>(run.lastGoodText.size());
+            SendMessageW(entry, EM_SETSEL, static_cast<WPARAM>(end), end);
+            return;
+        }
+        run.lastGoodText = text;
+        EnableFindNext(dialog, !TrimTrailingSpaces(EntryText(dialog)).empty());
+    } else if (code == EN_KILLFOCUS) {
+        StoreEntryText(dialog, run);
+    }
+}
+
+// A command from one of the dialog's controls; false for one it does not handle.
+bool OnCommand(HWND dialog, FindRun& run, int id, int code) {
+    switch (id) {
+        case FIND_ENTRY:
+            OnEntry(dialog, run, code);
+            return true;
+        case FIND_UP:
+        case FIND_DOWN:
+            if (code == BN_CLICKED) {
+                run.program.FindDirection.Assign(
+                    RadioValues[static_cast<std::size_t>(id - FIND_UP)]);
+            }
+            return true;
+        case FIND_MATCH_CASE:
+            if (code == BN_CLICKED) {
+                run.program.MatchCase =
+                    IsDlgButtonChecked(dialog, FIND_MATCH_CASE) == BST_CHECKED ? 1 : 0;
+            }
+            return true;
+        case IDOK:  // Enter: the default button, while it is enabled
+        case FIND_NEXT:
+            if (IsWindowEnabled(GetDlgItem(dialog, FIND_NEXT)) != FALSE) {
+                // Any press stores the entry's text, whether the focus moved or not.
+                StoreEntryText(dialog, run);
+                End(dialog, run, 1);
+            }
+            return true;
+        case FIND_CANCEL:
+            StoreEntryText(dialog, run);
+            run.program.FindText = run.savedFindText;
+            End(dialog, run, 0);
+            return true;
+        case IDCANCEL:  // Esc: a close request, which restores nothing
+            End(dialog, run, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
 INT_PTR CALLBACK FindProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* run = reinterpret_cast<FindRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
-        case WM_INITDIALOG: {
+        case WM_INITDIALOG:
             run = reinterpret_cast<FindRun*>(lParam);
             SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(run));
-            SizeNaturally(dialog);
-            const HWND entry = GetDlgItem(dialog, FIND_ENTRY);
-            SendMessageW(entry, EM_LIMITTEXT, EntryLength, 0);
-            run->lastGoodText = WideOf(run->program.FindText.Trimmed());
-            SetWindowTextW(entry, run->lastGoodText.c_str());
-            ShowDirection(dialog, run->program.FindDirection.View());
-            CheckDlgButton(dialog, FIND_MATCH_CASE,
-                           run->program.MatchCase != 0 ? BST_CHECKED : BST_UNCHECKED);
-            if (run->mainWindow != nullptr) {
-                RECT main{};
-                GetWindowRect(run->mainWindow, &main);
-                const int offset = FindDialogOffset();
-                SetWindowPos(dialog, nullptr, main.left + offset, main.top + offset, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER);
-            }
-            // The opening report: the text as it was, and Find Next only with a text.
-            run->savedFindText = run->program.FindText;
-            EnableFindNext(dialog, !run->savedFindText.IsBlank());
-            SendMessageW(entry, EM_SETSEL, 0, -1);
-            SetFocus(entry);
+            OpenDialog(dialog, *run);
             return FALSE;  // the focus is set
-        }
-        case WM_COMMAND: {
+        case WM_COMMAND:
             if (run == nullptr) {
                 return FALSE;
             }
-            const int id = LOWORD(wParam);
-            const int code = HIWORD(wParam);
-            switch (id) {
-                case FIND_ENTRY:
-                    if (code == EN_CHANGE && !run->closing) {
-                        const HWND entry = GetDlgItem(dialog, FIND_ENTRY);
-                        const std::wstring text = WindowText(entry);
-                        // Only characters of the code page: any other could match nothing.
-                        if (!Cp1252Of(text)) {
-                            SetWindowTextW(entry, run->lastGoodText.c_str());
-                            const auto end = static_cast<LPARAM>(run->lastGoodText.size());
-                            SendMessageW(entry, EM_SETSEL, static_cast<WPARAM>(end), end);
-                            return TRUE;
-                        }
-                        run->lastGoodText = text;
-                        EnableFindNext(dialog, !TrimTrailingSpaces(EntryText(dialog)).empty());
-                    } else if (code == EN_KILLFOCUS) {
-                        StoreEntryText(dialog, *run);
-                    }
-                    return TRUE;
-                case FIND_UP:
-                case FIND_DOWN:
-                    if (code == BN_CLICKED) {
-                        run->program.FindDirection.Assign(
-                            RadioValues[static_cast<std::size_t>(id - FIND_UP)]);
-                    }
-                    return TRUE;
-                case FIND_MATCH_CASE:
-                    if (code == BN_CLICKED) {
-                        run->program.MatchCase =
-                            IsDlgButtonChecked(dialog, FIND_MATCH_CASE) == BST_CHECKED ? 1 : 0;
-                    }
-                    return TRUE;
-                case IDOK:  // Enter: the default button, while it is enabled
-                case FIND_NEXT:
-                    if (IsWindowEnabled(GetDlgItem(dialog, FIND_NEXT)) != FALSE) {
-                        // Any press stores the entry's text, whether the focus moved or not.
-                        StoreEntryText(dialog, *run);
-                        End(dialog, *run, 1);
-                    }
-                    return TRUE;
-                case FIND_CANCEL:
-                    StoreEntryText(dialog, *run);
-                    run->program.FindText = run->savedFindText;
-                    End(dialog, *run, 0);
-                    return TRUE;
-                case IDCANCEL:  // Esc: a close request, which restores nothing
-                    End(dialog, *run, 0);
-                    return TRUE;
-                default:
-                    return FALSE;
-            }
-        }
+            return OnCommand(dialog, *run, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
         default:
             return FALSE;
     }
