@@ -13,10 +13,10 @@ namespace {
 constexpr std::array<std::uint8_t, 256> DigitValues = [] {
     std::array<std::uint8_t, 256> values{};
     values.fill(0xFF);
-    for (int c = 0; c < 10; ++c) {
+    for (std::size_t c = 0; c < 10; ++c) {
         values['0' + c] = static_cast<std::uint8_t>(c);
     }
-    for (int c = 0; c < 6; ++c) {
+    for (std::size_t c = 0; c < 6; ++c) {
         values['A' + c] = static_cast<std::uint8_t>(10 + c);
         values['a' + c] = static_cast<std::uint8_t>(10 + c);
     }

@@ -132,7 +132,7 @@ class ChangingLogTest : public ReaderFixture {
         }
         path = WriteLog(bytes);
         EveryReadingIsAProgressPoint();
-        window.DuringNestedHandling = [this, change, handlings = 0]() mutable {
+        window.DuringNestedHandling = [change, handlings = 0]() mutable {
             if (++handlings == 2) {
                 change();
             }
