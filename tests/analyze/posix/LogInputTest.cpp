@@ -65,6 +65,8 @@ class Process {
     Process& operator=(const Process&) = delete;
 
     pid_t Pid() const { return pid_; }
+    // For a process that has already been waited for.
+    void Forget() { pid_ = -1; }
 
     // Bytes the process has read so far, from its own accounting; -1 once it is gone.
     long long BytesRead() const {
@@ -118,7 +120,7 @@ class LogInputTest : public test::AnalyzeTest {
         return path;
     }
 
-    // Starts `args`, holds the process stopped as soon as it reads from `path`, and
+    // Starts `args`, holds the process stopped once it is reading `path`, and
     // returns it there, in the middle of its read of `path`; null when it got through
     // the whole file before it could be stopped (a machine too busy to catch it).
     std::unique_ptr<Process> StoppedInTheRead(const std::string& name,
@@ -130,16 +132,35 @@ class LogInputTest : public test::AnalyzeTest {
             return nullptr;
         }
         auto run = std::make_unique<Process>(dir, name, args);
-        alignas(inotify_event) char event[sizeof(inotify_event) + 256];
-        const bool accessed = ::read(watch, event, sizeof event) > 0;
-        ::kill(run->Pid(), SIGSTOP);
-        ::close(watch);
         const auto size = static_cast<long long>(std::filesystem::file_size(path));
-        const long long read = run->BytesRead();
-        if (!accessed || read < 0 || read >= size) {
-            run->Finish();
-            return nullptr;
+        // The first accesses may be a look at the file's first and last bytes before its
+        // read begins: the child is let go on until it is well into the read (a megabyte
+        // more than the program's own start reads).
+        constexpr long long WellIntoTheRead = 1 << 20;
+        for (;;) {
+            alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+            const bool accessed = ::read(watch, event, sizeof event) > 0;
+            ::kill(run->Pid(), SIGSTOP);
+            // The stop takes effect when the child next enters or leaves the kernel; its
+            // accounting below is only a fact about the read once it has.
+            int stopped = 0;
+            if (::waitpid(run->Pid(), &stopped, WUNTRACED) != run->Pid() || !WIFSTOPPED(stopped)) {
+                run->Forget();
+                ::close(watch);
+                return nullptr;
+            }
+            const long long read = run->BytesRead();
+            if (!accessed || read < 0 || read >= size) {
+                ::close(watch);
+                run->Finish();
+                return nullptr;
+            }
+            if (read >= WellIntoTheRead) {
+                break;
+            }
+            ::kill(run->Pid(), SIGCONT);
         }
+        ::close(watch);
         return run;
     }
 };
