@@ -20,7 +20,11 @@ target_compile_options(quorvane_warnings INTERFACE
     -Wformat=2
     -Wimplicit-fallthrough
     -Wmisleading-indentation
-    -Wdouble-promotion)
+    -Wdouble-promotion
+    -Wextra-semi
+    -Wzero-as-null-pointer-constant
+    -Wredundant-decls
+    -Wmissing-declarations)
 # GCC's own.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(quorvane_warnings INTERFACE
@@ -29,8 +33,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         -Wlogical-op)
 endif()
 # Left off: -Wuseless-cast (the casts to int64_t, off_t and ssize_t that are no-ops on
-# 64-bit Linux are conversions on Windows) and -Wnull-dereference (GCC 12 reports
-# "potential" ones inside libstdc++ and Qt's inline code at -O2).
+# 64-bit Linux are conversions on Windows), -Wnull-dereference (GCC 12 reports
+# "potential" ones inside libstdc++ and Qt's inline code at -O2) and -Wcast-align=strict
+# (the SSE2 scans' unaligned loads cast char pointers to __m128i pointers on purpose).
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "FuzzTarget.h"
 #include "Reference.h"
 #include "Require.h"
 #include "bootlog/CheckLogFile.h"
