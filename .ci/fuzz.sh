@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs each for a while from its seed corpus.
+# UndefinedBehaviorSanitizer (the `fuzz` preset, in build-fuzz/), and runs each for a
+# while from its seed corpus.
 # QUORVANE_FUZZ_SECONDS sets the time per target (20 by default); the inputs the
 # fuzzer adds go to the build folder, never into fuzz/corpus/. A failing input is left
 # in the build folder as crash-<hash> (and printed in base64 by libFuzzer).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_FUZZ_BUILD:-$root/build-fuzz}"
+build="$root/build-fuzz"
 seconds="${QUORVANE_FUZZ_SECONDS:-20}"
 
 bash "$root/scripts/setup.sh" clang libclang-rt-14-dev cmake ninja-build \
-    libcli11-dev nlohmann-json3-dev libxml2-dev
+    libcli11-dev nlohmann-json3-dev libxml2-dev \
+    libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_FUZZ=ON -DQUORVANE_WERROR=ON \
-    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_TESTS=OFF
-cmake --build "$build"
+cd "$root"
+cmake --preset fuzz
+cmake --build --preset fuzz
 
 for corpus in "$root"/fuzz/corpus/*/; do
     name="$(basename "$corpus")"

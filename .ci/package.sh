@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # CI: builds the Debian package, checks its desktop entry, AppStream metadata, manual
 # pages and the package itself with lintian, installs it, starts the installed program
 # under a virtual display as from the desktop's menu (in the home folder), reads the
@@ -8,8 +10,8 @@
 # removes the package and checks that nothing it installed is left.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_PACKAGE_BUILD:-$root/build-deb}"
-export QUORVANE_PACKAGE_BUILD="$build"
+# scripts/package.sh builds it there (the `deb` preset).
+build="$root/build-deb"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -28,8 +30,9 @@ bash "$root/scripts/package.sh"
 # shared-mime-info and desktop-file-utils build the databases the desktop opens files by;
 # xdg-utils asks them as a desktop does (through libfile-mimeinfo-perl's mimetype where
 # no desktop runs), gtk-launch (libgtk-3-bin) starts a desktop entry with a file.
+# python3-debian reads the copyright file in Debian's machine-readable format.
 bash "$root/scripts/setup.sh" desktop-file-utils appstream man-db lintian xvfb xdotool python3 \
-    shared-mime-info xdg-utils libfile-mimeinfo-perl libgtk-3-bin
+    shared-mime-info xdg-utils libfile-mimeinfo-perl libgtk-3-bin python3-debian
 
 debs=("$build"/quorvane_*.deb)
 ((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one quorvane_*.deb in $build"
@@ -90,6 +93,26 @@ for page in "${pages[@]}"; do
     [ ! -s "$work/man.txt" ] || fail "man $page: $(cat "$work/man.txt")"
     lexgrog "$page" >/dev/null || fail "lexgrog finds no NAME section in $page"
 done
+
+echo "-- the copyright file"
+# In Debian's machine-readable format, Quorvane's own files under MIT, and each licence a
+# paragraph names has its text there or in a licence paragraph of its own.
+/usr/bin/python3 - "$tree/usr/share/doc/quorvane/copyright" <<'CHECK' || fail "usr/share/doc/quorvane/copyright"
+import sys
+import debian.copyright
+
+with open(sys.argv[1], encoding="utf-8") as file:
+    notice = debian.copyright.Copyright(file, strict=True)
+own = notice.find_files_paragraph("src/model/LogEntry.h")
+if own is None or own.license.synopsis != "MIT":
+    sys.exit("Quorvane's own files are not under MIT")
+texts = {p.license.synopsis for p in notice.all_license_paragraphs()}
+for paragraph in notice.all_files_paragraphs():
+    for name in paragraph.license.synopsis.replace(" and ", " or ").split(" or "):
+        if not paragraph.license.text and name not in texts:
+            sys.exit(f"{' '.join(paragraph.files)}: no text of licence {name}")
+print(f"{len(list(notice.all_files_paragraphs()))} paragraphs of files, licences {sorted(texts)}")
+CHECK
 
 echo "-- nothing refers to the source or build folder"
 if grep -rlF -e "$root" -e "$build" "$tree"; then

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Runs clang-tidy with the checks of .clang-tidy on every source file of src/, from the
 # compile commands of a configured and built build folder (the test build by default:
 # the windows need their generated moc files). Any finding fails.

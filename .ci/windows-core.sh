@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Qt-free core and the Win32 window for 64-bit Windows with mingw-w64 and runs
-# the core's test suite under Wine, headless, in a Wine prefix of its own that is removed afterwards.
+# SPDX-License-Identifier: MIT
+
+# Builds the Qt-free core and the Win32 window for 64-bit Windows with mingw-w64 (the
+# `windows` preset, in build-windows/) and runs the core's test suite under Wine,
+# headless, in a Wine prefix of its own that is removed afterwards.
 # The test programs are run by Wine already while building (gtest lists their tests),
 # so the prefix is booted before the build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build
 
@@ -39,14 +41,13 @@ wine wineboot --init </dev/null >"$wine_home/wineboot.log" 2>&1 || {
 echo "   booted in $((SECONDS - started)) s"
 
 echo "== Windows build of the core"
-cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON "$@"
-cmake --build "$build"
+cd "$root"
+cmake --preset windows
+cmake --build --preset windows
 
 echo "== Windows core tests under Wine"
 tests_started=$SECONDS
-# The window's tests need a display: .ci/windows-window.sh runs them.
-ctest --test-dir "$build" -LE window --output-on-failure -j "$(nproc)" --timeout 300
+# The window's tests need a display: .ci/windows-window.sh runs them (the preset leaves
+# them out).
+ctest --preset windows -j "$(nproc)"
 echo "   tests ran in $((SECONDS - tests_started)) s (all of it $((SECONDS - started)) s)"

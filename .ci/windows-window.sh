@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Runs the Win32 window's tests (ctest label "window") and the list's benchmark under
 # Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and removed afterwards. The
 # Windows build of the core (.ci/windows-core.sh) has built them already; a missing or
 # outdated build is brought up to date here first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_WINDOWS_BUILD:-$root/build-windows}"
+# The `windows` preset's build.
+build="$root/build-windows"
 
 bash "$root/scripts/setup.sh" g++-mingw-w64-x86-64-posix wine64 wine googletest cmake ninja-build \
     xvfb x11-utils fonts-wine fonts-liberation
@@ -71,18 +74,16 @@ REG
 wine regedit /S "$wine_home/settings.reg" </dev/null >/dev/null 2>&1
 echo "   ready in $((SECONDS - started)) s"
 
+cd "$root"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON
+    cmake --preset windows
 fi
-cmake --build "$build"
+cmake --build --preset windows
 
 echo "== The Win32 window under Wine"
 tests_started=$SECONDS
 # One at a time: the windows share the display's focus.
-ctest --test-dir "$build" -L window --output-on-failure -j 1 --timeout 120
+ctest --preset windows-window
 echo "   tests ran in $((SECONDS - tests_started)) s"
 
 echo "== The Win32 list's benchmark"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
 // into lists that have never held anything, as a new run of the program does. The
 // RATIO lines come from paired runs, a command and the floor in turn so that both meet
@@ -56,16 +58,15 @@ class DiscardingSink final : public std::streambuf {
 
 // The commands' own work after their read: the summary, and blame of the 20 slowest steps.
 void SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                 const RecordList<LogEntry>& entries) {
+                 const LogEntryList& entries) {
     analyze::WriteSummary(io, facts.Path, facts, entries, false);
 }
-void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts,
-               const RecordList<LogEntry>& entries) {
+void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
     analyze::WriteBlame(io, facts.Path, entries, 20, false);
 }
 // The summary as --json writes it: the document streamed as it is worked out.
 void SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                     const RecordList<LogEntry>& entries) {
+                     const LogEntryList& entries) {
     analyze::WriteSummary(io, facts.Path, facts, entries, true);
 }
 
@@ -166,7 +167,7 @@ struct SimilarBoots {
         std::ostringstream out;
         const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
         analyze::ReadForCommand(session, SharedLog().Path(), io);
-        const RecordList<LogEntry>& entries = session.state.LogQueue;
+        const LogEntryList& entries = session.state.LogQueue;
         for (std::size_t row = 1; row <= entries.Count(); ++row) {
             Old.push_back(
                 analyze::EventText(entries.At(RowNumber(static_cast<std::int64_t>(row)))));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Runs every benchmark (or those named by --benchmark_filter) and then prints the
 // RATIO and MEMORY lines of the comparisons declared by the benchmark files.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the benchmarks share: a window that does nothing, one generated boot log of

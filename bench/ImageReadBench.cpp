@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Reading the large boot log from a raw disk image, against reading the same file from
 // disk: both are the whole ReadLog, so the ratio is what going through the image costs.
 #include <benchmark/benchmark.h>

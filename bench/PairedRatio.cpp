@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "PairedRatio.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A ratio of two ways of doing the same work measured fairly on a machine whose speed

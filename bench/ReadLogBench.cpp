@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Reading a large boot log with ReadLog, against floors that only cut the same bytes
 // into lines and copy each line's text into an arena; and what the read and its full
 // view take from the system, against the size of the file.

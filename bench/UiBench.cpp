@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The main window with a log of 1,000,000 lines: Start until the list shows it, against
 // ReadLog and ApplyFilters alone on the same file with the same wait for the window's
 // timer; and paging down at the end of the list, against the same at its top.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The views on 1,000,000 entries, each beside a floor measured in the same run:
 // rebuilding the shown list against copying the references (and, with both filters,
 // against one plain pass of the same tests), the Time and Duration sorts against
@@ -259,7 +261,11 @@ void BM_SortOurs(benchmark::State& run) {
     const std::vector<EntryRef>& input = ShuffledOrder();
     for (auto _ : run) {
         run.PauseTiming();
-        views.State.ViewQueue.References() = input;
+        views.State.ViewQueue.ReferToEntriesOf(views.State.LogQueue);
+        if (views.State.ViewQueue.AppendReferences(input) != error::None) {
+            run.SkipWithError("no memory for the order");
+            break;
+        }
         views.State.ClickedColumn = Column;
         views.State.LastSortColumn = 0;  // so every sort is ascending
         run.ResumeTiming();
@@ -331,7 +337,7 @@ void BM_SortEventFloor(benchmark::State& run) {
     const EntryStore& store = Shared().Store();
     const std::vector<EntryRef>& input = ShuffledOrder();
     std::vector<EntryRef> refs;
-    const ColumnOrder<3, false> less;
+    const EventOrder<false> less;
     for (auto _ : run) {
         run.PauseTiming();
         refs = input;

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Checks the includes of one library's folder against the layers: run by the build of
 # each library (see QuorvaneLibrary.cmake) before its sources are compiled.
 #

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # quorvane_library(<name> SOURCES ... DEPENDS ...): a static library of one folder of
 # src/, linking the libraries below it.
 #

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Installation and the Debian package.
 #
 # `cmake --install` puts the programs, the desktop entry, icons, the boot log's file

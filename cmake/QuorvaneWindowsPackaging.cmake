@@ -1,9 +1,11 @@
+# SPDX-License-Identifier: MIT
+
 # The Windows program's ZIP: quorvane.exe (static, nothing else to ship), the README, the
 # licence and the sample log, in one folder named after the version. `cpack -G ZIP` in
 # the Windows build makes it.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/bootlog.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Cross build for 64-bit Windows with Debian's mingw-w64 (POSIX threads variant).
 # The runtime libraries are linked statically, so every test program runs under Wine
 # without any extra DLL; ctest runs them through cmake/run-under-wine.sh.

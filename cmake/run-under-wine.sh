@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
+
 # Runs a Windows program under Wine for ctest and gtest discovery. The caller sets
 # WINEPREFIX (and starts a persistent wineserver); quiet and without Mono or Gecko
 # prompts whatever the caller set. Headless, unless the caller names a display for the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // quorvane-analyze's own code on two logs cut from the input: summary, blame and compare,
 // as text and as --json, and plot, run through the program's command line. Every run
 // ends with a known status; a failure is one message on standard error; text results

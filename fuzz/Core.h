@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include "Reference.h"
 #include "Require.h"
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "support/Core.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
@@ -22,7 +24,7 @@ struct Core : test::Core {
     Core() { OneProgressPointPerRead(); }
 };
 
-inline std::vector<LogEntry> Entries(const RecordList<LogEntry>& list) {
+inline std::vector<LogEntry> Entries(const LogEntryList& list) {
     std::vector<LogEntry> entries;
     entries.reserve(list.Count());
     for (std::size_t row = 1; row <= list.Count(); ++row) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // HexToTicks on any field, checked against a plain reading of the hexadecimal digits.
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The road from a disk image's bytes to the entries of its boot log: the image opened,
 // its drives and boot logs found, each log read straight from it, then the log check
 // and the read of C:\BOOTLOG.TXT through the platform's file calls as the window takes

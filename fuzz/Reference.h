@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Plain, obviously correct versions of the views' rules and of the value formats, for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Runs a fuzz target's function over saved inputs, without libFuzzer: each argument
 // is a file or a folder of files. Lets the test suite replay the seed corpus and every
 // input kept from a crash with any compiler.

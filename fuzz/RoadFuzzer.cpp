@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The road from a log file's bytes to an export, as a person takes it: the log check,
 // the read, then for every pair of filter boxes each column sorted twice, a Find Next
 // and a Save As. The read is checked against a plain reading of the line rules, every

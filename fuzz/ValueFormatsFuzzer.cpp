@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The four value forms with any value and any regional settings, checked against
 // snprintf-built versions of the same rules. The buffer forms are written into
 // buffers of exactly their width, so the sanitizer sees any byte written beyond.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The views on made-up lists: filters, sorts and searches, each checked against the
 // plain version of its rule. The entries are drawn from few values, so that keys tie,
 // durations sit at the delay threshold and "fail" turns up in any case at any place.

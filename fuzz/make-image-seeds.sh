@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Makes the seed images of the image fuzz target (fuzz/corpus/image/) with the tools a
 # user has: the smallest FAT12 drive mkfs.fat makes, with a hidden, system boot log, on
 # its own and behind a partition table, that disk as a fixed VHD, and as a VDI in blocks

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+
 """Draws the About window's logo (101 x 127 pixels) and writes it as a GIF.
 
 Only the standard library is used: the picture is drawn into an RGB array with

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+
 """Draws the Quorvane program icon: a 32 x 32 picture in the 16 standard colours of the
 VGA palette, written as an indexed PNG with a transparent mask (icon.png) and as a Windows icon (icon.ico),
 and for the desktop's icon theme (hicolor/) as PNGs of 16 to 256 pixels and as an SVG of

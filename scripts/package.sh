@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds Quorvane for release with Debian's hardening flags
-# and makes its Debian package, build-deb/quorvane_<version>_<architecture>.deb (set
-# QUORVANE_PACKAGE_BUILD to use another folder). Install it with
+# and makes its Debian package, build-deb/quorvane_<version>_<architecture>.deb (the
+# `deb` preset). Install it with
 #     sudo apt-get install ./build-deb/quorvane_*.deb
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${QUORVANE_PACKAGE_BUILD:-$root/build-deb}"
+build="$root/build-deb"
 
 bash "$root/scripts/setup.sh"
 # dpkg-shlibdeps (dpkg-dev) computes the package's dependencies; CPack finds the
@@ -17,8 +19,8 @@ CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_UI=ON \
-    -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_SANITIZE=OFF
-cmake --build "$build"
+cd "$root"
+cmake --preset deb
+cmake --build --preset deb
 rm -f "$build"/quorvane_*.deb
 (cd "$build" && cpack -G DEB)

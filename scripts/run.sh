@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds Quorvane and starts it in the examples folder, so
 # that a first Start shows the sample boot log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_UI=ON
-cmake --build "$root/build" --target quorvane
+cd "$root"
+cmake --preset release
+cmake --build --preset release --target quorvane
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MESSAGE'

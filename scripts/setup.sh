@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # Installs what building and testing Quorvane needs on Debian 12, skipping what is
 # already there. Uses sudo when not run as root. Given package names, installs those
 # instead (the Windows build uses this for its own tools). bash-completion, zsh and fish
@@ -9,7 +11,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    fonts-liberation clang-format locales
+    fonts-liberation clang-format locales tzdata
     libcli11-dev nlohmann-json3-dev libxml2-dev librsvg2-bin
     bash-completion zsh fish xvfb
     libtsk-dev libqcow-dev libvhdi-dev libvmdk-dev

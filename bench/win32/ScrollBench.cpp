@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The Win32 list's costs against its row count, under the real window system: a page
 // scrolled and repainted, and a row selected by the keyboard (Down, then Up), each at
 // 1,000,000 entries against the same at 100 entries, measured in paired rounds and
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "win32/EntryList.h"
 #include "win32/Units.h"
 #include "win32/WinApi.h"
@@ -24,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int Rounds = 21;
 constexpr int StepsPerRound = 100;
 
-RecordList<LogEntry> MakeEntries(int count) {
-    RecordList<LogEntry> entries;
+LogEntryList MakeEntries(int count) {
+    LogEntryList entries;
     LogEntry entry;
     for (int i = 0; i < count; ++i) {
         entry.Time = 7'200'000 + i;
@@ -53,7 +55,7 @@ HWND MakeHost() {
 // Nanoseconds per step of `work` on a list of `entries`, the list at row `middle`.
 template <class Work>
 double TimeSteps(HWND host, HFONT font, const win32::DialogUnits& units,
-                 const RecordList<LogEntry>& entries, std::int64_t middle, Work work) {
+                 const LogEntryList& entries, std::int64_t middle, Work work) {
     win32::EntryList list(host, 1, entries, font, units);
     RECT client{};
     GetClientRect(host, &client);
@@ -86,7 +88,7 @@ double Median(std::vector<double> values) {
 
 template <class Work>
 void ReportRatio(const char* name, HWND host, HFONT font, const win32::DialogUnits& units,
-                 const RecordList<LogEntry>& large, const RecordList<LogEntry>& small, Work work) {
+                 const LogEntryList& large, const LogEntryList& small, Work work) {
     std::vector<double> ratios;
     std::vector<double> largeTimes;
     std::vector<double> smallTimes;
@@ -106,8 +108,8 @@ void ReportRatio(const char* name, HWND host, HFONT font, const win32::DialogUni
 }  // namespace
 
 int main() {
-    const RecordList<LogEntry> large = MakeEntries(1'000'000);
-    const RecordList<LogEntry> small = MakeEntries(100);
+    const LogEntryList large = MakeEntries(1'000'000);
+    const LogEntryList small = MakeEntries(100);
     const HWND host = MakeHost();
     const HFONT font = win32::MakeFont(L"Arial", 9);
     const win32::DialogUnits units(font);

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # bash completion for quorvane-analyze: its commands, their options and the values
 # these take, and file names for the logs. Installed in bash-completion's folder, where
 # it is loaded the first time the command is completed.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # fish completion for quorvane-analyze: its commands, their options and the values these
 # take, and file names for the logs. A new command is one more word in `commands`, one
 # more line for its description, and its options' lines.

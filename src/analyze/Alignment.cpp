@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Alignment.h"
 
 #include <unordered_map>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The entry point of quorvane-analyze: the terminal's character set (also that of the
 // names of files), the regional settings (read once), then the command.
 #include <unistd.h>

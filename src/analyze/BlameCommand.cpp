@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Commands.h"
 #include "analyze/JsonWriter.h"
 #include "analyze/Steps.h"
@@ -10,8 +12,8 @@ int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json)
     return WriteBlame(io, log, session.state.LogQueue, count, json);
 }
 
-int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>& entries,
-               std::size_t count, bool json, std::size_t threads) {
+int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries, std::size_t count,
+               bool json, std::size_t threads) {
     const std::vector<Step> steps = Slowest(entries, count, threads);
     if (json) {
         JsonWriter out(io.Out);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Chart.h"
 
 #include <algorithm>
@@ -115,17 +117,31 @@ const char* ClassOf(const EntryView& entry) {
     return PassesDelayTest(entry) ? "s" : "b";
 }
 
-}  // namespace
+// Where the chart puts things: the time scale and the size of the whole picture.
+struct ChartLayout {
+    std::int64_t Origin = 0;  // the time of the first entry, at the axis's start
+    double Seconds = 0.0;     // the axis's extent: the latest end of a bar, at least 1 s
+    double Scale = 0.0;       // pixels per second
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
 
-void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
-                const std::function<void(std::string_view)>& write) {
+    // The seconds from the origin to the entry's start.
+    double OffsetOf(const EntryView& entry) const {
+        return static_cast<double>(HundredthsBetween(Origin, entry.Time)) / 100.0;
+    }
+};
+
+// A step's bar's length in seconds: its duration, none when that is negative.
+double BarSeconds(const EntryView& entry) {
+    return std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
+}
+
+// The layout of the chart of `log`'s steps: one row each, wide enough for the latest
+// end of a bar and the longest text after it.
+ChartLayout LayOutChart(const LogEntryList& log) {
+    ChartLayout layout;
     const Span span = SpanOf(log);
-    const std::int64_t origin = span.First.has_value() ? span.First->Time : 0;
-    const auto offsetOf = [origin](const EntryView& entry) {
-        return static_cast<double>(HundredthsBetween(origin, entry.Time)) / 100.0;
-    };
-
-    // The extent: the latest end of a bar, the longest text and the number of bars.
+    layout.Origin = span.First.has_value() ? span.First->Time : 0;
     std::int64_t bars = 0;
     double lastEnd = 0.0;
     std::size_t longestText = 0;
@@ -134,29 +150,30 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
             return;
         }
         ++bars;
-        const double duration = std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
-        lastEnd = std::max(lastEnd, offsetOf(entry) + duration);
+        lastEnd = std::max(lastEnd, layout.OffsetOf(entry) + BarSeconds(entry));
         longestText = std::max(longestText, EventText(entry).size());
     });
-    const double seconds = std::max(1.0, lastEnd);
-    const double scale = std::min(MostPixelsPerSecond, AxisWidth / seconds);
-    const double axisWidth = seconds * scale;
-    const std::int64_t width = std::max<std::int64_t>(
-        MinimumWidth, Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
-                          static_cast<std::int64_t>(longestText) * CharWidth +
-                          std::int64_t{2} * Margin);
-    const std::int64_t height = Top + bars * RowHeight + std::int64_t{2} * Margin;
+    layout.Seconds = std::max(1.0, lastEnd);
+    layout.Scale = std::min(MostPixelsPerSecond, AxisWidth / layout.Seconds);
+    const double axisWidth = layout.Seconds * layout.Scale;
+    layout.Width = std::max<std::int64_t>(MinimumWidth,
+                                          Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
+                                              static_cast<std::int64_t>(longestText) * CharWidth +
+                                              std::int64_t{2} * Margin);
+    layout.Height = Top + bars * RowHeight + std::int64_t{2} * Margin;
+    return layout;
+}
 
-    std::string out;
-    out.reserve(FlushSize + 4096);
+// The XML declaration, the opening of the svg element, its style sheet and background.
+void AppendHeader(std::string& out, const ChartLayout& layout) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-    IntegerAttribute(out, "width", width);
-    IntegerAttribute(out, "height", height);
+    IntegerAttribute(out, "width", layout.Width);
+    IntegerAttribute(out, "height", layout.Height);
     out += " viewBox=\"0 0 ";
-    AppendInteger(out, width);
+    AppendInteger(out, layout.Width);
     out += ' ';
-    AppendInteger(out, height);
+    AppendInteger(out, layout.Height);
     out +=
         "\">\n<style>\n"
         "text { font-family: sans-serif; font-size: 11px; fill: #222; }\n"
@@ -168,11 +185,13 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         ".f { fill: #d03030; }\n"
         "</style>\n"
         "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
 
+// The title and, below it, the legend of the three kinds of bar.
+void AppendTitleAndLegend(std::string& out, std::string_view title) {
     out += "<text class=\"title\" x=\"10\" y=\"20\">";
     AppendEscaped(out, title);
     out += "</text>\n";
-    // The legend.
     const struct {
         const char* Class;
         const char* Label;
@@ -190,15 +209,18 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         out += item.Label;
         out += "</text>\n";
     }
-    // The time axis: a mark and a grid line every step.
-    const double step = AxisStep(seconds);
-    for (int mark = 0; mark * step <= seconds + 1e-9; ++mark) {
-        const double x = Margin + mark * step * scale;
+}
+
+// The time axis: a mark and a grid line every step.
+void AppendAxis(std::string& out, const ChartLayout& layout) {
+    const double step = AxisStep(layout.Seconds);
+    for (int mark = 0; mark * step <= layout.Seconds + 1e-9; ++mark) {
+        const double x = Margin + mark * step * layout.Scale;
         out += "<line class=\"grid\"";
         NumberAttribute(out, "x1", x);
         IntegerAttribute(out, "y1", Top - 8);
         NumberAttribute(out, "x2", x);
-        IntegerAttribute(out, "y2", height - Margin);
+        IntegerAttribute(out, "y2", layout.Height - Margin);
         out += "/><text class=\"axis\"";
         NumberAttribute(out, "x", x);
         IntegerAttribute(out, "y", Top - 12);
@@ -206,31 +228,45 @@ void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
         AppendNumber(out, mark * step);
         out += " s</text>\n";
     }
+}
 
+// The bar of a step in row `row`, with its event text after it.
+void AppendBar(std::string& out, const ChartLayout& layout, const EntryView& entry,
+               std::int64_t row) {
+    const double x = Margin + layout.OffsetOf(entry) * layout.Scale;
+    const double barWidth = std::max(1.0, BarSeconds(entry) * layout.Scale);
+    const std::int64_t y = Top + row * RowHeight;
+    out += "<rect class=\"";
+    out += ClassOf(entry);
+    out += '"';
+    NumberAttribute(out, "x", x);
+    IntegerAttribute(out, "y", y);
+    NumberAttribute(out, "width", barWidth);
+    IntegerAttribute(out, "height", BarHeight);
+    out += "/><text";
+    NumberAttribute(out, "x", x + barWidth + TextGap);
+    IntegerAttribute(out, "y", y + BarHeight - 2);
+    out += '>';
+    AppendEscaped(out, DisplayUtf8(EventText(entry)));
+    out += "</text>\n";
+}
+
+}  // namespace
+
+void WriteChart(const LogEntryList& log, std::string_view title,
+                const std::function<void(std::string_view)>& write) {
+    const ChartLayout layout = LayOutChart(log);
+    std::string out;
+    out.reserve(FlushSize + 4096);
+    AppendHeader(out, layout);
+    AppendTitleAndLegend(out, title);
+    AppendAxis(out, layout);
     std::int64_t row = 0;
     WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
         if (!IsStep(entry)) {
             return;
         }
-        const double start = offsetOf(entry);
-        const double duration = std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
-        const double x = Margin + start * scale;
-        const double barWidth = std::max(1.0, duration * scale);
-        const std::int64_t y = Top + row * RowHeight;
-        out += "<rect class=\"";
-        out += ClassOf(entry);
-        out += '"';
-        NumberAttribute(out, "x", x);
-        IntegerAttribute(out, "y", y);
-        NumberAttribute(out, "width", barWidth);
-        IntegerAttribute(out, "height", BarHeight);
-        out += "/><text";
-        NumberAttribute(out, "x", x + barWidth + TextGap);
-        IntegerAttribute(out, "y", y + BarHeight - 2);
-        out += '>';
-        AppendEscaped(out, DisplayUtf8(EventText(entry)));
-        out += "</text>\n";
-        ++row;
+        AppendBar(out, layout, entry, row++);
         if (out.size() >= FlushSize) {
             write(out);
             out.clear();

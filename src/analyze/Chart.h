@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <functional>
 #include <string_view>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 
 namespace quorvane::analyze {
 
@@ -14,7 +16,7 @@ namespace quorvane::analyze {
 // (0.25 s or more) and failure lines in colours of their own with a legend, and the
 // event text beside each bar. Every text is escaped and holds only characters XML
 // allows. `title` is UTF-8. The document is handed to `write` in pieces.
-void WriteChart(const RecordList<LogEntry>& log, std::string_view title,
+void WriteChart(const LogEntryList& log, std::string_view title,
                 const std::function<void(std::string_view)>& write);
 
 }  // namespace quorvane::analyze

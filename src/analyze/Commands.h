@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstddef>
@@ -47,13 +49,13 @@ int RunExport(const Io& io, const ExportOptions& options);
 int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
 // large log is walked on `threads` threads (SplitWalk.h), with the same output as on one.
-int WriteBlame(const Io& io, const std::string& log, const RecordList<LogEntry>& entries,
-               std::size_t count, bool json, std::size_t threads = AnyThreads);
+int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries, std::size_t count,
+               bool json, std::size_t threads = AnyThreads);
 int RunSummary(const Io& io, const std::string& log, bool json);
 // The summary of `entries`, the log `log` already read (RunSummary after its reading),
 // walked as WriteBlame walks.
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
-                 const RecordList<LogEntry>& entries, bool json, std::size_t threads = AnyThreads);
+                 const LogEntryList& entries, bool json, std::size_t threads = AnyThreads);
 // 0 when the two boots ran the same steps in the same order, 1 when they differ.
 int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
                std::size_t count, bool json);

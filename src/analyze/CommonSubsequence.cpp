@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/CommonSubsequence.h"
 
 #include <algorithm>
@@ -142,96 +144,49 @@ class Search {
         }
     }
 
+    // The edit graph of a part for Myers' search: a[0, N) against b[0, M). The forward
+    // search counts its diagonals k = x - y from (0, 0), the backward one j from the
+    // diagonal Delta = N - M of (N, M).
+    struct Graph {
+        const std::uint32_t* A;
+        const std::uint32_t* B;
+        std::ptrdiff_t N;
+        std::ptrdiff_t M;
+        std::ptrdiff_t Delta;
+        std::ptrdiff_t Rounds;  // the most rounds the search may take
+    };
+    static constexpr std::ptrdiff_t Unreached = -1;
+    static constexpr std::ptrdiff_t Far = std::numeric_limits<std::ptrdiff_t>::max();
+
+    // The largest x reached on diagonal k from (0, 0) with the edits of the rounds so far.
+    std::ptrdiff_t& Forward(const Graph& graph, std::ptrdiff_t k) {
+        return forward_[static_cast<std::size_t>(k + graph.Rounds)];
+    }
+    // The smallest x reached on diagonal Delta + j from (N, M).
+    std::ptrdiff_t& Backward(const Graph& graph, std::ptrdiff_t j) {
+        return backward_[static_cast<std::size_t>(j + graph.Rounds)];
+    }
+
     // Myers' search from both corners of the part's edit graph for a point on a
     // shortest edit path (the end of a middle snake); the part is split there. False
     // when the search would cost more than MyersShare of a pass over the part (`pass`).
     bool SplitByMyers(const Part& part, double pass, Part& left, Part& right) {
         const auto n = static_cast<std::ptrdiff_t>(part.N());
         const auto m = static_cast<std::ptrdiff_t>(part.M());
-        const std::uint32_t* a = a_.data() + part.ALo;
-        const std::uint32_t* b = b_.data() + part.BLo;
         const double budget = MyersShare * pass + 2.0 * static_cast<double>(n + m);
         // Round d visits d + 1 diagonals each way, so the budget bounds the rounds.
         const std::ptrdiff_t rounds =
             std::min((n + m + 1) / 2 + 1, static_cast<std::ptrdiff_t>(std::sqrt(budget)) + 2);
-        constexpr std::ptrdiff_t Unreached = -1;
-        constexpr std::ptrdiff_t Far = std::numeric_limits<std::ptrdiff_t>::max();
-        // forward_[k + rounds]: the largest x reached on diagonal k = x - y from (0, 0)
-        // with at most d edits; backward_[j + rounds]: the smallest x reached on
-        // diagonal delta + j from (n, m).
+        const Graph graph{a_.data() + part.ALo, b_.data() + part.BLo, n, m, n - m, rounds};
         forward_.assign(static_cast<std::size_t>(2 * rounds + 1), Unreached);
         backward_.assign(static_cast<std::size_t>(2 * rounds + 1), Far);
-        const auto fwd = [this, rounds](std::ptrdiff_t k) -> std::ptrdiff_t& {
-            return forward_[static_cast<std::size_t>(k + rounds)];
-        };
-        const auto bwd = [this, rounds](std::ptrdiff_t j) -> std::ptrdiff_t& {
-            return backward_[static_cast<std::size_t>(j + rounds)];
-        };
-        const std::ptrdiff_t delta = n - m;
-        const bool odd = (delta & 1) != 0;
         double spent = static_cast<double>(2 * rounds);
-        const auto splitAt = [&](std::ptrdiff_t x, std::ptrdiff_t y) {
-            if (x + y == 0 || x + y == n + m) {
-                return false;  // no smaller parts: leave the part to the other search
-            }
-            left = {part.ALo, part.ALo + static_cast<std::size_t>(x), part.BLo,
-                    part.BLo + static_cast<std::size_t>(y)};
-            right = {left.AHi, part.AHi, left.BHi, part.BHi};
-            return true;
-        };
         for (std::ptrdiff_t d = 0; d < rounds; ++d) {
-            for (std::ptrdiff_t k = -d; k <= d; k += 2) {
-                std::ptrdiff_t x = d == 0 ? 0 : Unreached;
-                if (d > 0 && std::abs(k) <= d - 2) {
-                    x = fwd(k);  // fewer edits reach at least this far
-                }
-                if (d > 0 && k > -d && fwd(k - 1) != Unreached && fwd(k - 1) < n) {
-                    x = std::max(x, fwd(k - 1) + 1);  // one element of a left out
-                }
-                if (d > 0 && k < d && fwd(k + 1) != Unreached && fwd(k + 1) - (k + 1) < m) {
-                    x = std::max(x, fwd(k + 1));  // one element of b left out
-                }
-                if (x == Unreached) {
-                    fwd(k) = Unreached;
-                    continue;
-                }
-                const std::ptrdiff_t start = x;
-                while (x < n && x - k < m && a[x] == b[x - k]) {
-                    ++x;
-                }
-                spent += static_cast<double>(1 + x - start);
-                fwd(k) = x;
-                if (odd && std::abs(k - delta) <= d - 1 && bwd(k - delta) <= x) {
-                    Spend(spent);
-                    return splitAt(x, x - k);
-                }
-            }
-            for (std::ptrdiff_t j = -d; j <= d; j += 2) {
-                const std::ptrdiff_t k = delta + j;
-                std::ptrdiff_t x = d == 0 ? n : Far;
-                if (d > 0 && std::abs(j) <= d - 2) {
-                    x = bwd(j);
-                }
-                if (d > 0 && j < d && bwd(j + 1) != Far && bwd(j + 1) > 0) {
-                    x = std::min(x, bwd(j + 1) - 1);
-                }
-                if (d > 0 && j > -d && bwd(j - 1) != Far && bwd(j - 1) - (k - 1) > 0) {
-                    x = std::min(x, bwd(j - 1));
-                }
-                if (x == Far) {
-                    bwd(j) = Far;
-                    continue;
-                }
-                const std::ptrdiff_t start = x;
-                while (x > 0 && x - k > 0 && a[x - 1] == b[x - k - 1]) {
-                    --x;
-                }
-                spent += static_cast<double>(1 + start - x);
-                bwd(j) = x;
-                if (!odd && std::abs(k) <= d && fwd(k) != Unreached && x <= fwd(k)) {
-                    Spend(spent);
-                    return splitAt(x, x - k);
-                }
+            std::ptrdiff_t x = 0;
+            std::ptrdiff_t k = 0;
+            if (ForwardRound(graph, d, spent, x, k) || BackwardRound(graph, d, spent, x, k)) {
+                Spend(spent);
+                return SplitAt(part, x, x - k, left, right);
             }
             Spend(spent);
             if (spent_ > budget) {
@@ -240,6 +195,96 @@ class Search {
             spent = 0;
         }
         return false;
+    }
+
+    // Round d of the forward search: each diagonal k reached with d edits, followed
+    // along its matches. True, with the end (x, x - k) of the path, where it meets the
+    // backward search (an odd Delta lets them meet only here). Adds the work to `spent`.
+    bool ForwardRound(const Graph& graph, std::ptrdiff_t d, double& spent, std::ptrdiff_t& meetX,
+                      std::ptrdiff_t& meetK) {
+        const bool odd = (graph.Delta & 1) != 0;
+        for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+            std::ptrdiff_t x = d == 0 ? 0 : Unreached;
+            if (d > 0 && std::abs(k) <= d - 2) {
+                x = Forward(graph, k);  // fewer edits reach at least this far
+            }
+            if (d > 0 && k > -d && Forward(graph, k - 1) != Unreached &&
+                Forward(graph, k - 1) < graph.N) {
+                x = std::max(x, Forward(graph, k - 1) + 1);  // one element of a left out
+            }
+            if (d > 0 && k < d && Forward(graph, k + 1) != Unreached &&
+                Forward(graph, k + 1) - (k + 1) < graph.M) {
+                x = std::max(x, Forward(graph, k + 1));  // one element of b left out
+            }
+            if (x == Unreached) {
+                Forward(graph, k) = Unreached;
+                continue;
+            }
+            const std::ptrdiff_t start = x;
+            while (x < graph.N && x - k < graph.M && graph.A[x] == graph.B[x - k]) {
+                ++x;
+            }
+            spent += static_cast<double>(1 + x - start);
+            Forward(graph, k) = x;
+            if (odd && std::abs(k - graph.Delta) <= d - 1 &&
+                Backward(graph, k - graph.Delta) <= x) {
+                meetX = x;
+                meetK = k;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Round d of the backward search, as ForwardRound from (N, M); with an even Delta
+    // the searches meet here.
+    bool BackwardRound(const Graph& graph, std::ptrdiff_t d, double& spent, std::ptrdiff_t& meetX,
+                       std::ptrdiff_t& meetK) {
+        const bool odd = (graph.Delta & 1) != 0;
+        for (std::ptrdiff_t j = -d; j <= d; j += 2) {
+            const std::ptrdiff_t k = graph.Delta + j;
+            std::ptrdiff_t x = d == 0 ? graph.N : Far;
+            if (d > 0 && std::abs(j) <= d - 2) {
+                x = Backward(graph, j);
+            }
+            if (d > 0 && j < d && Backward(graph, j + 1) != Far && Backward(graph, j + 1) > 0) {
+                x = std::min(x, Backward(graph, j + 1) - 1);
+            }
+            if (d > 0 && j > -d && Backward(graph, j - 1) != Far &&
+                Backward(graph, j - 1) - (k - 1) > 0) {
+                x = std::min(x, Backward(graph, j - 1));
+            }
+            if (x == Far) {
+                Backward(graph, j) = Far;
+                continue;
+            }
+            const std::ptrdiff_t start = x;
+            while (x > 0 && x - k > 0 && graph.A[x - 1] == graph.B[x - k - 1]) {
+                --x;
+            }
+            spent += static_cast<double>(1 + start - x);
+            Backward(graph, j) = x;
+            if (!odd && std::abs(k) <= d && Forward(graph, k) != Unreached &&
+                x <= Forward(graph, k)) {
+                meetX = x;
+                meetK = k;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Splits the part at the point (x, y) of its edit graph. False when that is one of
+    // its corners, which gives no smaller parts: the part is left to the other search.
+    static bool SplitAt(const Part& part, std::ptrdiff_t x, std::ptrdiff_t y, Part& left,
+                        Part& right) {
+        if (x + y == 0 || x + y == static_cast<std::ptrdiff_t>(part.N() + part.M())) {
+            return false;
+        }
+        left = {part.ALo, part.ALo + static_cast<std::size_t>(x), part.BLo,
+                part.BLo + static_cast<std::size_t>(y)};
+        right = {left.AHi, part.AHi, left.BHi, part.BHi};
+        return true;
     }
 
     Sides SidesOf(const Part& part) const {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -21,11 +23,11 @@ struct Change {
     std::int64_t TenThousandths = 0;  // new minus old
 };
 
-EntryView EntryAt(const RecordList<LogEntry>& log, std::int64_t row) {
+EntryView EntryAt(const LogEntryList& log, std::int64_t row) {
     return log.At(RowNumber(row));
 }
 
-std::vector<std::string_view> Texts(const RecordList<LogEntry>& log) {
+std::vector<std::string_view> Texts(const LogEntryList& log) {
     std::vector<std::string_view> texts;
     texts.reserve(log.Count());
     for (std::size_t i = 1; i <= log.Count(); ++i) {
@@ -36,8 +38,8 @@ std::vector<std::string_view> Texts(const RecordList<LogEntry>& log) {
 
 // The alignment of the two logs' texts; one that lasts longer than a moment shows its
 // progress as a bar on `progress` (standard error when it is a terminal).
-Alignment AlignShowingProgress(const RecordList<LogEntry>& before,
-                               const RecordList<LogEntry>& after, std::ostream* progress) {
+Alignment AlignShowingProgress(const LogEntryList& before, const LogEntryList& after,
+                               std::ostream* progress) {
     if (progress == nullptr) {
         return Align(Texts(before), Texts(after));
     }
@@ -55,7 +57,7 @@ Alignment AlignShowingProgress(const RecordList<LogEntry>& before,
     return alignment;
 }
 
-std::vector<Step> StepsAt(const RecordList<LogEntry>& log, const std::vector<std::int64_t>& rows) {
+std::vector<Step> StepsAt(const LogEntryList& log, const std::vector<std::int64_t>& rows) {
     std::vector<Step> steps;
     steps.reserve(rows.size());
     for (const std::int64_t row : rows) {
@@ -66,8 +68,7 @@ std::vector<Step> StepsAt(const RecordList<LogEntry>& log, const std::vector<std
 
 // The failure lines of the new log beyond those the old one has with the same text (a
 // failure that only moved is not new).
-std::vector<Step> NewFailures(const RecordList<LogEntry>& oldLog,
-                              const RecordList<LogEntry>& newLog) {
+std::vector<Step> NewFailures(const LogEntryList& oldLog, const LogEntryList& newLog) {
     std::map<std::string_view, std::int64_t> known;
     for (const Step& step : Failures(oldLog)) {
         ++known[EventText(*step.Entry)];
@@ -86,9 +87,8 @@ std::vector<Step> NewFailures(const RecordList<LogEntry>& oldLog,
 
 // The matched timed steps whose duration changed, largest change first (then in the
 // new log's order), at most `count` of them.
-std::vector<Change> DurationChanges(const RecordList<LogEntry>& oldLog,
-                                    const RecordList<LogEntry>& newLog, const Alignment& alignment,
-                                    std::size_t count) {
+std::vector<Change> DurationChanges(const LogEntryList& oldLog, const LogEntryList& newLog,
+                                    const Alignment& alignment, std::size_t count) {
     std::vector<Change> changes;
     for (const Alignment::Pair& pair : alignment.Matched) {
         const EntryView before = EntryAt(oldLog, pair.OldRow);
@@ -134,8 +134,8 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
     ReadForCommand(oldSession, oldLog, io);
     Session newSession(io.Regional, io.Progress);
     ReadForCommand(newSession, newLog, io);
-    const RecordList<LogEntry>& before = oldSession.state.LogQueue;
-    const RecordList<LogEntry>& after = newSession.state.LogQueue;
+    const LogEntryList& before = oldSession.state.LogQueue;
+    const LogEntryList& after = newSession.state.LogQueue;
 
     const Alignment alignment = AlignShowingProgress(before, after, io.Progress);
     const std::vector<Step> onlyOld = StepsAt(before, alignment.OnlyOld);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
 #include "analyze/OutputFile.h"

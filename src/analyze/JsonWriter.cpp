@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/JsonWriter.h"
 
 #include <algorithm>

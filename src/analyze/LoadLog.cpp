@@ -1,17 +1,21 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/LoadLog.h"
+
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "analyze/CommandError.h"
 #include "analyze/StreamedLog.h"
-#include "bootlog/ListDirectory.h"
+#include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
 #include "diskimage/ImageFiles.h"
-#include "files/LineFile.h"
 #include "model/Cp1252.h"
 #include "model/ErrorCodes.h"
 #include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/Paths.h"
-#include "views/ValueFormats.h"
 
 namespace quorvane::analyze {
 
@@ -19,9 +23,8 @@ namespace {
 
 constexpr std::size_t NameLength = FileNameText::Length;
 constexpr std::int32_t QuietReadTime = 50;  // hundredths of a second before a bar appears
-constexpr std::string_view InvalidCaption = "Invalid file?";
 // Logs are read sharing them with other readers, so that many runs may read one log.
-constexpr AccessMode LogAccess = AccessMode::ReadShared;
+constexpr platform::AccessMode LogAccess = platform::AccessMode::ReadShared;
 constexpr std::string_view LockedNote = " (locked by another program)";
 constexpr std::string_view ChangedMessage = "File changed while it was read";
 constexpr std::string_view StandardInput = "-";  // the log's name for standard input
@@ -79,32 +82,25 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     if (std::string shown = platform::ProvidedShownName(name); !shown.empty()) {
         facts.Name = std::move(shown);
     }
-    {
-        LineFile log(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-        log.Open(LogAccess);
-        if (program.LastError.IsSet()) {
-            throw CommandError(path, OpenFailure(program, program.LastError.Message()));
-        }
-        facts.Size = log.ByteCount();
-        log.Close();
+    const LogFileSize size = MeasureLogFile(program, LogAccess);
+    if (size.Failure != error::None) {
+        throw CommandError(path, OpenFailure(program, ErrorMessage(size.Failure)));
     }
+    facts.Size = size.Bytes;
     if (facts.Size == 0) {
         throw CommandError(path, "File is empty");
     }
     // A stream has no date of its own.
     if (!stream) {
-        const int listed = ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
-                                         attrib::ReadOnly | attrib::Hidden | attrib::System);
-        if (listed != error::None) {
-            throw CommandError(path, ErrorMessage(listed));
+        LogFileLookup lookup = LookUpLogFile(state, program);
+        if (lookup.Failure != error::None) {
+            throw CommandError(path, ErrorMessage(lookup.Failure));
+        }
+        if (lookup.Stamp) {
+            facts.Date = std::move(lookup.Stamp->ShortDate);
+            facts.Time = std::move(lookup.Stamp->ShortTime);
         }
     }
-    if (state.DirQueue.Count() > 0) {
-        const DirEntry& file = state.DirQueue.At(RowNumber(1));
-        facts.Date = FormatShortDate(file.Date, program.RegionalSettings);
-        facts.Time = FormatShortTime(file.Time, program.RegionalSettings);
-    }
-    state.DirQueue.Clear();
 
     state.LogFileSize = facts.Size;
     state.LogAccess = LogAccess;
@@ -121,9 +117,7 @@ LogFacts LoadLog(Session& session, const std::string& path) {
     if (state.LogChanged) {
         throw CommandError(path, std::string(ChangedMessage));
     }
-    for (const ConsoleWindow::Notice& notice : session.window.Notices) {
-        facts.Invalid = facts.Invalid || notice.Caption == InvalidCaption;
-    }
+    facts.Invalid = state.LogInvalid;
     return facts;
 }
 

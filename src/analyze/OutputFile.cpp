@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/OutputFile.h"
 
 #include <fcntl.h>

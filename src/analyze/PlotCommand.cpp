@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Chart.h"
 #include "analyze/Commands.h"
 #include "analyze/OutputFile.h"
@@ -9,7 +11,7 @@ namespace quorvane::analyze {
 int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output) {
     Session session(io.Regional, io.Progress);
     const LogFacts facts = ReadForCommand(session, log, io);
-    const RecordList<LogEntry>& entries = session.state.LogQueue;
+    const LogEntryList& entries = session.state.LogQueue;
 
     std::string title = "Boot chart of " + DisplayUtf8(facts.Name);
     if (!facts.Date.empty()) {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/SplitWalk.h"
 
 #include <algorithm>

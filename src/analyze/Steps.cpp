@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/Steps.h"
 
 #include <algorithm>
@@ -45,8 +47,8 @@ void SlowestSteps::Offer(const Step& step) {
 namespace {
 
 // Slowest for the rows [first, end).
-std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t first,
-                                std::int64_t end, std::size_t count) {
+std::vector<Step> SlowestOfRows(const LogEntryList& log, std::int64_t first, std::int64_t end,
+                                std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
         WalkRows(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
@@ -84,7 +86,7 @@ std::vector<Step> SlowestOfRows(const RecordList<LogEntry>& log, std::int64_t fi
 
 }  // namespace
 
-std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count, std::size_t threads) {
+std::vector<Step> Slowest(const LogEntryList& log, std::size_t count, std::size_t threads) {
     std::vector<std::vector<Step>> parts(ThreadsFor(threads, log.Count()));
     const std::size_t used = SplitRows(log.Count(), parts.size(),
                                        [&](std::size_t part, std::int64_t first, std::int64_t end) {
@@ -102,7 +104,7 @@ std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count, st
     return steps;
 }
 
-std::vector<Step> Failures(const RecordList<LogEntry>& log) {
+std::vector<Step> Failures(const LogEntryList& log) {
     std::vector<Step> failures;
     WalkEntries(log, [&failures](std::int64_t row, const EntryView& entry) {
         if (PassesFailureTest(entry)) {
@@ -112,7 +114,7 @@ std::vector<Step> Failures(const RecordList<LogEntry>& log) {
     return failures;
 }
 
-Span SpanOf(const RecordList<LogEntry>& log) {
+Span SpanOf(const LogEntryList& log) {
     SpanRows rows;
     WalkEntries(log, [&rows](std::int64_t row, const EntryView& entry) {
         rows.Offer(row, IsUntimed(entry));
@@ -120,7 +122,7 @@ Span SpanOf(const RecordList<LogEntry>& log) {
     return rows.Finish(log);
 }
 
-Span SpanRows::Finish(const RecordList<LogEntry>& log) const {
+Span SpanRows::Finish(const LogEntryList& log) const {
     Span span;
     if (first_ != 0) {
         span.First = log.At(RowNumber(first_));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 #include "bootlog/HexToTicks.h"
 #include "model/EntryStore.h"
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 
 namespace quorvane::analyze {
 
@@ -60,8 +62,7 @@ inline std::int64_t HundredthsBetween(std::int64_t from, std::int64_t to) {
 // the list) in log order, reading them straight from its store. Only reads the list, so
 // several threads may walk one list at once.
 template <class Visit>
-void WalkRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t end,
-              Visit&& visit) {
+void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
     const EntryStore& store = log.Entries();
     const EntryRef* refs = log.References().data();
     for (std::int64_t row = first; row < end; ++row) {
@@ -71,7 +72,7 @@ void WalkRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t 
 
 // The same for every entry of `log`.
 template <class Visit>
-void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
+void WalkEntries(const LogEntryList& log, Visit&& visit) {
     WalkRows(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
 }
 
@@ -79,11 +80,11 @@ void WalkEntries(const RecordList<LogEntry>& log, Visit&& visit) {
 // duration after every positive one), steps of equal duration in log order. A large
 // log is walked on `threads` threads (SplitWalk.h; WalkThreads chooses for
 // AnyThreads), with the same result as on one.
-std::vector<Step> Slowest(const RecordList<LogEntry>& log, std::size_t count,
+std::vector<Step> Slowest(const LogEntryList& log, std::size_t count,
                           std::size_t threads = AnyThreads);
 
 // Every entry that passes the viewer's failure test, in log order.
-std::vector<Step> Failures(const RecordList<LogEntry>& log);
+std::vector<Step> Failures(const LogEntryList& log);
 
 // Keeps the `count` longest steps seen so far, as Slowest orders them: cheap when
 // `count` is small, for a single walk over a large log.
@@ -115,7 +116,7 @@ struct Span {
     std::optional<EntryView> Last;
     std::int64_t Hundredths = 0;
 };
-Span SpanOf(const RecordList<LogEntry>& log);
+Span SpanOf(const LogEntryList& log);
 
 // The span worked out during a walk in log order: the walk offers each entry's row, the
 // rows of the first and last timed lines are kept, and Finish reads those two entries
@@ -133,7 +134,7 @@ class SpanRows {
         first_ = first_ == 0 ? later.first_ : first_;
         last_ = later.last_ == 0 ? last_ : later.last_;
     }
-    Span Finish(const RecordList<LogEntry>& log) const;
+    Span Finish(const LogEntryList& log) const;
 
   private:
     std::int64_t first_ = 0;  // 0 while no timed line has been offered

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/StreamedLog.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -43,7 +45,7 @@ struct Counts {
 };
 
 // The walk over the rows [first, end) for CountEntries.
-void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t end,
+void CountRows(const LogEntryList& log, std::int64_t first, std::int64_t end,
                const TerminalText* text, Counts& counts) {
     std::int64_t untimed = 0;
     std::int64_t slowSteps = 0;
@@ -84,8 +86,7 @@ void CountRows(const RecordList<LogEntry>& log, std::int64_t first, std::int64_t
 // large log is walked in parts on `threads` threads, whose counts are merged in log
 // order: the same result as one walk. A terminal whose character set is not UTF-8 is
 // written through one converter, which only one thread may use: then one walks.
-Counts CountEntries(const RecordList<LogEntry>& log, const TerminalText* text,
-                    std::size_t threads) {
+Counts CountEntries(const LogEntryList& log, const TerminalText* text, std::size_t threads) {
     if (text != nullptr && !text->IsUtf8()) {
         threads = 1;
     }
@@ -116,7 +117,7 @@ int RunSummary(const Io& io, const std::string& log, bool json) {
 }
 
 int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
-                 const RecordList<LogEntry>& entries, bool json, std::size_t threads) {
+                 const LogEntryList& entries, bool json, std::size_t threads) {
     const Counts counts = CountEntries(entries, json ? nullptr : &io.Text, threads);
     const std::int64_t timed = static_cast<std::int64_t>(entries.Count()) - counts.Untimed;
     const Span span = counts.Span.Finish(entries);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "analyze/TextBlocks.h"
 
 #include <sys/mman.h>

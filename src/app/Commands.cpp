@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "app/Commands.h"
 
 #include <string>

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/CheckLogFile.h"
 
+#include <optional>
 #include <string>
 
 #include "bootlog/ListDirectory.h"
@@ -13,62 +16,76 @@
 
 namespace quorvane {
 
+LogFileSize MeasureLogFile(ProgramWide& program, AccessMode access) {
+    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
+    logFile.Open(access);
+    LogFileSize size;
+    if (program.LastError.IsSet()) {
+        size.Failure = program.LastError.Code;
+    } else {
+        size.Bytes = logFile.ByteCount();
+    }
+    logFile.Close();
+    return size;
+}
+
+LogFileLookup LookUpLogFile(MainState& state, const ProgramWide& program) {
+    LogFileLookup lookup;
+    lookup.Failure = ListDirectory(state.DirQueue, program.LogFileName.Trimmed(),
+                                   attrib::ReadOnly | attrib::Hidden | attrib::System);
+    if (state.DirQueue.Count() > 0) {
+        const DirEntry& file = state.DirQueue.At(RowNumber(1));
+        lookup.Stamp = LogFileStamp{file.Date, FormatShortDate(file.Date, program.RegionalSettings),
+                                    FormatShortTime(file.Time, program.RegionalSettings)};
+    }
+    state.DirQueue.Clear();
+    return lookup;
+}
+
 void CheckLogFile(const Context& ctx) {
     MainState& state = ctx.state;
     ProgramWide& program = ctx.program;
 
     // The size: a file that cannot be opened, for whatever reason, counts as missing.
-    LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
-    logFile.Open(AccessMode::ReadOnlyExclusive);
-    if (program.LastError.IsSet()) {
-        state.LogFileSize = 0;
+    const LogFileSize size = MeasureLogFile(program, AccessMode::ReadOnlyExclusive);
+    state.LogFileSize = size.Bytes;
+    if (size.Failure != error::None) {
         ctx.window.Beep();
-    } else {
-        state.LogFileSize = logFile.ByteCount();
     }
-    logFile.Close();
     if (state.LogFileSize == 0) {
         return;  // an empty file counts as missing too, without the beep
     }
 
-    // Hidden and system files are listed too: Windows keeps its boot log hidden.
-    const std::string_view name = program.LogFileName.Trimmed();
-    const int listed =
-        ListDirectory(state.DirQueue, name, attrib::ReadOnly | attrib::Hidden | attrib::System);
-    if (listed != error::None) {
+    const LogFileLookup lookup = LookUpLogFile(state, program);
+    if (lookup.Failure != error::None) {
         // No memory for the file's entry: said as every such failure is, rather than
         // going on without the caption and the date check as if the file had no entry.
         // Abort ends the program here; after Ignore the read goes ahead.
-        ShowStopBox(ctx.window, listed);
+        ShowStopBox(ctx.window, lookup.Failure);
     }
-    if (state.DirQueue.Count() == 0) {
+    if (!lookup.Stamp) {
         return;
     }
-    state.DirQueue.Get(RowNumber(1));
-    const DirEntry& file = state.DirQueue.Buffer;
-    const std::string date = FormatShortDate(file.Date, program.RegionalSettings);
-
+    const std::string_view name = program.LogFileName.Trimmed();
     std::string caption(ProductName);
     caption += " (";
     // A log inside a disk image is named by the image and its path there.
     const std::string shown = platform::ProvidedShownName(name);
     caption += shown.empty() ? LowerAscii(name) : shown;
     caption += ' ';
-    caption += date;
+    caption += lookup.Stamp->ShortDate;
     caption += ' ';
-    caption += FormatShortTime(file.Time, program.RegionalSettings);
+    caption += lookup.Stamp->ShortTime;
     caption += ')';
     ctx.window.SetCaption(caption);
 
-    if (ctx.clock.Today() != file.Date) {
+    if (ctx.clock.Today() != lookup.Stamp->Date) {
         std::string text(name);
         text += " is dated ";
-        text += date;
+        text += lookup.Stamp->ShortDate;
         text += NewLogAdvice;
         ctx.window.NoticeBox("File is not current", text);
     }
-
-    state.DirQueue.Clear();
 }
 
 }  // namespace quorvane

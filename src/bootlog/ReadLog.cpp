@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/ReadLog.h"
 
 #include <algorithm>
@@ -126,190 +128,315 @@ bool Stored(Window& window, int code) {
     return false;
 }
 
-// The lines in a row that share one reading of the system clock: it is read afresh
-// before the first line after anything that can take long (a progress point, a Stop
-// box, a line read the general way, such as after each refill of the read buffer) and
-// at every 16th line. Between two readings the usual lines take well under a
-// microsecond, far below the few milliseconds of resolution of the clock the system
-// gives cheaply, so reading it for each of them would give the same readings.
-constexpr unsigned SystemClockStride = 16;
+// The times a line gives, from its own tick stamp or, without a valid one, the last
+// valid stamp before it.
+struct LineTimes {
+    std::int64_t Time = 0;       // hundredths of a second since midnight
+    bool Timed = false;          // the line has a valid stamp of its own
+    std::int32_t TickDelta = 0;  // ticks since the last stamp: the entry before's duration
+};
 
-// Reads the lines of the open, rewound log into LogQueue until its end, Esc, a close
-// request or an entry that cannot be stored, with a progress point wherever the clock
-// reading before a line passes ProgressMark. True when a line with a valid tick stamp
-// was read.
-template <class AnyClock>
-bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
-    MainState& state = ctx.state;
-    ProgramWide& program = ctx.program;
-    Window& window = ctx.window;
-    std::int64_t bytesRead = 0;
-    std::int32_t prevTicks = 0;
-    bool timedLineSeen = false;
-
-    // Esc cancels the close and stops the read; any other close request goes ahead
-    // and ends the read.
-    const auto allowClose = [&program, &state]() {
-        if (program.KeyCode == keycode::Escape) {
-            program.KeyCode = 0;
-            state.ReadAborted = true;
-            return false;
-        }
-        state.CloseRequested = true;
-        return true;
-    };
-
-    std::string status;
-    RecordList<LogEntry>& queue = state.LogQueue;
-    // Each line's entry is stored straight from the line as read; Buffer, which the
-    // list's Append would take it from, is brought up to date (a copy of the last
-    // entry stored, as Append leaves it) only where anyone can see it: before the
-    // window is given control, before the general way below, and at the end.
-    bool bufferBehind = false;
-    const auto catchUpBuffer = [&queue, &bufferBehind] {
-        if (bufferBehind) {
-            queue.Get(queue.Current());
-            bufferBehind = false;
-        }
-    };
-
-    constexpr unsigned Stride =
-        std::is_same_v<AnyClock, platform::SystemClock> ? SystemClockStride : 1;
-    // The reading before the next line, and whether it makes a progress point (which
-    // changes only with the reading: the mark is set at progress points).
-    TimeValue reading;
-    bool due = false;
-    unsigned linesSinceReading = 0;
-    const auto readClock = [&] {
-        reading = clock.TimeOfDay();
-        due = ProgressPointDue(reading, state.ProgressMark);
-        linesSinceReading = 0;
-    };
-    // The usual lines are read as they lie in the read buffer, the others the general
-    // way; after each of those a new run starts, with a fresh reading.
-    LineFile::UsualRun run;
-    const auto startRun = [&] {
-        readClock();
-        run = logFile.BeginUsualRun();
-    };
-    startRun();
-    for (;;) {
-        if (due) {
-            catchUpBuffer();
-            status.assign(ReadingText);
-            status += std::to_string(ReadPercent(bytesRead, state.LogFileSize));
-            status += '%';
-            window.SetStatusText(status);
-            window.HandleEventsUntilTimer(allowClose);
-            // The next mark counts from the reading that passed this one.
-            state.ProgressMark = TimeValue(reading.Value() + ProgressInterval);
-            if (state.ReadAborted || state.CloseRequested) {
-                break;
-            }
-            due = false;                     // the mark is past this reading now
-            linesSinceReading = Stride - 1;  // the next line after it reads the clock
-        }
-
-        // The line as read, without the record's padding (which is spaces only), and the
-        // bytes it took.
-        std::string_view line;
-        std::int64_t lineBytes = 0;
-        const bool usual = logFile.NextUsual(run, line, lineBytes);
-        if (!usual) {
-            logFile.EndUsualRun(run);
-            logFile.ReadNext();
-            const int code = program.LastError.Code;
-            if (code == error::RecordNotAvailable) {
-                break;
-            }
-            if (code != error::None) {
-                // After Ignore this line was never read: it gets no entry. The failure
-                // ended sequential reading, so the next read reports the end.
-                catchUpBuffer();
-                ShowStopBox(window, code);
-                startRun();
-                continue;
-            }
-            line = logFile.LineText();
-            lineBytes = logFile.ByteCount();
-        }
-
-        const bool bracketed = !line.empty() && line[0] == '[';
+// The tick stamps of the lines read so far: the last valid one, and whether any was seen.
+class TickStamps {
+  public:
+    // The times of `line`, which begins with "[" when `bracketed`.
+    [[gnu::always_inline]] LineTimes Next(std::string_view line, bool bracketed) {
         std::int32_t lineTicks = 0;
         if (bracketed) {
             // (The line is not empty: no bounds to check.)
             lineTicks = HexToTicks(std::string_view(line.data() + TickFieldStart,
                                                     std::min(TickFieldLength, line.size() - 1)));
         }
-        std::int32_t tickDelta = 0;
-        const bool timed = lineTicks != 0;  // a valid stamp of its own
-        if (timed) {
-            timedLineSeen = true;
+        LineTimes times;
+        times.Timed = lineTicks != 0;
+        if (times.Timed) {
+            seen_ = true;
             // The difference wraps around in 32 bits, without signed overflow.
-            tickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
-                                                  static_cast<std::uint32_t>(prevTicks));
-            prevTicks = lineTicks;
+            times.TickDelta = static_cast<std::int32_t>(static_cast<std::uint32_t>(lineTicks) -
+                                                        static_cast<std::uint32_t>(last_));
+            last_ = lineTicks;
         } else {
-            lineTicks = prevTicks;
+            lineTicks = last_;
         }
-
-        // This line's tick difference is the duration of the entry before, which is
-        // the current one. Its Duration is 0 already, so a zero difference changes
-        // nothing and needs no rewrite. Where the new value does not fit the entry's
-        // room, Put stores it anew from the record in Buffer.
-        if (bytesRead != 0 && tickDelta != 0) {
-            const Duration duration = DurationOfTicks(tickDelta);
-            if (queue.PutDurationInPlace(duration)) {
-                bufferBehind = true;
-            } else {
-                catchUpBuffer();
-                queue.Buffer.Duration = duration;
-                if (!Stored(window, queue.PutDuration())) {
-                    break;
-                }
-            }
-        }
-
-        bytesRead += lineBytes;
-
         // (Unsigned arithmetic for the usual tick value, which is not negative, divides
         // by the constant in fewer steps.)
-        const std::int64_t time =
+        times.Time =
             lineTicks >= 0
                 ? static_cast<std::int64_t>(static_cast<std::uint64_t>(lineTicks) *
                                             TickHundredthsNumerator / TickHundredthsDenominator)
                 : std::int64_t{lineTicks} * TickHundredthsNumerator / TickHundredthsDenominator;
+        return times;
+    }
+    bool AnySeen() const { return seen_; }
+
+  private:
+    std::int32_t last_ = 0;
+    bool seen_ = false;
+};
+
+// A line as read, without the record's padding (which is spaces only), and the bytes it
+// took; `Usual` when it came straight from the read buffer.
+struct ReadLine {
+    std::string_view Text;
+    std::int64_t Bytes = 0;
+    bool Usual = false;
+};
+
+// How many lines in a row share one reading of `AnyClock`. The system clock is read
+// afresh before the first line after anything that can take long (a progress point, a
+// Stop box, a line read the general way, such as after each refill of the read buffer)
+// and at every 16th line: between two readings the usual lines take well under a
+// microsecond, far below the few milliseconds of resolution of the clock the system
+// gives cheaply, so reading it for each of them would give the same readings. Any other
+// clock is read before every line.
+template <class AnyClock>
+constexpr unsigned LinesPerReading = std::is_same_v<AnyClock, platform::SystemClock> ? 16 : 1;
+
+// Reads the lines of the open, rewound log into LogQueue until its end, Esc, a close
+// request or an entry that cannot be stored, with a progress point wherever the clock
+// reading before a line passes ProgressMark.
+template <class AnyClock>
+class LogReader {
+  public:
+    LogReader(const Context& ctx, LineFile& logFile, AnyClock& clock)
+        : ctx_(ctx), queue_(ctx.state.LogQueue), logFile_(logFile), clock_(clock) {}
+
+    // Reads every line, as above. True when a line with a valid tick stamp was read.
+    // (Inline, so that the reader's state lives in registers rather than behind a pointer
+    // that each stored entry's bytes might alias.)
+    [[gnu::always_inline]] bool ReadAll() {
+        StartRun();
+        for (;;) {
+            if (due_ && !PassProgressPoint()) {
+                break;
+            }
+            ReadLine line;
+            const Outcome read = Read(line);
+            if (read == Outcome::Stop) {
+                break;
+            }
+            if (read == Outcome::Skip) {
+                continue;
+            }
+            if (!Store(line)) {
+                break;
+            }
+            if (!line.Usual) {
+                StartRun();
+            } else if (++linesSinceReading_ >= Stride) {
+                ReadClock();
+            }
+        }
+        logFile_.EndUsualRun(run_);
+        CatchUpBuffer();
+        return stamps_.AnySeen();
+    }
+
+  private:
+    static constexpr unsigned Stride = LinesPerReading<AnyClock>;
+    enum class Outcome { Next, Skip, Stop };
+
+    // Takes a fresh clock reading, and whether it makes a progress point (which changes
+    // only with the reading: the mark is set at progress points).
+    void ReadClock() {
+        reading_ = clock_.TimeOfDay();
+        due_ = ProgressPointDue(reading_, ctx_.state.ProgressMark);
+        linesSinceReading_ = 0;
+    }
+
+    // Starts a run of the usual lines, which are read as they lie in the read buffer,
+    // with a fresh reading.
+    void StartRun() {
+        ReadClock();
+        run_ = logFile_.BeginUsualRun();
+    }
+
+    // Each line's entry is stored straight from the line as read; Buffer, which the
+    // list's Append would take it from, is brought up to date (a copy of the last entry
+    // stored, as Append leaves it) only where anyone can see it: before the window is
+    // given control, before a line read the general way, and at the end.
+    void CatchUpBuffer() {
+        if (bufferBehind_) {
+            queue_.Get(queue_.Current());
+            bufferBehind_ = false;
+        }
+    }
+
+    // Shows the progress and hands the window its events until the timer ticks. False
+    // when the read is to end (Esc or a close request); the next mark counts from the
+    // reading that passed this one.
+    bool PassProgressPoint() {
+        MainState& state = ctx_.state;
+        CatchUpBuffer();
+        status_.assign(ReadingText);
+        status_ += std::to_string(ReadPercent(bytesRead_, state.LogFileSize));
+        status_ += '%';
+        ctx_.window.SetStatusText(status_);
+        ctx_.window.HandleEventsUntilTimer([&program = ctx_.program, &state]() {
+            // Esc cancels the close and stops the read; any other close request goes
+            // ahead and ends the read.
+            if (program.KeyCode == keycode::Escape) {
+                program.KeyCode = 0;
+                state.ReadAborted = true;
+                return false;
+            }
+            state.CloseRequested = true;
+            return true;
+        });
+        state.ProgressMark = TimeValue(reading_.Value() + ProgressInterval);
+        if (state.ReadAborted || state.CloseRequested) {
+            return false;
+        }
+        due_ = false;                     // the mark is past this reading now
+        linesSinceReading_ = Stride - 1;  // the next line after it reads the clock
+        return true;
+    }
+
+    // The next line: from the run when it is the usual one, otherwise the general way.
+    // Skip when it could not be read (after Ignore it gets no entry), Stop at the end.
+    [[gnu::always_inline]] Outcome Read(ReadLine& line) {
+        line.Usual = logFile_.NextUsual(run_, line.Text, line.Bytes);
+        return line.Usual ? Outcome::Next : ReadGeneral(line);
+    }
+
+    Outcome ReadGeneral(ReadLine& line) {
+        logFile_.EndUsualRun(run_);
+        logFile_.ReadNext();
+        const int code = ctx_.program.LastError.Code;
+        if (code == error::RecordNotAvailable) {
+            return Outcome::Stop;
+        }
+        if (code != error::None) {
+            // The failure ended sequential reading, so the next read reports the end.
+            CatchUpBuffer();
+            ShowStopBox(ctx_.window, code);
+            StartRun();
+            return Outcome::Skip;
+        }
+        line.Text = logFile_.LineText();
+        line.Bytes = logFile_.ByteCount();
+        return Outcome::Next;
+    }
+
+    // Stores the line's tick difference as the duration of the entry before, then the
+    // line's own entry. False when either could not be stored.
+    [[gnu::always_inline]] bool Store(const ReadLine& line) {
+        const std::string_view text = line.Text;
+        const bool bracketed = !text.empty() && text[0] == '[';
+        const LineTimes times = stamps_.Next(text, bracketed);
+        if (bytesRead_ != 0 && times.TickDelta != 0 && !StoreDuration(times.TickDelta)) {
+            return false;
+        }
+        bytesRead_ += line.Bytes;
+        return Append(text, times, bracketed);
+    }
+
+    // Sets the duration of the current entry, the one before the line. Its Duration is 0
+    // already, so only a difference that is not zero comes here. Where the new value does
+    // not fit the entry's room, Put stores it anew from the record in Buffer.
+    [[gnu::always_inline]] bool StoreDuration(std::int32_t tickDelta) {
+        const Duration duration = DurationOfTicks(tickDelta);
+        if (queue_.PutDurationInPlace(duration)) {
+            bufferBehind_ = true;
+            return true;
+        }
+        CatchUpBuffer();
+        queue_.Buffer.Duration = duration;
+        return Stored(ctx_.window, queue_.PutDuration());
+    }
+
+    // Adds the line's entry after the last one.
+    [[gnu::always_inline]] bool Append(std::string_view line, const LineTimes& times,
+                                       bool bracketed) {
         // Most lines end in no space at all.
         const std::string_view text =
             line.empty() || line.back() != ' ' ? line : TrimTrailingSpaces(line);
-        const int appended = bracketed ? queue.AppendText(time, timed, SuffixFrom(text, EventStart),
-                                                          std::string_view())
-                                       : queue.AppendText(time, false, text, TimeEstimated);
+        const int appended =
+            bracketed ? queue_.AppendText(times.Time, times.Timed, SuffixFrom(text, EventStart),
+                                          std::string_view())
+                      : queue_.AppendText(times.Time, false, text, TimeEstimated);
         if (appended == error::None) {
-            bufferBehind = true;
-        } else {
-            // No memory: the entry goes the list's general way from Buffer, which shows
-            // the StopBox when it fails too. That writes every field of Buffer.
-            LogEntry& entry = queue.Buffer;
-            entry.Time = time;
-            entry.Duration = Duration();
-            entry.Timed = timed;
-            FillEvent(entry.Event, line, text.size(), bracketed);
-            bufferBehind = false;
-            if (!Stored(window, queue.Append())) {
-                break;
-            }
+            bufferBehind_ = true;
+            return true;
         }
-
-        if (!usual) {
-            startRun();
-        } else if (++linesSinceReading >= Stride) {
-            readClock();
-        }
+        return AppendFromBuffer(line, text.size(), times, bracketed);
     }
-    logFile.EndUsualRun(run);
-    catchUpBuffer();
+
+    // No memory: the entry goes the list's general way from Buffer, which shows the
+    // StopBox when it fails too. That writes every field of Buffer.
+    bool AppendFromBuffer(std::string_view line, std::size_t textLength, const LineTimes& times,
+                          bool bracketed) {
+        LogEntry& entry = queue_.Buffer;
+        entry.Time = times.Time;
+        entry.Duration = Duration();
+        entry.Timed = times.Timed;
+        FillEvent(entry.Event, line, textLength, bracketed);
+        bufferBehind_ = false;
+        return Stored(ctx_.window, queue_.Append());
+    }
+
+    const Context& ctx_;
+    LogEntryList& queue_;
+    LineFile& logFile_;
+    AnyClock& clock_;
+    LineFile::UsualRun run_;
+    TickStamps stamps_;
+    std::int64_t bytesRead_ = 0;
+    bool bufferBehind_ = false;
+    TimeValue reading_;  // the clock reading before the next line
+    bool due_ = false;   // whether `reading_` makes a progress point
+    unsigned linesSinceReading_ = 0;
+    std::string status_;
+};
+
+// Empties both lists for the read, keeping their memory for the new entries, and makes
+// room in the order array for as many lines as a log of this size usually has: that
+// many, which it returns.
+std::size_t PrepareLists(MainState& state, Window& window) {
+    // The shown list lets go of the log's entries first, so that the log can reuse theirs.
+    state.ViewQueue.ClearKeepingMemory();
+    state.LogQueue.ClearKeepingMemory();
+    // So that the array is not copied as it grows; if there is no memory for it, it grows
+    // as it goes. Only the part the entries fill is ever touched.
+    const auto expected = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
+    state.LogQueue.Reserve(expected);
+    // The list must not go on showing rows that no longer exist while events are
+    // handled during the read.
+    window.ViewQueueChanged();
+    return expected;
+}
+
+// Reads the lines of the open log, with the loop for the clock it has: the system's own
+// is read without a call. True when a line with a valid tick stamp was read. Records in
+// LogChanged whether the file is not the one the check measured or changed under the read.
+bool ReadOpenLog(const Context& ctx, LineFile& logFile) {
+    MainState& state = ctx.state;
+    // Before any record, the byte count is the size the open found.
+    const std::int64_t sizeAtOpen = logFile.ByteCount();
+    logFile.Rewind();
+    ctx.window.SetTimerPeriod(ReadTimerPeriod);
+    bool timedLineSeen = false;
+    if (platform::SystemClock* system = ctx.clock.AsSystemClock()) {
+        timedLineSeen = LogReader(ctx, logFile, *system).ReadAll();
+    } else {
+        timedLineSeen = LogReader(ctx, logFile, ctx.clock).ReadAll();
+    }
+    state.LogChanged = sizeAtOpen != state.LogFileSize || logFile.ChangedSinceOpen();
     return timedLineSeen;
+}
+
+// Shows that the read is over, and says so when no line had a valid tick stamp.
+void EndRead(Window& window, bool timedLineSeen) {
+    window.SetStatusText(std::string(ReadingText) + "100%");
+    window.SetTimerPeriod(TimerOff);
+    window.Redraw();
+    window.SetProgramCursor(ProgramCursor::Arrow);
+    if (!timedLineSeen) {
+        window.NoticeBox("Invalid file?",
+                         std::string("This file does not appear to be a valid Boot Log.") +
+                             std::string(NewLogAdvice));
+    }
 }
 
 }  // namespace
@@ -317,68 +444,28 @@ bool ReadLines(const Context& ctx, LineFile& logFile, AnyClock& clock) {
 void ReadLog(const Context& ctx) {
     MainState& state = ctx.state;
     ProgramWide& program = ctx.program;
-    Window& window = ctx.window;
-
-    window.SetProgramCursor(ProgramCursor::Busy);
+    ctx.window.SetProgramCursor(ProgramCursor::Busy);
     state.ReadAborted = false;
-    bool timedLineSeen = false;
-
-    // Both lists are refilled soon: they keep their room for the new entries. The
-    // shown list lets go of the log's entries first, so that the log can reuse theirs.
-    state.ViewQueue.ClearKeepingMemory();
-    state.LogQueue.ClearKeepingMemory();
-    // Room in the order array for as many lines as a log of this size usually has, so
-    // that it is not copied as it grows; if there is no memory for it, it grows as it
-    // goes. Only the part the entries fill is ever touched.
-    const auto expected = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
-    state.LogQueue.Reserve(expected);
-    // The list must not go on showing rows that no longer exist while events are
-    // handled during the read.
-    window.ViewQueueChanged();
+    const std::size_t expected = PrepareLists(state, ctx.window);
 
     LineFile logFile(program.LastError, program.LogFileName, LogRecordLength, MayCreate::No);
     logFile.Open(state.LogAccess);
-    const bool opened = !program.LastError.IsSet();
     state.LogChanged = false;
-    if (!opened) {
+    bool timedLineSeen = false;
+    if (program.LastError.IsSet()) {
         // Abort ends the program here; after Ignore there is nothing to read.
-        ShowStopBox(window, program.LastError.Code);
+        ShowStopBox(ctx.window, program.LastError.Code);
+    } else {
+        timedLineSeen = ReadOpenLog(ctx, logFile);
     }
-
-    if (opened) {
-        // Before any record, the byte count is the size the open found.
-        const std::int64_t sizeAtOpen = logFile.ByteCount();
-        logFile.Rewind();
-        window.SetTimerPeriod(ReadTimerPeriod);
-
-        // The loop for the clock it has: the system's own is read without a call.
-        if (auto* system = dynamic_cast<platform::SystemClock*>(&ctx.clock)) {
-            timedLineSeen = ReadLines(ctx, logFile, *system);
-        } else {
-            timedLineSeen = ReadLines(ctx, logFile, ctx.clock);
-        }
-        // Not the file the check measured, or one that changed under the read.
-        state.LogChanged = sizeAtOpen != state.LogFileSize || logFile.ChangedSinceOpen();
-    }
-
     logFile.Close();
     // A log smaller than the one before keeps only the room this read asked for (whose
     // part beyond the entries was never touched), and the shown list room for one
     // rebuild of the entries, which comes next.
     state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
     state.ViewQueue.KeepRoomFor(state.LogQueue.Count());
-
-    window.SetStatusText(std::string(ReadingText) + "100%");
-    window.SetTimerPeriod(TimerOff);
-    window.Redraw();
-    window.SetProgramCursor(ProgramCursor::Arrow);
-
-    if (!timedLineSeen) {
-        window.NoticeBox("Invalid file?",
-                         std::string("This file does not appear to be a valid Boot Log.") +
-                             std::string(NewLogAdvice));
-    }
+    state.LogInvalid = !timedLineSeen;
+    EndRead(ctx.window, timedLineSeen);
 }
 
 }  // namespace quorvane

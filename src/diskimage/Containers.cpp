@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/Containers.h"
 
 #include <libqcow.h>

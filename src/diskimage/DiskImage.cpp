@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/DiskImage.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/ImageBytes.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/ImageFormat.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/VdiImage.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "files/LineFile.h"
 
 #include <algorithm>

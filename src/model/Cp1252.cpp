@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/Cp1252.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/EntryStore.h"
 
 #include <new>

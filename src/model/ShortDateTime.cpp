@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/ShortDateTime.h"
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Whether the byte scans use their SSE2 versions: wherever the compiler targets SSE2

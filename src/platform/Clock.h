@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #if !defined(_WIN32)
@@ -11,12 +13,18 @@
 
 namespace quorvane::platform {
 
+class SystemClock;
+
 // The local clock: today's date and the time of day to the hundredth.
 class Clock {
   public:
     virtual ~Clock() = default;
     virtual TimeValue TimeOfDay() = 0;
     virtual DayNumber Today() = 0;
+    // This clock as the operating system's own, or null for any other: a caller that
+    // reads the clock many times a second then reads it without a virtual call, and
+    // knows its resolution.
+    virtual SystemClock* AsSystemClock() { return nullptr; }
 };
 
 // The operating system's clock in local time. Reading the time of day is cheap (the
@@ -41,6 +49,9 @@ class SystemClock final : public Clock {
     }
 #endif
     DayNumber Today() override;
+    SystemClock* AsSystemClock() override {
+        return this;
+    }
 
   private:
 #if !defined(_WIN32)

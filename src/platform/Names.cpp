@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/FixedText.h"
 #include "platform/FileSystem.h"
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
 
 #include "model/DirEntry.h"
 #include "model/LogEntry.h"
+#include "model/LogEntryList.h"
 #include "model/RecordList.h"
 #include "model/RowNumber.h"
 #include "model/TimeValue.h"
@@ -14,10 +17,10 @@ namespace quorvane {
 // Everything the main window's procedure owns for the life of the window. The routines
 // (ReadLog, ApplyFilters, ...) are given this one object.
 struct MainState {
-    RecordList<LogEntry> LogQueue;  // every entry read from the log
+    LogEntryList LogQueue;  // every entry read from the log
     // The filtered, sortable list the window shows. It refers to LogQueue's entries
     // rather than copying them; writing to it never changes LogQueue.
-    RecordList<LogEntry> ViewQueue;
+    LogEntryList ViewQueue;
     RecordList<DirEntry> DirQueue;  // used by the log file check only
 
     std::int32_t ShowDelays = 0;    // bound to the "Show delays" check box
@@ -32,6 +35,9 @@ struct MainState {
     // two states of the file. The window shows what was read; the command-line tool
     // reports the read as failed.
     bool LogChanged = false;
+    // Set by the read: no line of the log had a valid tick stamp (the "Invalid file?"
+    // notice).
+    bool LogInvalid = false;
 
     // The reader's values kept from one read to the next.
     TimeValue ProgressMark;

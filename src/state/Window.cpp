@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "state/Window.h"
 
 #include "model/ErrorCodes.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/AboutWindow.h"
 
 #include <QApplication>
@@ -108,14 +110,25 @@ AboutWindow::AboutWindow()
     setFont(WindowFont());
     const DialogUnits units = Units();
     setFixedSize(units.Size(189, 117));
-
-    const QFont titleFont = MakeFont(QStringLiteral("Arial"), 14, 700);
-    const QFont arial8 = MakeFont(QStringLiteral("Arial"), 8);
-    const QFont arial7 = MakeFont(QStringLiteral("Arial"), 7);
-    const QFont arial9 = WindowFont();
-    const QFont buttonFont = MakeFont(QStringLiteral("MS Sans Serif"), 8);
-
     // Children are created in the order of the table, so a later one lies on top.
+    AddTitlePart(units);
+    AddLowerPart(units);
+    AddOkButton(units);
+    centring_ = new ScreenCentring(this);
+}
+
+namespace {
+
+// Places `label` at (x, y) in dialog units, as large as its text.
+void PlaceNatural(const DialogUnits& units, QLabel* label, int x, int y) {
+    label->setGeometry(
+        QRect(QPoint(units.X(x), units.Y(y)), units.TextSize(label->text(), label->font())));
+}
+
+}  // namespace
+
+void AboutWindow::AddTitlePart(const DialogUnits& units) {
+    const QFont titleFont = MakeFont(QStringLiteral("Arial"), 14, 700);
     auto* titleFrame = new EdgeFrame(this, Edge::Lowered, Edge::Lowered);
     titleFrame->setGeometry(units.Rect(2, 2, 185, 36));
 
@@ -131,17 +144,24 @@ AboutWindow::AboutWindow()
     SetTextColour(faceText_, kTitleBlue);
     faceText_->setGeometry(units.Rect(7, 5, 175, 14));
 
-    const auto placeNatural = [&units](QLabel* label, int x, int y) {
-        label->setGeometry(
-            QRect(QPoint(units.X(x), units.Y(y)), units.TextSize(label->text(), label->font())));
-    };
+    makerLine_ =
+        MakeText(this, QString::fromLatin1(kMakerLine), MakeFont(QStringLiteral("Arial"), 8));
+    PlaceNatural(units, makerLine_, 58, 19);
 
-    makerLine_ = MakeText(this, QString::fromLatin1(kMakerLine), arial8);
-    placeNatural(makerLine_, 58, 19);
+    QLabel* termsLine = MakeText(this, QString(), MakeFont(QStringLiteral("Arial"), 7));
+    PlaceNatural(units, termsLine, 22, 28);
 
-    QLabel* termsLine = MakeText(this, QString(), arial7);
-    placeNatural(termsLine, 22, 28);
+    controls_.Add({
+        {TitleFrame, titleFrame},
+        {ShadowText, shadowText_},
+        {FaceText, faceText_},
+        {TermsLine, termsLine},
+    });
+}
 
+void AboutWindow::AddLowerPart(const DialogUnits& units) {
+    const QFont arial8 = MakeFont(QStringLiteral("Arial"), 8);
+    const QFont arial9 = WindowFont();
     auto* lowerFrame = new EdgeFrame(this, Edge::Lowered, Edge::Raised);
     lowerFrame->setGeometry(units.Rect(2, 39, 185, 76));
 
@@ -161,36 +181,34 @@ AboutWindow::AboutWindow()
                             picture.isNull() ? QSize(101, 127) : picture.size()));
 
     QLabel* contactHeading = MakeText(this, QStringLiteral("More information from:"), arial8);
-    placeNatural(contactHeading, 73, 72);
+    PlaceNatural(units, contactHeading, 73, 72);
 
     webLine_ = MakeText(this, QString::fromLatin1(kWebLine), arial9);
     SetTextColour(webLine_, kNavy);
-    placeNatural(webLine_, 73, 81);
+    PlaceNatural(units, webLine_, 73, 81);
 
     emailLine_ = MakeText(this, QString::fromLatin1(kEmailLine), arial9);
     SetTextColour(emailLine_, kNavy);
-    placeNatural(emailLine_, 73, 90);
+    PlaceNatural(units, emailLine_, 73, 90);
 
+    controls_.Add({
+        {LowerFrame, lowerFrame},
+        {PictureFrame, pictureFrame},
+        {MakerParagraph, makerParagraph},
+        {Logo, logo},
+        {ContactHeading, contactHeading},
+    });
+}
+
+void AboutWindow::AddOkButton(const DialogUnits& units) {
+    const QFont buttonFont = MakeFont(QStringLiteral("MS Sans Serif"), 8);
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setFont(buttonFont);
     okButton_->setDefault(true);
     okButton_->setGeometry(QRect(QPoint(units.X(153), units.Y(100)),
                                  units.PushButtonSize(okButton_->text(), buttonFont)));
     connect(okButton_, &QPushButton::clicked, this, [this] { CallIfSet(onCommand, OkButton); });
-
-    controls_.Add({
-        {TitleFrame, titleFrame},
-        {ShadowText, shadowText_},
-        {FaceText, faceText_},
-        {TermsLine, termsLine},
-        {LowerFrame, lowerFrame},
-        {PictureFrame, pictureFrame},
-        {MakerParagraph, makerParagraph},
-        {Logo, logo},
-        {ContactHeading, contactHeading},
-        {OkButton, okButton_},
-    });
-    centring_ = new ScreenCentring(this);
+    controls_.Add(OkButton, okButton_);
 }
 
 void AboutWindow::Open() {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <functional>
@@ -74,6 +76,13 @@ class AboutWindow : public ProcedureDialog {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    // The parts of the window, created in this order: the frame around the title, its
+    // two texts, the maker and terms lines; the lower frame with the picture, the maker's
+    // paragraph and where to learn more; the OK button.
+    void AddTitlePart(const DialogUnits& units);
+    void AddLowerPart(const DialogUnits& units);
+    void AddOkButton(const DialogUnits& units);
+
     ControlTable<QWidget> controls_;
     QLabel* shadowText_ = nullptr;
     QLabel* faceText_ = nullptr;

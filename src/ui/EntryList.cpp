@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/EntryList.h"
 
 #include <QHelpEvent>
@@ -20,7 +22,7 @@ const QString ListToolTip = QStringLiteral("Click headings to sort on column");
 
 }  // namespace
 
-EntryList::EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent)
+EntryList::EntryList(const LogEntryList& entries, const DialogUnits& units, QWidget* parent)
     : QTableView(parent), model_(entries, this) {
     const std::array<int, 3> indents = {units.X(3), units.X(3), units.X(2)};
     header_ = new EntryHeader(indents, this);

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QPoint>
 #include <QTableView>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "model/RowNumber.h"
 #include "state/Window.h"
 #include "ui/EntryColumns.h"
@@ -29,7 +31,7 @@ class EntryList : public QTableView {
     static constexpr int BorderWidth = entry_columns::BorderWidth;  // one window-border width
     static constexpr int BorderReach = 3 * BorderWidth;
 
-    EntryList(const RecordList<LogEntry>& entries, const DialogUnits& units, QWidget* parent);
+    EntryList(const LogEntryList& entries, const DialogUnits& units, QWidget* parent);
 
     EntryModel& Model() { return model_; }
     // The heading strip.

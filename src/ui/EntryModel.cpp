@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/EntryModel.h"
 
 #include "model/RowNumber.h"
@@ -9,7 +11,7 @@ namespace quorvane::ui {
 
 using namespace entry_columns;
 
-EntryModel::EntryModel(const RecordList<LogEntry>& entries, QObject* parent)
+EntryModel::EntryModel(const LogEntryList& entries, QObject* parent)
     : QAbstractTableModel(parent), entries_(entries) {}
 
 int EntryModel::rowCount(const QModelIndex& parent) const {

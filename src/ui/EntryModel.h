@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QAbstractTableModel>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 
 namespace quorvane::ui {
 
@@ -12,7 +14,7 @@ namespace quorvane::ui {
 // and the event text. Reads the entries in place; no object per row.
 class EntryModel : public QAbstractTableModel {
   public:
-    explicit EntryModel(const RecordList<LogEntry>& entries, QObject* parent = nullptr);
+    explicit EntryModel(const LogEntryList& entries, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -23,7 +25,7 @@ class EntryModel : public QAbstractTableModel {
     void Reload();
 
   private:
-    const RecordList<LogEntry>& entries_;
+    const LogEntryList& entries_;
 };
 
 }  // namespace quorvane::ui

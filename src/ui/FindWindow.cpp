@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/FindWindow.h"
 
 #include <array>
@@ -133,11 +135,23 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
       mainWindow_(mainWindow != nullptr ? mainWindow->window() : nullptr) {
     setObjectName(QStringLiteral("GETFINDSTR$WINDOW"));
     setWindowTitle(QStringLiteral("Find"));
-    const QFont font = WindowFont();
-    setFont(font);
+    setFont(WindowFont());
     const DialogUnits units = Units();
     setFixedSize(units.Size(238, 65));
+    AddControls(units);
+    // The main window takes the input again once the dialog has closed; without one, the
+    // dialog opens centred on the screen.
+    GiveInputBackTo(mainWindow_);
+    if (mainWindow_ == nullptr) {
+        centring_ = new ScreenCentring(this);
+    }
+    ShowDirection();
+    // Bound values first, reports afterwards, so building the dialog reports nothing.
+    ConnectControls();
+}
 
+void FindWindow::AddControls(const DialogUnits& units) {
+    const QFont font = WindowFont();
     const auto at = [&units](int x, int y) { return QPoint(units.X(x), units.Y(y)); };
 
     auto* prompt = new QLabel(this);
@@ -164,21 +178,22 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
     radios_->addButton(upRadio_, 0);
     radios_->addButton(downRadio_, 1);
 
-    auto* matchCaseCheck = new QCheckBox(QStringLiteral("Match &case"), this);
-    matchCaseCheck->setGeometry(QRect(at(7, 47), units.CheckBoxSize(matchCaseCheck->text(), font)));
-    matchCaseCheck->setChecked(matchCase_ != 0);
+    matchCaseCheck_ = new QCheckBox(QStringLiteral("Match &case"), this);
+    matchCaseCheck_->setGeometry(
+        QRect(at(7, 47), units.CheckBoxSize(matchCaseCheck_->text(), font)));
+    matchCaseCheck_->setChecked(matchCase_ != 0);
 
     findNextButton_ = new QPushButton(QStringLiteral("&Find Next"), this);
     findNextButton_->setGeometry(units.Rect(182, 7, 51, 14));
     findNextButton_->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setGeometry(units.Rect(181, 25, 51, 14));
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setGeometry(units.Rect(181, 25, 51, 14));
 
     setTabOrder(entry_, upRadio_);
     setTabOrder(upRadio_, downRadio_);
-    setTabOrder(downRadio_, matchCaseCheck);
-    setTabOrder(matchCaseCheck, findNextButton_);
-    setTabOrder(findNextButton_, cancelButton);
+    setTabOrder(downRadio_, matchCaseCheck_);
+    setTabOrder(matchCaseCheck_, findNextButton_);
+    setTabOrder(findNextButton_, cancelButton_);
 
     controls_.Add({
         {FindPrompt, prompt},
@@ -186,20 +201,13 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
         {DirectionOption, directionBox},
         {UpRadio, upRadio_},
         {DownRadio, downRadio_},
-        {MatchCaseCheck, matchCaseCheck},
+        {MatchCaseCheck, matchCaseCheck_},
         {FindNextButton, findNextButton_},
-        {CancelButton, cancelButton},
+        {CancelButton, cancelButton_},
     });
-    // The main window takes the input again once the dialog has closed; without one, the
-    // dialog opens centred on the screen.
-    GiveInputBackTo(mainWindow_);
-    if (mainWindow_ == nullptr) {
-        centring_ = new ScreenCentring(this);
-    }
+}
 
-    ShowDirection();
-
-    // Bound values first, reports afterwards, so building the dialog reports nothing.
+void FindWindow::ConnectControls() {
     entry_->onFocusLost = [this] { StoreEntryText(); };
     connect(entry_, &QLineEdit::textChanged, this,
             [this] { CallIfSet(onChange, FindTextEntryControl); });
@@ -208,7 +216,7 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
             findDirection_.Assign(kRadioValues[static_cast<std::size_t>(id)]);
         }
     });
-    connect(matchCaseCheck, &QCheckBox::toggled, this,
+    connect(matchCaseCheck_, &QCheckBox::toggled, this,
             [this](bool checked) { matchCase_ = checked ? 1 : 0; });
     // A push button pressed by its key takes the focus first, as a click does, so that
     // the entry stores its text before the press is handled. (Qt gives the focus on a
@@ -216,7 +224,7 @@ FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
     findNextButton_->installEventFilter(this);
     connect(findNextButton_, &QPushButton::clicked, this,
             [this] { CallIfSet(onCommand, FindNextButton); });
-    connect(cancelButton, &QPushButton::clicked, this,
+    connect(cancelButton_, &QPushButton::clicked, this,
             [this] { CallIfSet(onCommand, CancelButton); });
 }
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
@@ -75,6 +77,10 @@ class FindWindow : public ProcedureDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Creates the controls, in the order of the table, with their tab order.
+    void AddControls(const DialogUnits& units);
+    // Binds the controls to the values they show and to the dialog's reports.
+    void ConnectControls();
     void ShowDirection();
     void StoreEntryText();
 
@@ -88,7 +94,9 @@ class FindWindow : public ProcedureDialog {
     QRadioButton* upRadio_ = nullptr;
     QRadioButton* downRadio_ = nullptr;
     QButtonGroup* radios_ = nullptr;
+    QCheckBox* matchCaseCheck_ = nullptr;
     QPushButton* findNextButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     ScreenCentring* centring_ = nullptr;  // only without a main window
     bool opened_ = false;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "ui/GetFindStr.h"
 
 #include "model/FixedText.h"

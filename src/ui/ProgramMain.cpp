@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The entry point of Quorvane: the command line, the toolkit's start-up, the regional
 // settings, Main.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/ApplyFilters.h"
 
 #include <cstdint>
@@ -101,8 +103,8 @@ bool PassesFailureTest(const EntryView& entry) {
 
 void ApplyFilters(const Context& ctx) {
     MainState& state = ctx.state;
-    RecordList<LogEntry>& log = state.LogQueue;
-    RecordList<LogEntry>& view = state.ViewQueue;
+    LogEntryList& log = state.LogQueue;
+    LogEntryList& view = state.ViewQueue;
 
     // The shown list refers to the log's entries: a rebuild copies 4-byte references
     // into room kept from the rebuild before.
@@ -115,37 +117,41 @@ void ApplyFilters(const Context& ctx) {
     const bool delays = state.ShowDelays != 0;
     const bool failures = state.ShowFailures != 0;
     const bool takeAll = !delays && !failures;
-    const std::vector<EntryRef>& refs = log.References();
-    const EntryStore& entries = log.Entries();
-
-    // Entries are tested in place rather than read through the two lists' Buffers; the
-    // Buffers and LogQueue's Current are brought afterwards to where a walk with Get and
-    // Append would leave them.
     int code = error::None;
-    std::int64_t row = count + 1;
-    if (takeAll && reserved) {
-        code = view.AppendReferences(refs);  // into the room just made: cannot fail
-    } else {
-        for (std::size_t i = 0; i < refs.size(); ++i) {
-            const EntryRef ref = refs[i];
-            if (takeAll || (delays && entries.DurationAt(ref) >= DelayThreshold) ||
-                (failures && PassesFailureTest(entries.Read(ref)))) {
-                code = view.AppendReference(ref);
-                if (code != error::None) {
-                    // No memory for this entry: the list ends with the entries before it,
-                    // in log order, rather than going on with gaps wherever memory came
-                    // free.
-                    row = static_cast<std::int64_t>(i) + 1;
-                    break;
+    {
+        // Entries are tested in place rather than read through the two lists' Buffers;
+        // when these end, the Buffers and LogQueue's Current are where a walk with Get
+        // and Append would leave them.
+        InPlaceReading fromLog(log);
+        InPlaceReading intoView(view);
+        const std::vector<EntryRef>& refs = fromLog.References();
+        const EntryStore& entries = fromLog.Entries();
+
+        std::int64_t row = count + 1;
+        if (takeAll && reserved) {
+            code = view.AppendReferences(refs);  // into the room just made: cannot fail
+        } else {
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                const EntryRef ref = refs[i];
+                if (takeAll || (delays && entries.DurationAt(ref) >= DelayThreshold) ||
+                    (failures && PassesFailureTest(entries.Read(ref)))) {
+                    code = view.AppendReference(ref);
+                    if (code != error::None) {
+                        // No memory for this entry: the list ends with the entries before
+                        // it, in log order, rather than going on with gaps wherever
+                        // memory came free.
+                        row = static_cast<std::int64_t>(i) + 1;
+                        break;
+                    }
                 }
             }
         }
+        // After the whole walk RowIndex is one past the last entry, else at the one that
+        // could not be stored.
+        state.RowIndex = RowNumber(row);
+        fromLog.ReadUpTo(RowNumber(row <= count ? row : count));
+        intoView.ReadUpTo(RowNumber(static_cast<std::int64_t>(view.Count())));
     }
-    // After the whole walk RowIndex is one past the last entry, else at the one that
-    // could not be stored.
-    state.RowIndex = RowNumber(row);
-    EndWalkAt(log, RowNumber(row <= count ? row : count));
-    EndWalkAt(view, RowNumber(static_cast<std::int64_t>(view.Count())));
 
     ctx.window.ViewQueueChanged();
     // Also gives the list the focus; with nothing shown no row gets selected.

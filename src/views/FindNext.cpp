@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/FindNext.h"
 
 #include <bit>
@@ -143,7 +145,7 @@ bool ContainsText(std::string_view haystack, std::string_view needle, LetterCase
 
 void FindNext(const Context& ctx) {
     MainState& state = ctx.state;
-    RecordList<LogEntry>& view = state.ViewQueue;
+    LogEntryList& view = state.ViewQueue;
 
     if (const RowNumber selected = ctx.window.SelectedRow(); !selected.IsNone()) {
         state.SearchRow = selected;
@@ -159,35 +161,35 @@ void FindNext(const Context& ctx) {
     // Leading spaces of the search text count; trailing ones do not.
     EventSearch search(ctx.program.FindText.Trimmed(), ctx.program.MatchCase != 0);
     std::int64_t row = state.SearchRow.Value();
-    std::int64_t examined = 0;  // the last row read, where ViewQueue's Buffer is left
     bool found = false;
-    for (;;) {
-        if (down) {
-            ++row;
-            if (row > count) {
-                row = 0;
+    {
+        // The rows are read in place; ViewQueue's Buffer is left at the last one read.
+        InPlaceReading rows(view);
+        for (;;) {
+            if (down) {
+                ++row;
+                if (row > count) {
+                    row = 0;
+                    break;
+                }
+            } else {
+                --row;
+                if (row == 0) {
+                    break;
+                }
+                if (row < 0 || row > count) {
+                    row = count;  // from row 0, or a kept row the list no longer has: the last row
+                }
+            }
+            // The stored text without its padding: the needle has no trailing spaces, so
+            // wherever it occurs in the padded field it lies within these bytes.
+            const EventText event = rows.At(RowNumber(row)).Event;
+            if (search.Matches(event.data(), event.size())) {
+                found = true;
                 break;
             }
-        } else {
-            --row;
-            if (row == 0) {
-                break;
-            }
-            if (row < 0 || row > count) {
-                row = count;  // from row 0, or a kept row the list no longer has: the last row
-            }
-        }
-        examined = row;
-        // The stored text without its padding: the needle has no trailing spaces, so
-        // wherever it occurs in the padded field it lies within these bytes.
-        const EventText event = view.At(RowNumber(row)).Event;
-        if (search.Matches(event.data(), event.size())) {
-            found = true;
-            break;
         }
     }
-    // The rows were read in place.
-    EndWalkAt(view, RowNumber(examined));
     state.SearchRow = RowNumber(row);
     if (found) {
         ctx.window.SelectRow(state.SearchRow);

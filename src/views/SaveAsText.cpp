@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/SaveAsText.h"
 
 #include <algorithm>
@@ -44,8 +46,7 @@ std::string ExportLine(const LogEntry& entry) {
     return line;
 }
 
-void WriteShownLines(const RecordList<LogEntry>& view,
-                     const std::function<void(std::string_view)>& write) {
+void WriteShownLines(const LogEntryList& view, const std::function<void(std::string_view)>& write) {
     constexpr std::size_t RunLength = std::size_t{1} << 16;
     std::string run;
     run.reserve(RunLength + TimedLength + 2);
@@ -98,25 +99,26 @@ void SaveAsText(const Context& ctx) {
         return;
     }
 
-    RecordList<LogEntry>& view = ctx.state.ViewQueue;
+    LogEntryList& view = ctx.state.ViewQueue;
     const std::span<char> buf = csv.Record();
     std::fill(buf.begin(), buf.end(), ' ');
     const std::int64_t count = static_cast<std::int64_t>(view.Count());  // taken once
-    for (std::int64_t row = 1; row <= count; ++row) {
-        ctx.state.RowIndex = RowNumber(row);
-        // Read in place; the list's Buffer is not needed to build the line.
-        const EntryView entry = view.At(RowNumber(row));
-        WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), buf.data());
-        csv.Append();
-        if (program.LastError.IsSet()) {
-            // Abort ends the program here; Ignore goes on with the next entry.
-            ShowStopBox(ctx.window, program.LastError.Code);
+    {
+        // Read in place; the list's Buffer is not needed to build the lines.
+        InPlaceReading rows(view);
+        for (std::int64_t row = 1; row <= count; ++row) {
+            ctx.state.RowIndex = RowNumber(row);
+            const EntryView entry = rows.At(RowNumber(row));
+            WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), buf.data());
+            csv.Append();
+            if (program.LastError.IsSet()) {
+                // Abort ends the program here; Ignore goes on with the next entry.
+                ShowStopBox(ctx.window, program.LastError.Code);
+            }
         }
+        csv.Close();
     }
-    csv.Close();
-    if (count > 0) {
-        EndWalkAt(view, RowNumber(count));  // the entries were read in place
-    } else if (program.LastError.IsSet()) {
+    if (count == 0 && program.LastError.IsSet()) {
         // No line told of a file that does not take data: say it once, rather than leave
         // the user believing an empty file was written.
         ShowStopBox(ctx.window, program.LastError.Code);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <functional>
@@ -5,7 +7,7 @@
 #include <string_view>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "state/Context.h"
 
 namespace quorvane {
@@ -16,8 +18,7 @@ std::string ExportLine(const LogEntry& entry);
 // The bytes Save As writes for `view`: every entry's line in shown order, without its
 // trailing spaces and ended with CR LF, handed to `write` a run of whole lines at a time.
 // For a writer that is not a file of the program's own (standard output).
-void WriteShownLines(const RecordList<LogEntry>& view,
-                     const std::function<void(std::string_view)>& write);
+void WriteShownLines(const LogEntryList& view, const std::function<void(std::string_view)>& write);
 
 // Asks for a file name and writes the shown entries, in shown order, one line each.
 void SaveAsText(const Context& ctx);

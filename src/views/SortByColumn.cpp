@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "views/SortByColumn.h"
 
 #include <algorithm>
@@ -30,7 +32,7 @@ namespace {
 enum class Direction { Ascending, Descending };
 
 template <Direction Order>
-int SortByTime(RecordList<LogEntry>& view) {
+int SortByTime(LogEntryList& view) {
     constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
@@ -42,7 +44,7 @@ int SortByTime(RecordList<LogEntry>& view) {
 }
 
 template <Direction Order>
-int SortByDuration(RecordList<LogEntry>& view) {
+int SortByDuration(LogEntryList& view) {
     constexpr bool Descending = Order == Direction::Descending;
     return view.SortByKey(
         [](const EntryStore& store, EntryRef ref) {
@@ -58,14 +60,14 @@ int SortByDuration(RecordList<LogEntry>& view) {
 }
 
 template <Direction Order>
-int SortView(RecordList<LogEntry>& view, int column) {
+int SortView(LogEntryList& view, int column) {
     switch (column) {
         case 1:
             return SortByTime<Order>(view);
         case 2:
             return SortByDuration<Order>(view);
         case 3:
-            return view.SortStable(ColumnOrder<3, Order == Direction::Descending>{});
+            return view.SortStable(EventOrder<Order == Direction::Descending>{});
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }

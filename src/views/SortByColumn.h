@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <cstdint>
@@ -15,32 +17,20 @@ namespace quorvane {
 // anything. Both are texts of at most 200 bytes.
 int CompareEventTexts(std::string_view a, std::string_view b);
 
-// The sort keys of a column as a comparison object: 1 Time; 2 Duration, then Time;
-// 3 Event, then Time. Descending reverses each key's comparison, so entries equal in
-// every key keep their previous order either way (a descending sort is not the reverse
-// of the ascending one). The column and direction are compiled in, which keeps the
-// sort's inner loop free of branches on them. Compares LogEntry records and stored
-// entries (EntryView) alike.
-template <int Column, bool Descending>
-struct ColumnOrder {
-    static_assert(Column >= 1 && Column <= 3);
-
+// The order of the Event column as a comparison object: Event, then Time. Descending
+// reverses each key's comparison, so entries equal in both keys keep their previous
+// order either way (a descending sort is not the reverse of the ascending one). The
+// direction is compiled in, which keeps the sort's inner loop free of branches on it.
+// Compares LogEntry records and stored entries (EntryView) alike.
+template <bool Descending>
+struct EventOrder {
     template <class Entry>
     bool operator()(const Entry& a, const Entry& b) const {
-        if constexpr (Column != 1) {
-            const int first = Column == 2 ? Compare(a.Duration, b.Duration)
-                                          : CompareEventTexts(a.Event.Trimmed(), b.Event.Trimmed());
-            if (first != 0) {
-                return Descending ? first > 0 : first < 0;
-            }
+        const int event = CompareEventTexts(a.Event.Trimmed(), b.Event.Trimmed());
+        if (event != 0) {
+            return Descending ? event > 0 : event < 0;
         }
         return Descending ? b.Time < a.Time : a.Time < b.Time;
-    }
-
-  private:
-    template <class T>
-    static int Compare(const T& a, const T& b) {
-        return (a > b) - (a < b);
     }
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "win32/EntryList.h"
 
 #include <windowsx.h>
@@ -60,7 +62,7 @@ std::wstring CellText(const EntryView& entry, int column) {
 
 }  // namespace
 
-EntryList::EntryList(HWND parent, int id, const RecordList<LogEntry>& entries, HFONT font,
+EntryList::EntryList(HWND parent, int id, const LogEntryList& entries, HFONT font,
                      const DialogUnits& units)
     : entries_(entries), font_(font) {
     RegisterClassOnce();

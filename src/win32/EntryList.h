@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <array>
@@ -5,7 +7,7 @@
 #include <functional>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "model/RowNumber.h"
 #include "state/Window.h"
 #include "win32/Units.h"
@@ -25,7 +27,7 @@ class EntryList {
     static constexpr int BorderWidth = 1;  // the line right of "Time" and "Duration"
     static constexpr int BorderReach = 3 * BorderWidth;
 
-    EntryList(HWND parent, int id, const RecordList<LogEntry>& entries, HFONT font,
+    EntryList(HWND parent, int id, const LogEntryList& entries, HFONT font,
               const DialogUnits& units);
     ~EntryList();
     EntryList(const EntryList&) = delete;
@@ -86,7 +88,7 @@ class EntryList {
     int RowsAreaHeight() const;
     static bool PlainLeft(WPARAM keys);
 
-    const RecordList<LogEntry>& entries_;
+    const LogEntryList& entries_;
     HWND hwnd_ = nullptr;
     HWND header_ = nullptr;
     HFONT font_;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "win32/KeyCodes.h"
 
 #include "win32/WinApi.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The entry point of Quorvane on Windows: the regional settings, then Main.
 #include "platform/Regional.h"
 #include "state/ProgramWide.h"

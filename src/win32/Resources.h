@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The numbers of the program's resources and of the dialogs' controls, shared by the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "win32/WideText.h"
 
 #include "model/Cp1252.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The Win32 API as the window uses it: the system's windows, the common controls and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The alignment compare uses: a longest common subsequence for every input, checked
 // against the plain dynamic program on random pairs of a few thousand lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The boot chart: a well-formed, self-contained SVG document, read back with libxml2.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -10,7 +12,7 @@
 
 #include "analyze/Chart.h"
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "support/AnalyzeFixture.h"
 
 namespace quorvane {
@@ -127,7 +129,7 @@ TEST_F(ChartTest, OneBarPerTimedStepInItsColourWithItsTextEscaped) {
 }
 
 TEST_F(ChartTest, AHundredThousandStepsStayWellFormed) {
-    RecordList<LogEntry> log;
+    LogEntryList log;
     for (int i = 0; i < 100000; ++i) {
         log.Buffer.Time = 2416465 + i * 5;
         log.Buffer.Duration = Duration::FromTenThousandths(i % 7 == 0 ? 5000 : 555);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // blame and summary on small logs, in their human and JSON forms.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

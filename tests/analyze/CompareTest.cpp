@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // compare: two boots aligned by their event texts.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

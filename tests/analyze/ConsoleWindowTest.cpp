@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The console window: the reader's progress as a bar, Stop boxes as the end of the
 // command.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // export writes what the window's Save As writes for the same view: compared here with
 // the core's own routines run on the same log, never with a copy of expected text.
 #include <gtest/gtest.h>

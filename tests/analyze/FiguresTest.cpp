@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The figures blame, summary, compare and plot give for logs that put their rules to
 // the test: which lines are timed, a boot across midnight, a first line without a stamp
 // and a count that starts again.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The streamed JSON against the same document held whole and dumped by nlohmann::json.
 #include "analyze/JsonWriter.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The walks of summary and blame split over threads: the same output as on one thread,
 // for a log whose failures, slow steps, ties of duration and untimed lines lie on both
 // sides of the ranges' boundaries.
@@ -105,7 +107,7 @@ class SplitWalkTest : public test::AnalyzeTest {
         analyze::Session session(regional, nullptr);
         const analyze::Io setupIo{setupOut, err, nullptr, text, regional};
         const analyze::LogFacts facts = analyze::ReadForCommand(session, path, setupIo);
-        const RecordList<LogEntry>& entries = session.state.LogQueue;
+        const LogEntryList& entries = session.state.LogQueue;
         const auto written = [&](auto write) {
             std::ostringstream out;
             const analyze::Io io{out, err, nullptr, text, regional};

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The roads of the main window's commands on the fake window: Start with and without a
 // log, a log from yesterday, Open, the check boxes, heading presses, Save As, Find, About,
 // the close requests and Exit, each taken through the report handling as Main takes it.
@@ -18,9 +20,9 @@
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
 #include "support/FileTypes.h"
+#include "support/ShownRows.h"
 #include "support/SmallLog.h"
 #include "support/TempDir.h"
-#include "views/ValueFormats.h"
 
 namespace quorvane::test {
 namespace {
@@ -70,17 +72,7 @@ class Commands : public CoreFixture {
         EXPECT_TRUE(Handle(Report::Kind::ListPress, control::EntryList));
     }
 
-    // The list as a person reads it: one "Time | Duration | Event" line per row.
-    std::vector<std::string> ShownRows() const {
-        std::vector<std::string> rows;
-        for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
-            const LogEntry& entry = state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row)));
-            rows.push_back(FormatTimeOfDay(entry.Time, Zero::AsSpaces) + " | " +
-                           FormatDuration(entry.Duration, 3, Zero::AsSpaces) + " | " +
-                           std::string(entry.Event.Trimmed()));
-        }
-        return rows;
-    }
+    std::vector<std::string> ShownRows() const { return test::ShownRows(state.ViewQueue); }
     std::vector<std::string> SmallLogRowsIn(std::initializer_list<int> order) const {
         std::vector<std::string> rows;
         for (const int index : order) {

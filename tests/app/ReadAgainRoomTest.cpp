@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // What the lists hold after a read and the rebuild that follows it: a log read after a
 // much larger one keeps only the room it needs, and room for one rebuild of the shown
 // list.

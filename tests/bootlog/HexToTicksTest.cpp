@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/HexToTicks.h"
 
 #include <gtest/gtest.h>

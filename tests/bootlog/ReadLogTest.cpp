@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/ReadLog.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +117,7 @@ TEST_F(ReadLogTest, HugeTickDifferencesKeepTheLowestFiveIntegerDigits) {
 }
 
 // Which entries came from timed lines, "T" or "-" for each entry in list order.
-std::string TimedFlags(const RecordList<LogEntry>& list) {
+std::string TimedFlags(const LogEntryList& list) {
     std::string flags;
     for (std::size_t i = 1; i <= list.Count(); ++i) {
         flags += list.At(RowNumber(static_cast<std::int64_t>(i))).Timed ? 'T' : '-';
@@ -140,6 +142,8 @@ TEST_F(ReadLogTest, TimedIsALineWithAValidStampOfItsOwn) {
         SCOPED_TRACE(bytes);
         ReadBytes(bytes);
         EXPECT_EQ(TimedFlags(state.LogQueue), flags);
+        // The read records whether the log was invalid: no line had a valid stamp.
+        EXPECT_EQ(state.LogInvalid, flags.find('T') == std::string::npos);
     }
 }
 
@@ -150,6 +154,7 @@ TEST_F(ReadLogTest, NoTimedLineGivesTimeZeroAndTheInvalidFileNotice) {
     ASSERT_EQ(window.Notices.size(), 1u);
     EXPECT_EQ(window.Notices[0].Caption, "Invalid file?");
     EXPECT_EQ(window.Notices[0].Text, InvalidFileText);
+    EXPECT_TRUE(state.LogInvalid);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -227,7 +232,7 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 // The entries of those records the general way: each line's entry made in Buffer, its
 // tick field read digit by digit, appended with Append; each tick difference written
 // to the entry before with Put.
-void ReadTheGeneralWay(std::string_view bytes, RecordList<LogEntry>& list) {
+void ReadTheGeneralWay(std::string_view bytes, LogEntryList& list) {
     std::int32_t previousTicks = 0;
     bool first = true;
     for (const std::string& record : test::RecordsByTheRules(bytes)) {
@@ -317,14 +322,14 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
                     ASSERT_EQ(test::LineFeedEndsLinesByTheRules(log), lineEnd.size() == 1);
                 }
 
-                RecordList<LogEntry> general;
+                LogEntryList general;
                 ReadTheGeneralWay(log, general);
                 // Whenever the window may look, Buffer is the copy of the last entry read.
                 state.ProgressMark = TimeValue(0);
                 clock.Step = 7;
                 std::size_t looks = 0;
                 window.DuringNestedHandling = [this, &looks] {
-                    RecordList<LogEntry>& list = state.LogQueue;
+                    LogEntryList& list = state.LogQueue;
                     if (list.Count() > 0) {
                         ++looks;
                         ASSERT_EQ(list.Current().Value(), static_cast<std::int64_t>(list.Count()));
@@ -532,7 +537,7 @@ TEST_F(ReadLogTest, ThePercentageStaysWithin0To100) {
 
 class ViewCheckingWindow : public FakeWindow {
   public:
-    const RecordList<LogEntry>* View = nullptr;
+    const LogEntryList* View = nullptr;
     std::vector<std::size_t> ViewCountsSeen;
     void ViewQueueChanged() override {
         FakeWindow::ViewQueueChanged();

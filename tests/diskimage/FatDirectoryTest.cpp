@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/FatDirectory.h"
 
 #include <gtest/gtest.h>

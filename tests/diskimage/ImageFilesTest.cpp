@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "diskimage/ImageFiles.h"
 
 #include <gtest/gtest.h>

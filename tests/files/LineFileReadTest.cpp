@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Reading line records: how the bytes of a file are cut into 128-character records.
 #include <gtest/gtest.h>
 

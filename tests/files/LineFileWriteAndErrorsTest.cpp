@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Writing records, creating files, and the error codes of the line file operations.
 #include <gtest/gtest.h>
 

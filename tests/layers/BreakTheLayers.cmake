@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # Builds a copy of the two-layer project as it is, then with each kind of include that
 # breaks the layers written into the lower layer's header, and expects each of those
 # builds to fail with the layer check's message, and the build to pass again once the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,7 @@
 #include <vector>
 
 #include "model/EntryStore.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "support/Entries.h"
 
 namespace quorvane {
@@ -158,17 +160,17 @@ TEST(EntryStore, ADurationRewrittenIntoTheLastEntryKeepsWhatElseItHolds) {
     EXPECT_TRUE(store.Read(first).Timed);
 }
 
-std::string EventAt(const RecordList<LogEntry>& list, std::int64_t row) {
+std::string EventAt(const LogEntryList& list, std::int64_t row) {
     return std::string(list.At(RowNumber(row)).Event.Trimmed());
 }
 
 // Two lists sharing entries: writing to either never changes what the other holds.
 TEST(SharedEntries, PutThroughEitherListLeavesTheOtherAsItWas) {
-    RecordList<LogEntry> log;
+    LogEntryList log;
     for (int i = 1; i <= 3; ++i) {
         ASSERT_EQ(log.AppendCopy(Entry(i, 0, "entry " + std::to_string(i))), error::None);
     }
-    RecordList<LogEntry> view;
+    LogEntryList view;
     view.ReferToEntriesOf(log);
     for (const EntryRef ref : log.References()) {
         ASSERT_EQ(view.AppendReference(ref), error::None);
@@ -203,7 +205,7 @@ TEST(SharedEntries, PutThroughEitherListLeavesTheOtherAsItWas) {
 }
 
 TEST(SharedEntries, PutOfValuesThatDoNotFitKeepsTheEntrysRow) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     LogEntry timed = Entry(1, 0, "a");
     timed.Timed = true;
     ASSERT_EQ(list.AppendCopy(timed), error::None);
@@ -224,7 +226,7 @@ TEST(SharedEntries, PutOfValuesThatDoNotFitKeepsTheEntrysRow) {
 }
 
 TEST(SharedEntries, RefillingKeepsTheMemoryItHas) {
-    RecordList<LogEntry> list;
+    LogEntryList list;
     const auto fill = [&list] {
         for (int i = 0; i < 30'000; ++i) {
             ASSERT_EQ(list.AppendCopy(Entry(i, 0, std::string(60, 'e'))), error::None);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "model/ErrorCodes.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 
 #include "model/DayNumber.h"
 #include "model/Duration.h"
-#include "model/ErrorCodes.h"
 #include "model/FixedText.h"
 #include "model/FixedTexts.h"
 #include "model/TimeValue.h"
@@ -130,11 +131,7 @@ TEST(TimeValue, CountsHundredthsPlusOneAndZeroForAllZeroParts) {
     EXPECT_EQ(TimeValue(-5).ToClock(), ClockTime{});
 }
 
-TEST(FixedTexts, ErrorMessagesAndAdvice) {
-    EXPECT_EQ(ErrorMessage(2), "File Not Found");
-    EXPECT_EQ(ErrorMessage(33), "Record Not Available");
-    EXPECT_EQ(ErrorMessage(54), "No Create Attribute");
-    EXPECT_EQ(ErrorMessage(28), "Unknown Error Posted : 28");
+TEST(FixedTexts, NewLogAdvice) {
     EXPECT_EQ(NewLogAdvice.size(), 156u);
     EXPECT_EQ(NewLogAdvice.substr(0, 3), "\r\rY");
     EXPECT_EQ(NewLogAdvice.find('\n'), std::string_view::npos);

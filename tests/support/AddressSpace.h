@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A limit on the process's address space, for tests that run out of memory for real in

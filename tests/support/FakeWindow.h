@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <deque>
@@ -9,7 +11,7 @@
 #include <vector>
 
 #include "model/LogEntry.h"
-#include "model/RecordList.h"
+#include "model/LogEntryList.h"
 #include "state/Window.h"
 
 namespace quorvane::test {
@@ -59,7 +61,7 @@ class FakeWindow : public Window {
     std::deque<std::optional<std::string>> OpenAnswers;  // cancel when empty
     std::deque<std::optional<std::string>> SaveAnswers;  // cancel when empty
     int* KeyCode = nullptr;                              // the program-wide key code a press sets
-    const RecordList<LogEntry>* List = nullptr;          // the ViewQueue the list shows
+    const LogEntryList* List = nullptr;                  // the ViewQueue the list shows
     std::deque<bool> FindAnswers;                        // "Find Next" pressed; Cancel when empty
     ListPlace LastListPress;  // where the most recent press on the list landed
     int ClosesAllowed = 0;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The line rules of a log file read as records, written out plainly, one byte at a time

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ inline std::string EntryText(const LogEntry& e) {
            std::string(e.Event.Trimmed());
 }
 
-inline std::vector<std::string> Render(const RecordList<LogEntry>& list) {
+inline std::vector<std::string> Render(const LogEntryList& list) {
     std::vector<std::string> lines;
     for (std::size_t i = 1; i <= list.Count(); ++i) {
         lines.push_back(EntryText(list.At(RowNumber(static_cast<std::int64_t>(i)))));

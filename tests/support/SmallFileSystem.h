@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Linux only: a tiny file system of its own and file attributes, for tests of what

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +12,9 @@
 #include "model/LogEntry.h"
 #include "support/CoreFixture.h"
 #include "support/Entries.h"
+#include "support/ShownRows.h"
 #include "support/TempDir.h"
 #include "views/SaveAsText.h"
-#include "views/ValueFormats.h"
 
 namespace quorvane::test {
 
@@ -32,15 +34,11 @@ class ViewsTest : public CoreFixture {
         }
     }
 
-    // The list as a person reads it: one "Time | Duration | Event" line per row, in the
-    // list's own forms, the event without its trailing spaces.
+    // The shown list as a person reads it (ShownRows), each row followed by a newline.
     std::string Rendered() const {
         std::string text;
-        for (std::size_t row = 1; row <= state.ViewQueue.Count(); ++row) {
-            const LogEntry& entry = state.ViewQueue.At(RowNumber(static_cast<std::int64_t>(row)));
-            text += FormatTimeOfDay(entry.Time, Zero::AsSpaces) + " | " +
-                    FormatDuration(entry.Duration, 3, Zero::AsSpaces) + " | " +
-                    std::string(entry.Event.Trimmed()) + "\n";
+        for (const std::string& row : ShownRows(state.ViewQueue)) {
+            text += row + "\n";
         }
         return text;
     }

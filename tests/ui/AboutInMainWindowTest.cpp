@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The About window in the running program: the start-up splash comes first and alone,
 // and Help > About holds the main window still until the user closes it.
 #include <QElapsedTimer>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>

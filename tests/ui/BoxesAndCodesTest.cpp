@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The message boxes, the Stop box's Abort (in a child process), the code page 1252
 // texts, the file dialogs' filters and the key codes.
 #include <QCoreApplication>

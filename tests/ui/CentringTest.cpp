@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Centring a window on the screen by its whole frame, when the frame becomes known only
 // after the window was placed (as under a window manager, which decorates a window once
 // it is shown).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program's command line: its reading (a table of command lines), and the built
 // program answering --help and --version without a display and refusing an unknown
 // option with exit status 2.

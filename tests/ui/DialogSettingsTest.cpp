@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The file dialogs keep no settings: a child process runs Main with a home and a
 // configuration folder of its own, chooses a log in Open, exports through Save As and
 // opens Open again; its home stays empty. Within the run the dialogs still remember as

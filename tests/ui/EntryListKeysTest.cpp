@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Keys in the main window's list: Home and End go to the first and the last entry, with
 // Ctrl or without, as in every list of the platform, and never scroll sideways.
 #include <QScrollBar>

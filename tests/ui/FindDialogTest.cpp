@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>

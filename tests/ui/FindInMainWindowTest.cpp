@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Find and Find Next in the running program: Ctrl+F opens the Find dialog over the main
 // window, Enter searches at once and selects the match, F3 moves on, the direction and a
 // sort change where the search goes.

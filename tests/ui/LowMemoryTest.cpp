@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program when a log does not fit in memory: a child process runs Main with a limit
 // on its address space a little above what the open window uses, and reads a log far
 // larger than that. The read stops with the Stop box, the list shows the entries that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The roads of the main window's procedure where only the real window shows them, run
 // through Main: the list, focus and status zone after Start, the file dialogs of Open
 // and Save As, the check boxes and heading presses by mouse and key, Esc, the close box

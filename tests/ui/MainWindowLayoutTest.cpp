@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The main window's layout, measured against sizes computed here from the fonts the
 // window uses: the dialog-unit rule, the natural sizes of the tool bar controls, the
 // columns of the list, and what resizing and sideways scrolling do to them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A log named outside the Open dialog: on the command line (Main's File) and by a drop
 // on the main window. Each is read as if chosen in Open, once the window is open; a
 // name that fails shows Open's box for it; a drop that brings no local file, or comes

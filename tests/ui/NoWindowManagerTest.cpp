@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The program on an X display without a window manager, where no one but the program
 // gives a window the keyboard: the main window takes it when it opens after the splash,
 // and again when a box over it closes. A child process runs Main on its own Xvfb

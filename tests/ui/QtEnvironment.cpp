@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The window tests need one QApplication for the whole test program; it is created
 // before the first test and destroyed after the last.
 #include <QApplication>

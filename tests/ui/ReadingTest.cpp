@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The main window during a read of a large log: progress, Esc, a close request, and the
 // window's own commands, which are consumed and not carried out.
 #include <QAbstractItemModelTester>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Main's start-up: the About splash first, alone, then the main window in its opening
 // state; "C:\" cannot be the working folder here, so the current one stays.
 #include <QTimer>

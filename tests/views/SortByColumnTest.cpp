@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/ColumnOrder.h"
 #include "support/ViewsFixture.h"
 #include "views/SortByColumn.h"
 
 namespace quorvane {
 namespace {
 
+using test::ColumnOrder;
 using test::Entry;
 
 class SortByColumnTest : public test::ViewsTest {
@@ -46,13 +50,16 @@ TEST_F(SortByColumnTest, ThreeClicksOnDurationAlternateWithTiesByTime) {
 
 TEST_F(SortByColumnTest, EqualKeysKeepTheirPreviousOrderInBothDirections) {
     // Rows 1, 3, 5 are equal in every key of every column; so are rows 2 and 4.
-    FillView({
+    FillLog({
         Entry(101, 1000, "same#1"),
         Entry(201, 2000, "other#1"),
         Entry(101, 1000, "same#1"),
         Entry(201, 2000, "other#1"),
         Entry(101, 1000, "same#1"),
     });
+    // The shown list refers to the log's entries, as after a rebuild.
+    state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+    ASSERT_EQ(state.ViewQueue.AppendReferences(state.LogQueue.References()), error::None);
     // Equal entries are told apart by their references: a sort moves references, so each
     // row's record is the same stored entry before and after.
     const std::vector<EntryRef> before = state.ViewQueue.References();
@@ -70,7 +77,9 @@ TEST_F(SortByColumnTest, EqualKeysKeepTheirPreviousOrderInBothDirections) {
         // A column other than the last makes the first click ascending.
         state.LastSortColumn = 0;
         for (const bool descending : {false, true}) {
-            state.ViewQueue.References() = before;  // every sort starts from the same order
+            // Every sort starts from the same order.
+            state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+            ASSERT_EQ(state.ViewQueue.AppendReferences(before), error::None);
             Click(c.Column);
             ASSERT_EQ(state.SortDescending, descending ? 1 : 0);
             const std::vector<int>& expected = descending ? c.Descending : c.Ascending;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The Win32 window run for real under the system's message loop, driven by its own
 // messages and input: the roads of the main window, the Find dialog, the common file
 // dialogs, the boxes and the About window, each checked against the core run on the

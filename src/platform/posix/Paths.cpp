@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/posix/Paths.h"
 
 #include "model/Cp1252.h"

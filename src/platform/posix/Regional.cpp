@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include <time.h>
 
 #include "platform/Clock.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The Win32 API without the min and max macros (they break std::min) and without the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/windows/WindowsApi.h"
 
 #include "platform/Clock.h"

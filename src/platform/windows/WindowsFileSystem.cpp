@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The file system on Windows, through the ANSI ("A") functions: the core's names are
 // bytes in the ANSI code page and are passed on unconverted.
 #include "platform/windows/WindowsApi.h"

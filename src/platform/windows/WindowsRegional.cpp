@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/windows/WindowsRegional.h"
 
 #include "platform/windows/WindowsApi.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+
 # The shell completions of quorvane-analyze as `cmake --install` puts them in place:
 # bash's run as bash runs it, bash-completion loading it from its folder the first time
 # the command is completed, its function called on sample command lines; the commands

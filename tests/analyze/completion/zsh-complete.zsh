@@ -1,4 +1,6 @@
 #!/usr/bin/env zsh
+# SPDX-License-Identifier: MIT
+
 # Prints, one a line, the matches zsh's completion offers for a command line, as an
 # interactive zsh does on Tab: a zsh on a pseudo-terminal with compinit, the completion
 # functions of FOLDER first in its fpath. Every match reaches the shell's own compadd,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The built program run as a process, as a script would run it.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Failures through real conditions: status 2, the program's own message, and nothing
 // half-written left behind.
 #include <gtest/gtest.h>

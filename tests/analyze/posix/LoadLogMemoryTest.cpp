@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // A log's directory entry that cannot be kept for lack of memory: the command stops with
 // the usual message, as for any other failure to read the log. Run in a child process
 // under a limit on its address space.

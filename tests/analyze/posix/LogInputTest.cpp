@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // How the built program takes its logs, run as a process beside others: logs that other
 // programs read, lock or change at the same time.
 #include <fcntl.h>

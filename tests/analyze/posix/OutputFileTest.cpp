@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Where -o and standard output put the results, through the built program run as a
 // shell runs it: other users, locks held by other processes, signals, closed pipes,
 // file size limits, descriptors given by the shell.

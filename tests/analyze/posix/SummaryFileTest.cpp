@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The summary's file line: the path of the file read, with the date and time the
 // viewer's caption shows for the same file and settings.
 #include <gtest/gtest.h>

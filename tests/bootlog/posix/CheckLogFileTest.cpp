@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/CheckLogFile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "bootlog/ListDirectory.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The reader when the log does not fit in memory: a child process runs it under a limit
 // on its address space, so that storing an entry fails for real.
 #include <gtest/gtest.h>
@@ -64,7 +66,7 @@ TEST_F(ReadLogMemoryTest, AnEntryThatCannotBeStoredShowsTheStopBoxAndEndsTheRead
             checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
                           "one StopBox, Insufficient Memory");
             checks.Expect(ended == (answer == StopAnswer::Abort), "Abort, and only Abort, ends");
-            const RecordList<LogEntry>& log = state.LogQueue;
+            const LogEntryList& log = state.LogQueue;
             checks.Expect(log.Count() > 0 && log.Count() < LineCount, "a part of the log stored");
             for (std::size_t row = 1; row <= log.Count(); ++row) {
                 const LogEntry& entry = log.At(RowNumber(static_cast<std::int64_t>(row)));

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The reader against files that another process locks or that fail while being read.
 #include <dirent.h>
 #include <fcntl.h>

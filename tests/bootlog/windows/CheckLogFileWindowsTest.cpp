@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The log file check on Windows: the log in the root of drive C:, hidden and system,
 // the intl settings in the caption, and a log another program holds open.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The directory listing on Windows: short names, hidden and system files, attributes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Line file behaviour that needs a second process, a full device or a file limit.
 #include <gtest/gtest.h>
 #include <signal.h>

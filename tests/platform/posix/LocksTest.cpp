@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "platform/posix/Locks.h"
 
 #include <fcntl.h>

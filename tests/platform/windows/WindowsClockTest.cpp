@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The system clock against the local time the system reports around each reading.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The Win32 file layer on real files: sharing, error codes, attributes, short names.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The regional settings read from the intl section of the user profile.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A program run as a child process, set up as a shell would set it up (redirections,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the Windows tests need to set up real files and registry keys: attributes,

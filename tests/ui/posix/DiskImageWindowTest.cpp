@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The main window on a log inside a disk image, through Main: File > Open takes the
 // image, the caption names the image and the log, and File > Open Previous Boot reads
 // BOOTLOG.PRV from the same image.

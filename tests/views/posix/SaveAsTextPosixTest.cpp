@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Export failures that need a POSIX system to arise for real: a full disk, a file size
 // limit, a file another program holds open exclusively, files that refuse to be changed,
 // and names that differ only in case.

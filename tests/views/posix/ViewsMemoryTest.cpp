@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The rebuild and the sort when ViewQueue cannot get the memory they need: a child
 // process runs them under a limit on its address space.
 #include <gtest/gtest.h>
@@ -57,7 +59,7 @@ TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
             ChildChecks checks;
             test::LimitAddressSpace(Headroom);
             ApplyFilters(roomyCtx);
-            const RecordList<LogEntry>& view = state.ViewQueue;
+            const LogEntryList& view = state.ViewQueue;
             if (failuresOnly) {
                 checks.Expect(roomy.StopMessages.empty(), "no box");
                 checks.Expect(view.Count() == EntryCount / FailureEvery, "every failure shown");
@@ -95,7 +97,7 @@ TEST_F(ViewsMemoryTest, ASortWithoutMemoryLeavesTheOrderAndTellsOnce) {
         SortByColumn(roomyCtx);
         checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
                       "one StopBox, Insufficient Memory");
-        const RecordList<LogEntry>& view = state.ViewQueue;
+        const LogEntryList& view = state.ViewQueue;
         bool unchanged = view.Count() == EntryCount;
         for (std::size_t row = 1; unchanged && row <= view.Count(); ++row) {
             unchanged = view.At(RowNumber(static_cast<std::int64_t>(row))).Time ==

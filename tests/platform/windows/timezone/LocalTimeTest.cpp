@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // File times listed in local time, in the zone TZ names (ctest runs this program once
 // per zone). The zone's rule for the file's own date decides, summer time included.
 #include <gtest/gtest.h>

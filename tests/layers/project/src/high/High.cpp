@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "high/High.h"
 
 #include "low/Low.h"

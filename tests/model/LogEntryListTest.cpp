@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/LogEntry.h"
+#include "model/LogEntryList.h"
 #include "model/MergeSort.h"
-#include "model/RecordList.h"
 
 namespace quorvane {
 namespace {
@@ -20,8 +24,8 @@ LogEntry Entry(std::int64_t time, std::string_view event) {
     return entry;
 }
 
-TEST(RecordList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
-    RecordList<LogEntry> list;
+TEST(LogEntryList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
+    LogEntryList list;
     list.Buffer = Entry(10, "first");
     ASSERT_EQ(list.Append(), error::None);
     list.Buffer = Entry(20, "second");
@@ -37,8 +41,8 @@ TEST(RecordList, AppendKeepsBufferAndPutRewritesTheSameEntry) {
     EXPECT_TRUE(list.At(RowNumber(1)).Duration.IsZero());
 }
 
-TEST(RecordList, GetOutOfRangeLeavesBuffer) {
-    RecordList<LogEntry> list;
+TEST(LogEntryList, GetOutOfRangeLeavesBuffer) {
+    LogEntryList list;
     for (int i = 1; i <= 3; ++i) {
         list.Buffer = Entry(i, "e");
         list.Append();
@@ -59,8 +63,8 @@ TEST(RecordList, GetOutOfRangeLeavesBuffer) {
     EXPECT_EQ(list.At(RowNumber(1)).Time, 1);
 }
 
-TEST(RecordList, ClearEmptiesButKeepsBuffer) {
-    RecordList<LogEntry> list;
+TEST(LogEntryList, ClearEmptiesButKeepsBuffer) {
+    LogEntryList list;
     list.Buffer = Entry(5, "kept");
     list.Append();
     list.Clear();
@@ -70,8 +74,8 @@ TEST(RecordList, ClearEmptiesButKeepsBuffer) {
     EXPECT_EQ(list.Put(), error::EntryNotFound);
 }
 
-TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
-    RecordList<LogEntry> list;
+TEST(LogEntryList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
+    LogEntryList list;
     const int count = 70'000;  // several storage blocks, and more than 32,767 rows
     for (int i = 0; i < count; ++i) {
         list.Buffer.Time = count - i;
@@ -91,9 +95,9 @@ TEST(RecordList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
 // After a refill with fewer entries, KeepRoomFor gives back the order array's room beyond
 // what is asked and the blocks that hold no entry; it never grows a list's room, and a
 // list that shares its entries with another leaves their blocks alone.
-TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
+TEST(LogEntryList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     const std::string text(100, 'x');
-    RecordList<LogEntry> log;
+    LogEntryList log;
     const auto fill = [&](int count) {
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(log.AppendText(i + 1, true, text, {}), error::None);
@@ -107,7 +111,7 @@ TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     ASSERT_GE(log.References().capacity(), 100'000u);
 
     {
-        RecordList<LogEntry> view;
+        LogEntryList view;
         view.ReferToEntriesOf(log);
         ASSERT_EQ(view.AppendReferences(log.References()), error::None);
         view.KeepRoomFor(0);
@@ -124,10 +128,70 @@ TEST(RecordList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     EXPECT_EQ(log.At(RowNumber(1000)).Time, 1000);
     EXPECT_EQ(log.At(RowNumber(1000)).Event.Trimmed(), text);
 
-    RecordList<LogEntry> empty;
+    LogEntryList empty;
     empty.KeepRoomFor(100'000);
     EXPECT_EQ(empty.References().capacity(), 0u);
     EXPECT_EQ(empty.Entries().Capacity(), 0u);
+}
+
+// A list of `count` entries with times 10, 20, ... and Buffer and Current left at row 1.
+void Fill(LogEntryList& list, int count) {
+    for (int i = 1; i <= count; ++i) {
+        list.Buffer = LogEntry{};
+        list.Buffer.Time = 10 * i;
+        list.Buffer.Event.Assign(i % 2 == 0 ? std::string_view("even") : "odd");
+        ASSERT_EQ(list.Append(), error::None);
+    }
+    ASSERT_EQ(list.Get(RowNumber(1)), error::None);
+}
+
+TEST(InPlaceReading, LeavesBufferAndCurrentAtTheLastRowReadWhenItEnds) {
+    LogEntryList list;
+    Fill(list, 5);
+    {
+        InPlaceReading rows(list);
+        EXPECT_EQ(rows.At(RowNumber(4)).Time, 40);
+        EXPECT_EQ(rows.At(RowNumber(3)).Time, 30);
+        // Reading in place does not move them on the way.
+        EXPECT_EQ(list.Current(), RowNumber(1));
+        EXPECT_EQ(list.Buffer.Time, 10);
+    }
+    EXPECT_EQ(list.Current(), RowNumber(3));
+    EXPECT_EQ(list.Buffer.Time, 30);
+    EXPECT_EQ(list.Buffer.Event.Trimmed(), "odd");
+}
+
+TEST(InPlaceReading, WithNoRowReadLeavesBothAsTheyWere) {
+    LogEntryList list;
+    Fill(list, 3);
+    list.Buffer.Time = 999;  // a Buffer that differs from every entry
+    {
+        const InPlaceReading rows(list);
+        EXPECT_EQ(rows.References().size(), 3u);
+    }
+    EXPECT_EQ(list.Current(), RowNumber(1));
+    EXPECT_EQ(list.Buffer.Time, 999);
+}
+
+TEST(InPlaceReading, ACallerThatReadsTheReferencesSaysHowFarItRead) {
+    LogEntryList list;
+    Fill(list, 4);
+    InPlaceReading rows(list);
+    std::int64_t evens = 0;
+    for (const EntryRef ref : rows.References()) {
+        evens += rows.Entries().Read(ref).Event.Trimmed() == "even" ? 1 : 0;
+    }
+    EXPECT_EQ(evens, 2);
+    rows.ReadUpTo(RowNumber(4));
+    rows.End();
+    EXPECT_EQ(list.Current(), RowNumber(4));
+    EXPECT_EQ(list.Buffer.Time, 40);
+
+    // End has done its work once: a Buffer changed afterwards is not overwritten again
+    // when the reading goes out of scope.
+    list.Buffer.Time = 7;
+    rows.End();
+    EXPECT_EQ(list.Buffer.Time, 7);
 }
 
 TEST(MergeSort, IsStableAndAgreesWithStdStableSort) {

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+
+// The list of log entries: the operations that are not inline in model/LogEntryList.h.
+#include "model/LogEntryList.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+const EntryStore& LogEntryList::EmptyStore() {
+    static const EntryStore empty;
+    return empty;
+}
+
+bool LogEntryList::MakeStore() {
+    try {
+        store_ = std::make_shared<EntryStore>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void LogEntryList::Clear() {
+    std::vector<EntryRef>().swap(order_);  // assigning {} would keep the capacity
+    store_.reset();
+    current_ = RowNumber();
+}
+
+void LogEntryList::ClearKeepingMemory() {
+    order_.clear();
+    if (store_ && store_.use_count() == 1) {
+        store_->Reuse();
+    } else {
+        store_.reset();  // another list still reads those entries: they stay its own
+    }
+    current_ = RowNumber();
+}
+
+void LogEntryList::KeepRoomFor(std::size_t entries) noexcept {
+    const std::size_t wanted = std::max(entries, order_.size());
+    // A little room more than wanted is not worth a copy of the array.
+    constexpr std::size_t Slack = 4096;
+    if (order_.capacity() > wanted && order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
+        try {
+            std::vector<EntryRef> fitted;
+            fitted.reserve(wanted);
+            fitted.assign(order_.begin(), order_.end());
+            order_.swap(fitted);
+        } catch (const std::bad_alloc&) {
+            // The room stays; nothing else changes.
+        }
+    }
+    if (store_ && store_.use_count() == 1) {
+        store_->ReleaseSpareBlocks();
+    }
+}
+
+int LogEntryList::AppendCopy(const LogEntry& record) {
+    return AppendEntry(record.Time, record.Duration, record.Timed, record.Event.Trimmed());
+}
+
+int LogEntryList::PutDuration() {
+    return PutDurationInPlace(Buffer.Duration) ? error::None : Put();
+}
+
+int LogEntryList::Get(RowNumber row) {
+    if (!IsValid(row)) {
+        if (row.IsNone()) {
+            current_ = RowNumber();
+        }
+        return error::EntryNotFound;
+    }
+    const EntryView entry = At(row);
+    Buffer.Time = entry.Time;
+    Buffer.Duration = entry.Duration;
+    Buffer.Event.Assign(entry.Event.Trimmed());
+    Buffer.Timed = entry.Timed;
+    current_ = row;
+    return error::None;
+}
+
+int LogEntryList::Put() {
+    if (!IsValid(current_)) {
+        return error::EntryNotFound;
+    }
+    EntryRef& ref = order_[Index(current_)];
+    const std::string_view text = Buffer.Event.Trimmed();
+    if (store_.use_count() == 1 &&
+        store_->RewriteInPlace(ref, Buffer.Time, Buffer.Duration, Buffer.Timed, text)) {
+        return error::None;
+    }
+    // The new values do not fit where the entry lies, or another list reads it: this
+    // list gets the entry anew.
+    EntryRef fresh = 0;
+    if (!store_->Add(Buffer.Time, Buffer.Duration, Buffer.Timed, text, {}, fresh)) {
+        return error::InsufficientMemory;
+    }
+    ref = fresh;
+    return error::None;
+}
+
+int LogEntryList::Reserve(std::size_t count) {
+    try {
+        order_.reserve(count);
+    } catch (const std::bad_alloc&) {
+        return error::InsufficientMemory;
+    } catch (const std::length_error&) {
+        return error::InsufficientMemory;
+    }
+    return error::None;
+}
+
+void LogEntryList::ReferToEntriesOf(const LogEntryList& other) {
+    order_.clear();
+    current_ = RowNumber();
+    store_ = other.store_;
+}
+
+int LogEntryList::AppendReferences(const std::vector<EntryRef>& refs) {
+    try {
+        order_.insert(order_.end(), refs.begin(), refs.end());
+    } catch (const std::bad_alloc&) {
+        return error::InsufficientMemory;
+    } catch (const std::length_error&) {
+        return error::InsufficientMemory;
+    }
+    if (!order_.empty()) {
+        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+    }
+    return error::None;
+}
+
+}  // namespace quorvane
