@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+
 # The compiler warnings of every target of ours (src/, tests/, bench/, fuzz/), in one
 # place: each target links quorvane_warnings PRIVATE. Third-party headers (Qt, GoogleTest,
 # Google Benchmark, CLI11, nlohmann-json, dtl) come in as system includes, so these
