@@ -47,3 +47,7 @@ endif()
 if(QUORVANE_WERROR)
     target_compile_options(quorvane_warnings INTERFACE -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang 14 takes the 0 that a defaulted operator<=> compares with for a null pointer.
+    target_compile_options(quorvane_warnings INTERFACE -Wno-zero-as-null-pointer-constant)
+endif()
