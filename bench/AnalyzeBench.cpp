@@ -57,17 +57,17 @@ class DiscardingSink final : public std::streambuf {
 };
 
 // The commands' own work after their read: the summary, and blame of the 20 slowest steps.
-void SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                 const LogEntryList& entries) {
-    analyze::WriteSummary(io, facts.Path, facts, entries, false);
+int SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                const LogEntryList& entries) {
+    return analyze::WriteSummary(io, facts.Path, facts, entries, false);
 }
-void BlameWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
-    analyze::WriteBlame(io, facts.Path, entries, 20, false);
+int BlameWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
+    return analyze::WriteBlame(io, facts.Path, entries, 20, false);
 }
 // The summary as --json writes it: the document streamed as it is worked out.
-void SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
-                     const LogEntryList& entries) {
-    analyze::WriteSummary(io, facts.Path, facts, entries, true);
+int SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
+                    const LogEntryList& entries) {
+    return analyze::WriteSummary(io, facts.Path, facts, entries, true);
 }
 
 // Times `write(io, facts, entries)` (a command's own work after its read) once per iteration,
@@ -87,7 +87,10 @@ void TimeWork(benchmark::State& run, Write write) {
         DiscardingSink sink;
         std::ostream out(&sink);
         const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-        write(io, facts, session.state.LogQueue);
+        if (write(io, facts, session.state.LogQueue) != 0) {
+            run.SkipWithError("the command failed");
+            break;
+        }
         written = sink.Count();
         benchmark::DoNotOptimize(written);
     }
@@ -170,7 +173,7 @@ struct SimilarBoots {
         const LogEntryList& entries = session.state.LogQueue;
         for (std::size_t row = 1; row <= entries.Count(); ++row) {
             Old.push_back(
-                analyze::EventText(entries.At(RowNumber(static_cast<std::int64_t>(row)))));
+                analyze::TrimmedEvent(entries.At(RowNumber(static_cast<std::int64_t>(row)))));
         }
         New = Old;
         std::mt19937 random(95);

@@ -47,7 +47,7 @@ std::size_t HeapInUse() {
 void BM_ReadLog(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
     ReadState read;
-    // Like the floor's arena, the list has its room before the timed reads: one read
+    // Like the floor's arena, the list has its memory before the timed reads: one read
     // first, whose memory the timed reads reuse (as pressing Start again does).
     ReadLog(read.ctx);
     for (auto _ : run) {

@@ -108,7 +108,7 @@ void BM_PageDownAtEnd(benchmark::State& run) {
 }
 
 // Start through the window and the read and filter alone in turn, round after round,
-// both into lists that keep their room (PairedRatio.h): the median of the rounds'
+// both into lists that keep their memory (PairedRatio.h): the median of the rounds'
 // ratios is start_to_list.
 //
 // Both sides start as a user's Start does, long after the last progress point, so the

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,6 +29,7 @@
 
 #include "BenchSupport.h"
 #include "Ratios.h"
+#include "model/ErrorCodes.h"
 #include "platform/Clock.h"
 #include "state/Context.h"
 #include "views/ApplyFilters.h"
@@ -133,7 +135,9 @@ struct Views {
 
     Views() {
         for (const LogEntry& entry : Entries) {
-            State.LogQueue.AppendCopy(entry);
+            if (State.LogQueue.AppendCopy(entry) != error::None) {
+                throw std::bad_alloc();  // the one way an append fails
+            }
         }
         ApplyFilters(Ctx);
         Folder = std::filesystem::temp_directory_path() /
@@ -180,7 +184,7 @@ void BM_FilterNone(benchmark::State& run) {
 }
 
 // The floor of a rebuild without filters: the log's references copied into an array
-// that keeps its room from the copy before, as the shown list keeps its own.
+// that keeps its capacity from the copy before, as the shown list keeps its own.
 void BM_FilterFloorCopy(benchmark::State& run) {
     Views& views = Shared();
     const std::vector<EntryRef>& source = views.State.LogQueue.References();
@@ -195,7 +199,7 @@ void BM_FilterFloorCopy(benchmark::State& run) {
 // The floor of a rebuild with both filters: one plain pass over the same stored
 // entries that keeps the references of those with a duration of 0.25 s or more or with
 // "fail" in their event bytes (each F or f found with memchr, the next three letters
-// folded and compared), into an array that keeps its room.
+// folded and compared), into an array that keeps its capacity.
 void BM_FilterFloorBoth(benchmark::State& run) {
     Views& views = Shared();
     const std::vector<EntryRef>& source = views.State.LogQueue.References();
@@ -277,7 +281,7 @@ void BM_SortOurs(benchmark::State& run) {
 
 // The floor of the Time and Duration sorts: each entry's key taken once with its
 // position, the pairs sorted with std::stable_sort, then the references rebuilt in
-// that order into an array that keeps its room.
+// that order into an array that keeps its capacity.
 template <class Key, class KeyOf, class Less>
 void SortPairsFloor(benchmark::State& run, KeyOf keyOf, Less less) {
     Views& views = Shared();

@@ -14,3 +14,22 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME quorvane-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+# The installer, quorvane-<version>-win64-setup.exe, made by NSIS from
+# packaging/windows/quorvane.nsi: `cmake --build build-windows --target installer`.
+find_program(QUORVANE_MAKENSIS makensis)
+if(QUORVANE_MAKENSIS)
+    set(installer ${PROJECT_BINARY_DIR}/quorvane-${PROJECT_VERSION}-win64-setup.exe)
+    set(script ${PROJECT_SOURCE_DIR}/packaging/windows/quorvane.nsi)
+    add_custom_command(
+        OUTPUT ${installer}
+        COMMAND
+            ${QUORVANE_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DPROGRAM=$<TARGET_FILE:quorvane>
+            -DSOURCE=${PROJECT_SOURCE_DIR} -DOUTFILE=${installer} ${script}
+        DEPENDS quorvane ${script} ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/examples/bootlog.txt
+                ${PROJECT_SOURCE_DIR}/resources/icon.ico
+        COMMENT "Making the Windows installer"
+        VERBATIM)
+    add_custom_target(installer DEPENDS ${installer})
+endif()

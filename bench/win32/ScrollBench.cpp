@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "model/ErrorCodes.h"
 #include "model/LogEntry.h"
 #include "model/LogEntryList.h"
 #include "win32/EntryList.h"
@@ -33,7 +35,9 @@ LogEntryList MakeEntries(int count) {
         entry.Time = 7'200'000 + i;
         entry.Duration = Duration::FromTenThousandths((i % 1000) * 10);
         entry.Event.Assign("Loading Device = C:\\WINDOWS\\HIMEM.SYS " + std::to_string(i));
-        entries.AppendCopy(entry);
+        if (entries.AppendCopy(entry) != error::None) {
+            throw std::bad_alloc();  // the one way an append fails
+        }
     }
     return entries;
 }

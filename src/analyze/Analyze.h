@@ -13,7 +13,8 @@ namespace quorvane::analyze {
 // `err` as "quorvane-analyze: <subject>: <message>". The exit status: 0, 1 for
 // "the boots differ" (compare), 2 for an error. A progress bar is drawn on `err` only
 // when `errIsTerminal`.
-int RunAnalyze(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-               bool errIsTerminal, const TerminalText& text, const RegionalSettings& regional);
+[[nodiscard]] int RunAnalyze(int argc, const char* const* argv, std::ostream& out,
+                             std::ostream& err, bool errIsTerminal, const TerminalText& text,
+                             const RegionalSettings& regional);
 
 }  // namespace quorvane::analyze

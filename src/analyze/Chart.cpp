@@ -22,7 +22,7 @@ constexpr int BarHeight = 12;
 constexpr int TextGap = 4;
 constexpr int CharWidth = 7;  // about the width of a character of the 11 px font
 constexpr double AxisWidth = 1000.0;
-constexpr std::int64_t MinimumWidth = 640;  // room for the title and the legend
+constexpr std::int64_t MinimumWidth = 640;  // space for the title and the legend
 constexpr double MostPixelsPerSecond = 100.0;
 constexpr std::size_t FlushSize = 1 << 20;
 
@@ -151,7 +151,7 @@ ChartLayout LayOutChart(const LogEntryList& log) {
         }
         ++bars;
         lastEnd = std::max(lastEnd, layout.OffsetOf(entry) + BarSeconds(entry));
-        longestText = std::max(longestText, EventText(entry).size());
+        longestText = std::max(longestText, TrimmedEvent(entry).size());
     });
     layout.Seconds = std::max(1.0, lastEnd);
     layout.Scale = std::min(MostPixelsPerSecond, AxisWidth / layout.Seconds);
@@ -247,7 +247,7 @@ void AppendBar(std::string& out, const ChartLayout& layout, const EntryView& ent
     NumberAttribute(out, "x", x + barWidth + TextGap);
     IntegerAttribute(out, "y", y + BarHeight - 2);
     out += '>';
-    AppendEscaped(out, DisplayUtf8(EventText(entry)));
+    AppendEscaped(out, DisplayUtf8(TrimmedEvent(entry)));
     out += "</text>\n";
 }
 

@@ -44,23 +44,25 @@ struct ExportOptions {
     std::optional<std::string> Output;
 };
 // The bytes the window's Save As writes for the same view.
-int RunExport(const Io& io, const ExportOptions& options);
+[[nodiscard]] int RunExport(const Io& io, const ExportOptions& options);
 
-int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
+[[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
-// large log is walked on `threads` threads (SplitWalk.h), with the same output as on one.
-int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries, std::size_t count,
-               bool json, std::size_t threads = AnyThreads);
-int RunSummary(const Io& io, const std::string& log, bool json);
+// large log is read on `threads` threads (SplitWalk.h), with the same output as on one.
+[[nodiscard]] int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries,
+                             std::size_t count, bool json, std::size_t threads = AnyThreads);
+[[nodiscard]] int RunSummary(const Io& io, const std::string& log, bool json);
 // The summary of `entries`, the log `log` already read (RunSummary after its reading),
-// walked as WriteBlame walks.
-int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
-                 const LogEntryList& entries, bool json, std::size_t threads = AnyThreads);
+// read on threads as WriteBlame reads it.
+[[nodiscard]] int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
+                               const LogEntryList& entries, bool json,
+                               std::size_t threads = AnyThreads);
 // 0 when the two boots ran the same steps in the same order, 1 when they differ.
-int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
-               std::size_t count, bool json);
-int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output);
+[[nodiscard]] int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
+                             std::size_t count, bool json);
+[[nodiscard]] int RunPlot(const Io& io, const std::string& log,
+                          const std::optional<std::string>& output);
 // The boot logs in the root of each drive of a disk image: drive, path, size, date, time.
-int RunLogs(const Io& io, const std::string& image, bool json);
+[[nodiscard]] int RunLogs(const Io& io, const std::string& image, bool json);
 
 }  // namespace quorvane::analyze

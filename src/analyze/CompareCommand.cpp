@@ -31,7 +31,7 @@ std::vector<std::string_view> Texts(const LogEntryList& log) {
     std::vector<std::string_view> texts;
     texts.reserve(log.Count());
     for (std::size_t i = 1; i <= log.Count(); ++i) {
-        texts.push_back(EventText(log.At(RowNumber(static_cast<std::int64_t>(i)))));
+        texts.push_back(TrimmedEvent(log.At(RowNumber(static_cast<std::int64_t>(i)))));
     }
     return texts;
 }
@@ -71,11 +71,11 @@ std::vector<Step> StepsAt(const LogEntryList& log, const std::vector<std::int64_
 std::vector<Step> NewFailures(const LogEntryList& oldLog, const LogEntryList& newLog) {
     std::map<std::string_view, std::int64_t> known;
     for (const Step& step : Failures(oldLog)) {
-        ++known[EventText(*step.Entry)];
+        ++known[TrimmedEvent(*step.Entry)];
     }
     std::vector<Step> fresh;
     for (const Step& step : Failures(newLog)) {
-        std::int64_t& left = known[EventText(*step.Entry)];
+        std::int64_t& left = known[TrimmedEvent(*step.Entry)];
         if (left > 0) {
             --left;
         } else {
@@ -164,7 +164,7 @@ int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLo
         out.Key("duration_changes").BeginArray();
         for (const Change& change : changes) {
             out.BeginObject();
-            out.Key("event").String(Cp1252ToUtf8(EventText(*change.New.Entry)));
+            out.Key("event").String(Cp1252ToUtf8(TrimmedEvent(*change.New.Entry)));
             out.Key("old_row").Integer(change.Old.Row);
             out.Key("new_row").Integer(change.New.Row);
             out.Key("old_duration").Number(seconds(change.Old.Entry->Duration.TenThousandths()));

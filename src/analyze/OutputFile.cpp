@@ -35,7 +35,7 @@ constexpr int MostLinks = 40;  // as the system follows symbolic links
 
 std::string ErrnoMessage(int err, const std::string& path) {
     if (err == ENOSPC || err == EDQUOT || err == EFBIG || err == EPIPE) {
-        // A full disk (no room, or no file left to make), a file size limit or a closed
+        // A full disk (no space, or no file left to make), a file size limit or a closed
         // pipe is what a failed write is to the file routines: Access Denied, as the
         // window's Save As reports it.
         return ErrorMessage(error::AccessDenied);
@@ -427,7 +427,8 @@ void OutputFile::Commit() {
     } else {
         Replace();
     }
-    held_.Close();
+    // Nothing was written through the held open, so its close can lose nothing.
+    static_cast<void>(held_.Close());
     RemoveTemporaryFile();
 }
 
@@ -470,7 +471,7 @@ void OutputFile::CopyIntoTarget() {
     }
     const off_t size = made.st_size;
     // What could stop the copy half-way is checked first: the user's right to write the
-    // file, the room on the disk for its new length.
+    // file, the disk space for its new length.
     const int target = ::open(finalPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (target < 0) {
         Fail(subject_, errno, finalPath_);
@@ -480,7 +481,7 @@ void OutputFile::CopyIntoTarget() {
         Fail(subject_, err, finalPath_);
     };
 #ifdef FALLOC_FL_KEEP_SIZE
-    // The room for the new length, taken before the first byte changes.
+    // The disk space for the new length, taken before the first byte changes.
     if (size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
         fail(errno);

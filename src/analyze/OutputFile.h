@@ -62,7 +62,7 @@ class OutputFile {
   private:
     void UseDescriptor(int fd);
     // 0, or the errno of the failure.
-    int OpenTemporaryFile(const std::string& folder);
+    [[nodiscard]] int OpenTemporaryFile(const std::string& folder);
     void MakeTemporaryFile();
     void FlushDescriptor();
     void Replace();

@@ -43,7 +43,7 @@ std::size_t SplitRows(std::size_t count, std::size_t parts, const RowsWalk& walk
         try {
             threads.emplace_back(walkPart, part);
         } catch (const std::system_error&) {
-            here.push_back(part);  // no thread to be had: this one walks it
+            here.push_back(part);  // no thread to be had: this one goes through it
         }
     }
     walkPart(0);

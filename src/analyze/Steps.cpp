@@ -176,7 +176,7 @@ std::string StepLine(const EntryView& entry, const TerminalText& text) {
     line += ' ';
     line += FormatTimeOfDay(entry.Time, entry.Time == 0 ? Zero::AsSpaces : Zero::AsDigits);
     line += ' ';
-    line += text.FromLog(EventText(entry));
+    line += text.FromLog(TrimmedEvent(entry));
     return line;
 }
 
@@ -197,14 +197,14 @@ void AppendTimedLine(std::string& out, const EntryView& entry, const TerminalTex
     const std::size_t start = out.size();
     out.resize(start + TimedLineStart);
     WriteTimedLineStart(entry, out.data() + start);
-    text.AppendFromLog(out, EventText(entry));
+    text.AppendFromLog(out, TrimmedEvent(entry));
     out += '\n';
 }
 
 void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText& text) {
     // A summary lists every failure of a log, so the usual line, one of printable ASCII,
     // is written in place.
-    const std::string_view event = EventText(entry);
+    const std::string_view event = TrimmedEvent(entry);
     if (!TerminalText::ShowsAsIs(event)) {
         std::string line;
         AppendTimedLine(line, entry, text);
@@ -212,7 +212,7 @@ void AppendTimedLine(TextBlocks& out, const EntryView& entry, const TerminalText
         return;
     }
     const std::size_t size = TimedLineStart + event.size() + 1;
-    char* line = out.Room(size);
+    char* line = out.SpaceFor(size);
     WriteTimedLineStart(entry, line);
     std::memcpy(line + TimedLineStart, event.data(), event.size());
     line[size - 1] = '\n';
@@ -226,7 +226,7 @@ void WriteStep(JsonWriter& json, const Step& step) {
     json.Key("time").String(TimeOfDayText(entry));
     json.Key("time_hundredths").Integer(entry.Time);
     json.Key("duration").Number(static_cast<double>(entry.Duration.TenThousandths()) / 10000.0);
-    json.Key("event").String(Cp1252ToUtf8(EventText(entry)));
+    json.Key("event").String(Cp1252ToUtf8(TrimmedEvent(entry)));
     json.EndObject();
 }
 

@@ -28,7 +28,7 @@ struct Step {
 };
 
 // The event text without its trailing spaces (code page 1252).
-inline std::string_view EventText(const EntryView& entry) {
+inline std::string_view TrimmedEvent(const EntryView& entry) {
     return entry.Event.Trimmed();
 }
 
@@ -60,7 +60,7 @@ inline std::int64_t HundredthsBetween(std::int64_t from, std::int64_t to) {
 
 // Calls visit(row, entry) for the entries of rows [first, end) of `log` (1-based, within
 // the list) in log order, reading them straight from its store. Only reads the list, so
-// several threads may walk one list at once.
+// several threads may read one list at once.
 template <class Visit>
 void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
     const EntryStore& store = log.Entries();
@@ -78,7 +78,7 @@ void WalkEntries(const LogEntryList& log, Visit&& visit) {
 
 // The `count` steps (IsStep) with the longest durations, longest first (a negative
 // duration after every positive one), steps of equal duration in log order. A large
-// log is walked on `threads` threads (SplitWalk.h; WalkThreads chooses for
+// log is read on `threads` threads (SplitWalk.h; WalkThreads chooses for
 // AnyThreads), with the same result as on one.
 std::vector<Step> Slowest(const LogEntryList& log, std::size_t count,
                           std::size_t threads = AnyThreads);
@@ -87,7 +87,7 @@ std::vector<Step> Slowest(const LogEntryList& log, std::size_t count,
 std::vector<Step> Failures(const LogEntryList& log);
 
 // Keeps the `count` longest steps seen so far, as Slowest orders them: cheap when
-// `count` is small, for a single walk over a large log.
+// `count` is small, for a single pass over a large log.
 class SlowestSteps {
   public:
     explicit SlowestSteps(std::size_t count) : count_(count) {}
@@ -118,9 +118,9 @@ struct Span {
 };
 Span SpanOf(const LogEntryList& log);
 
-// The span worked out during a walk in log order: the walk offers each entry's row, the
+// The span worked out during a pass in log order: the pass offers each entry's row, the
 // rows of the first and last timed lines are kept, and Finish reads those two entries
-// once the walk is over (keeping copies of entries as it went would cost more).
+// once the pass is over (keeping copies of entries as it went would cost more).
 class SpanRows {
   public:
     void Offer(std::int64_t row, bool untimed) {
@@ -129,7 +129,7 @@ class SpanRows {
             last_ = row;
         }
     }
-    // Takes in the rows kept by the walk over the rows that follow this one's.
+    // Takes in the rows kept by the pass over the rows that follow this one's.
     void Append(const SpanRows& later) {
         first_ = first_ == 0 ? later.first_ : first_;
         last_ = later.last_ == 0 ? last_ : later.last_;

@@ -17,7 +17,7 @@ class StreamedLog {
   public:
     // The stream at `path` as given ("-" for standard input) whose system name is
     // `systemPath`, taken whole; null when `path` is no stream (a file, or nothing at
-    // all), which the reader then reads, or fails to, the usual way. A stream that
+    // all), which the reader then opens and reads, or fails to, as any file. A stream that
     // cannot be read whole throws CommandError with the reason.
     static std::unique_ptr<StreamedLog> Take(const std::string& path,
                                              const std::string& systemPath);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t SlowestShown = 5;
 
-// What a walk over some rows of the log finds: everything the summary shows but what is
+// What one pass over some rows of the log finds: everything the summary shows but what is
 // worked out from it at the end (the timed lines, the span, the slowest as a list).
 struct Counts {
     std::int64_t Untimed = 0;
@@ -30,7 +30,7 @@ struct Counts {
     SlowestSteps Slowest{SlowestShown};
     TextBlocks FailureLines;  // for the text: the lines as shown
 
-    // Takes in what the walk over the rows that follow this one's found.
+    // Takes in what the pass over the rows that follow this one's found.
     void Append(Counts&& later) {
         Untimed += later.Untimed;
         SlowSteps += later.SlowSteps;
@@ -44,7 +44,7 @@ struct Counts {
     }
 };
 
-// The walk over the rows [first, end) for CountEntries.
+// The pass over the rows [first, end) for CountEntries.
 void CountRows(const LogEntryList& log, std::int64_t first, std::int64_t end,
                const TerminalText* text, Counts& counts) {
     std::int64_t untimed = 0;
@@ -78,14 +78,14 @@ void CountRows(const LogEntryList& log, std::int64_t first, std::int64_t end,
     counts.Span = span;
 }
 
-// Everything the summary shows, in one walk over the stored entries: a walk per figure
+// Everything the summary shows, in one pass over the stored entries: a pass per figure
 // would read the whole log from memory again each time. For the text, each failure
-// line is written while the walk has its entry in the cache (a later walk over the
+// line is written while the pass has its entry in the cache (a later pass over the
 // failures alone would wait for memory at every one); `text` is null for --json, which
-// writes the failures as it walks them once more (WriteJson). A
-// large log is walked in parts on `threads` threads, whose counts are merged in log
-// order: the same result as one walk. A terminal whose character set is not UTF-8 is
-// written through one converter, which only one thread may use: then one walks.
+// writes the failures as it goes over them once more (WriteJson). A
+// large log is read in parts on `threads` threads, whose counts are merged in log
+// order: the same result as one pass. A terminal whose character set is not UTF-8 is
+// written through one converter, which only one thread may use: then one thread reads all.
 Counts CountEntries(const LogEntryList& log, const TerminalText* text, std::size_t threads) {
     if (text != nullptr && !text->IsUtf8()) {
         threads = 1;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/Cp1252.h"
+#include "model/Simd.h"
 
 namespace quorvane::analyze {
 
@@ -112,23 +113,7 @@ std::string TerminalText::LocaleCodeset() {
 }
 
 bool TerminalText::ShowsAsIs(std::string_view cp1252) {
-    // Eight bytes at a time: a word has a byte under 0x20, at 0x7F or at 0x80 and above
-    // when one of these tests sets that byte's high bit.
-    constexpr std::uint64_t Ones = 0x0101010101010101;
-    constexpr std::uint64_t Highs = Ones * 0x80;
-    std::size_t i = 0;
-    std::uint64_t found = 0;
-    for (; i + sizeof(std::uint64_t) <= cp1252.size(); i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, cp1252.data() + i, sizeof word);
-        const std::uint64_t del = word ^ (Ones * 0x7F);
-        found |= word | ((word - Ones * 0x20) & ~word) | ((del - Ones) & ~del);
-    }
-    for (; i < cp1252.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(cp1252[i]);
-        found |= byte < 0x20 || byte >= 0x7F ? Highs : 0;
-    }
-    return (found & Highs) == 0;
+    return simd::AllPrintableAscii(cp1252.data(), cp1252.size());
 }
 
 void TerminalText::AppendFromLog(std::string& out, std::string_view cp1252) const {

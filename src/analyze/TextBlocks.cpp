@@ -28,8 +28,8 @@ void TextBlocks::AddBlock() {
 
 void TextBlocks::Append(std::string_view text) {
     while (!text.empty()) {
-        const std::size_t piece = std::min(text.size(), MostRoom);
-        std::memcpy(Room(piece), text.data(), piece);
+        const std::size_t piece = std::min(text.size(), MostSpace);
+        std::memcpy(SpaceFor(piece), text.data(), piece);
         Advance(piece);
         text.remove_prefix(piece);
     }

@@ -17,17 +17,17 @@ namespace quorvane::analyze {
 class TextBlocks {
   public:
     static constexpr std::size_t BlockBytes = std::size_t{1} << 21;
-    static constexpr std::size_t MostRoom = 4096;  // the most one Room call may ask for
+    static constexpr std::size_t MostSpace = 4096;  // the most one SpaceFor call may ask for
 
-    // Room for `size` bytes (at most MostRoom) at the end of the text, to be written and
+    // Space for `size` bytes (at most MostSpace) at the end of the text, to be written and
     // then added to it with Advance.
-    char* Room(std::size_t size) {
+    char* SpaceFor(std::size_t size) {
         if (blocks_.empty() || BlockBytes - blocks_.back().Used < size) {
             AddBlock();
         }
         return blocks_.back().Data.get() + blocks_.back().Used;
     }
-    // Adds `used` bytes written at the last Room to the text.
+    // Adds `used` bytes written at the last SpaceFor to the text.
     void Advance(std::size_t used) { blocks_.back().Used += used; }
     void Append(std::string_view text);
     // Appends the text of `later`, taking over its blocks without copying them; `later`

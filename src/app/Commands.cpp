@@ -6,7 +6,7 @@
 
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "platform/FileProvider.h"
 #include "platform/FileSystem.h"
 #include "views/ApplyFilters.h"

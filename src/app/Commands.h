@@ -21,6 +21,6 @@ void OpenPreviousBoot(const Context& ctx);
 void HeadingPress(const Context& ctx);
 
 // Carries out one report of the main window; false when the run ends.
-bool HandleReport(const Context& ctx, const Report& report);
+[[nodiscard]] bool HandleReport(const Context& ctx, const Report& report);
 
 }  // namespace quorvane::app

@@ -9,7 +9,7 @@
 #include "files/LineFile.h"
 #include "model/ErrorCodes.h"
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/ShortDateTime.h"
 #include "model/Version.h"
 #include "platform/FileProvider.h"

@@ -2,41 +2,35 @@
 
 #include "bootlog/HexToTicks.h"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "model/FixedText.h"
 
-namespace quorvane {
+namespace quorvane::hex {
 
-namespace {
-
-// The value of each byte as a hex digit, either case; 0xFF for a byte that is not one.
-constexpr std::array<std::uint8_t, 256> DigitValues = [] {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(0xFF);
-    for (std::size_t c = 0; c < 10; ++c) {
-        values['0' + c] = static_cast<std::uint8_t>(c);
-    }
-    for (std::size_t c = 0; c < 6; ++c) {
-        values['A' + c] = static_cast<std::uint8_t>(10 + c);
-        values['a' + c] = static_cast<std::uint8_t>(10 + c);
-    }
-    return values;
-}();
-
-}  // namespace
-
-std::int32_t HexToTicksPerDigit(std::string_view field) {
+std::int32_t TicksOfGroups(std::string_view field) {
+    constexpr std::size_t Group = 8;
     const std::string_view digits = TrimTrailingSpaces(field);
-    std::uint32_t value = 0;  // unsigned, so the wrap modulo 2^32 is well defined
-    std::uint32_t invalid = 0;
-    for (const char c : digits) {
-        const std::uint32_t digit = DigitValues[static_cast<unsigned char>(c)];
-        invalid |= digit;  // 0xFF has bit 7 set, which no digit has
-        value = value * 16 + (digit & 0xF);
+    // Groups of eight from the front, the first one short when the count is no multiple
+    // of eight: the value is the last group's, as the digits before it count in
+    // multiples of 2^32; each group must be digits alone.
+    std::uint32_t value = 0;
+    bool valid = true;
+    std::size_t group = digits.empty() ? 0 : (digits.size() - 1) % Group + 1;
+    for (std::size_t at = 0; at < digits.size(); at += group, group = Group) {
+        std::uint64_t word = 0;
+        if (group == Group) {
+            word = LoadWord(digits.data() + at);
+        } else {
+            char padded[Group] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+            std::memcpy(padded + (Group - group), digits.data() + at, group);
+            word = LoadWord(padded);
+        }
+        valid = WordValue(word, value) && valid;
     }
-    return (invalid & 0x80) != 0 ? 0 : static_cast<std::int32_t>(value);
+    return valid ? static_cast<std::int32_t>(value) : 0;
 }
 
-}  // namespace quorvane
+}  // namespace quorvane::hex

@@ -13,7 +13,7 @@
 #include "files/LineFile.h"
 #include "model/ErrorCodes.h"
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "platform/Clock.h"
 #include "state/ProgramWide.h"
 
@@ -184,8 +184,8 @@ struct ReadLine {
 
 // How many lines in a row share one reading of `AnyClock`. The system clock is read
 // afresh before the first line after anything that can take long (a progress point, a
-// Stop box, a line read the general way, such as after each refill of the read buffer)
-// and at every 16th line: between two readings the usual lines take well under a
+// Stop box, a line read one at a time with LineFile::ReadNext, as after each refill of
+// the read buffer) and at every 16th line: between two readings the usual lines take well under a
 // microsecond, far below the few milliseconds of resolution of the clock the system
 // gives cheaply, so reading it for each of them would give the same readings. Any other
 // clock is read before every line.
@@ -254,10 +254,11 @@ class LogReader {
     // Each line's entry is stored straight from the line as read; Buffer, which the
     // list's Append would take it from, is brought up to date (a copy of the last entry
     // stored, as Append leaves it) only where anyone can see it: before the window is
-    // given control, before a line read the general way, and at the end.
+    // given control, before a line read one at a time with ReadNext, and at the end.
     void CatchUpBuffer() {
         if (bufferBehind_) {
-            queue_.Get(queue_.Current());
+            // The current row is the entry just stored, so the copy cannot miss.
+            static_cast<void>(queue_.Get(queue_.Current()));
             bufferBehind_ = false;
         }
     }
@@ -292,7 +293,7 @@ class LogReader {
         return true;
     }
 
-    // The next line: from the run when it is the usual one, otherwise the general way.
+    // The next line: from the run when it is the usual one, otherwise read with ReadNext.
     // Skip when it could not be read (after Ignore it gets no entry), Stop at the end.
     [[gnu::always_inline]] Outcome Read(ReadLine& line) {
         line.Usual = logFile_.NextUsual(run_, line.Text, line.Bytes);
@@ -333,7 +334,7 @@ class LogReader {
 
     // Sets the duration of the current entry, the one before the line. Its Duration is 0
     // already, so only a difference that is not zero comes here. Where the new value does
-    // not fit the entry's room, Put stores it anew from the record in Buffer.
+    // not fit the entry's space, Put stores it anew from the record in Buffer.
     [[gnu::always_inline]] bool StoreDuration(std::int32_t tickDelta) {
         const Duration duration = DurationOfTicks(tickDelta);
         if (queue_.PutDurationInPlace(duration)) {
@@ -362,7 +363,7 @@ class LogReader {
         return AppendFromBuffer(line, text.size(), times, bracketed);
     }
 
-    // No memory: the entry goes the list's general way from Buffer, which shows the
+    // No memory: the entry is appended from Buffer with Append, which shows the
     // StopBox when it fails too. That writes every field of Buffer.
     bool AppendFromBuffer(std::string_view line, std::size_t textLength, const LineTimes& times,
                           bool bracketed) {
@@ -400,7 +401,7 @@ std::size_t PrepareLists(MainState& state, Window& window) {
     // as it goes. Only the part the entries fill is ever touched.
     const auto expected = static_cast<std::size_t>(
         std::clamp<std::int64_t>(state.LogFileSize / BytesPerLineEstimate, 0, MaxReserved));
-    state.LogQueue.Reserve(expected);
+    static_cast<void>(state.LogQueue.Reserve(expected));
     // The list must not go on showing rows that no longer exist while events are
     // handled during the read.
     window.ViewQueueChanged();
@@ -459,8 +460,8 @@ void ReadLog(const Context& ctx) {
         timedLineSeen = ReadOpenLog(ctx, logFile);
     }
     logFile.Close();
-    // A log smaller than the one before keeps only the room this read asked for (whose
-    // part beyond the entries was never touched), and the shown list room for one
+    // A log smaller than the one before keeps only the capacity this read asked for (whose
+    // part beyond the entries was never touched), and the shown list capacity for one
     // rebuild of the entries, which comes next.
     state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
     state.ViewQueue.KeepRoomFor(state.LogQueue.Count());

@@ -100,8 +100,8 @@ class DiskImage {
     std::vector<FoundLog> BootLogs();
 
   private:
-    int Resolve(char drive, std::string_view path, FatEntry& file, std::string& tskPath,
-                std::string& message);
+    [[nodiscard]] int Resolve(char drive, std::string_view path, FatEntry& file,
+                              std::string& tskPath, std::string& message);
 
     std::unique_ptr<DiskImageParts> parts_;
     ImageFormat format_ = ImageFormat::Unknown;

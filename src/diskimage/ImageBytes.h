@@ -22,6 +22,6 @@ inline std::uint64_t LittleEndian64(const unsigned char* p) {
 
 // Reads exactly `size` bytes at `offset` of the descriptor; false on an error or when
 // the file ends first.
-bool ReadFully(int fd, std::int64_t offset, void* buffer, std::size_t size);
+[[nodiscard]] bool ReadFully(int fd, std::int64_t offset, void* buffer, std::size_t size);
 
 }  // namespace quorvane::diskimage

@@ -32,9 +32,10 @@ struct ImageName {
 // that an emulator may keep running on them.
 class ImageFiles final : public platform::FileProvider {
   public:
-    bool Recognises(std::string_view path) override;
-    int Open(std::string_view path, std::unique_ptr<platform::FileSource>& file) override;
-    int Find(std::string_view path, platform::FoundFile& found) override;
+    [[nodiscard]] bool Recognises(std::string_view path) override;
+    [[nodiscard]] int Open(std::string_view path,
+                           std::unique_ptr<platform::FileSource>& file) override;
+    [[nodiscard]] int Find(std::string_view path, platform::FoundFile& found) override;
     // The image's own name and the file's path on its drive: "win95.vhd: BOOTLOG.TXT",
     // "win95.img: D:\BOOTLOG.TXT".
     std::string ShownName(std::string_view path) override;

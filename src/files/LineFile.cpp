@@ -11,11 +11,10 @@ namespace {
 
 constexpr std::size_t TabStop = 8;
 
-// Bytes read from the file at a time. The scan (LineFile::FindSpecial) may look at up
-// to 15 bytes past the data it was given, so the buffer has that much room behind its
-// end.
+// Bytes read from the file at a time. The scan (LineFile::FindSpecial) may read
+// simd::ScanOverRead bytes past the data it was given, so the buffer keeps that many
+// behind its end.
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
-constexpr std::size_t ScanSlack = 16;
 // The first bytes of a file that decide whether a line feed alone ends its lines.
 constexpr std::size_t LineEndWindow = std::size_t{64} * 1024;
 static_assert(LineEndWindow <= BufferSize, "the first fill holds the whole window");
@@ -118,7 +117,8 @@ void LineFile::Open(AccessMode mode) {
         code = file_.Stamp(openStamp_);
         size_ = openStamp_.Size;
         if (code != error::None) {
-            file_.Close();
+            // The stamp's code is the one to report; a close failing after it adds nothing.
+            static_cast<void>(file_.Close());
             size_ = 0;
         }
     }
@@ -131,7 +131,7 @@ void LineFile::Rewind() {
         return;
     }
     if (buffer_.empty()) {
-        buffer_.resize(BufferSize + ScanSlack);
+        buffer_.resize(BufferSize + simd::ScanOverRead);
     }
     position_ = 0;
     fileOffset_ = 0;

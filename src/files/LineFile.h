@@ -16,10 +16,6 @@
 #include "model/Simd.h"
 #include "platform/FileSystem.h"
 
-#if QUORVANE_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace quorvane {
 
 using platform::AccessMode;
@@ -59,8 +55,8 @@ class LineFile {
     // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
     // of its CR LF): reads it as
     // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
-    // Otherwise returns 0 and changes nothing, and ReadNext reads the line the general
-    // way.
+    // Otherwise returns 0 and changes nothing, and ReadNext reads the line with
+    // ReadNextGeneral, which takes every form of line.
     std::int64_t ReadNextUsual(std::string_view& line) {
         UsualRun run = BeginUsualRun();
         std::int64_t byteCount = 0;
@@ -83,7 +79,7 @@ class LineFile {
     };
     UsualRun BeginUsualRun() {
         UsualRun run;
-        // A file cut at line feeds has no usual lines: its lines go the general way.
+        // A file cut at line feeds has no usual lines: each is read by ReadNextGeneral.
         if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
@@ -180,40 +176,19 @@ class LineFile {
 
     // The offset of the first byte among CR and Ctrl-Z (and TAB, when `WithTab`, and LF,
     // when `WithLineFeed`) in p[0..n), or n when there is none. Most bytes of a line are
-    // none of these, so whole runs of them are passed over at once. May read up to 15
-    // bytes past p[n - 1].
+    // none of these, so whole runs of them are passed over at once. May read up to
+    // simd::ScanOverRead bytes past p[n - 1].
     template <bool WithTab, bool WithLineFeed = false>
     static std::size_t FindSpecial(const char* p, std::size_t n) {
-#if QUORVANE_SSE2
-        const __m128i cr = _mm_set1_epi8(CarriageReturn);
-        const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-        [[maybe_unused]] const __m128i tab = _mm_set1_epi8(Tab);
-        [[maybe_unused]] const __m128i lf = _mm_set1_epi8(LineFeed);
-        for (std::size_t i = 0; i < n; i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrlZ));
-            if constexpr (WithTab) {
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, tab));
-            }
-            if constexpr (WithLineFeed) {
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, lf));
-            }
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            if (mask != 0) {
-                return std::min(n, i + static_cast<std::size_t>(std::countr_zero(mask)));
-            }
+        if constexpr (WithTab && WithLineFeed) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, Tab, LineFeed>(p, n);
+        } else if constexpr (WithTab) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, Tab>(p, n);
+        } else if constexpr (WithLineFeed) {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ, LineFeed>(p, n);
+        } else {
+            return simd::FindAnyOf<CarriageReturn, CtrlZ>(p, n);
         }
-        return n;
-#else
-        for (std::size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            if (c == CarriageReturn || c == CtrlZ || (WithTab && c == Tab) ||
-                (WithLineFeed && c == LineFeed)) {
-                return i;
-            }
-        }
-        return n;
-#endif
     }
 
     // ReadNext for every line: the one the inline part does not take.
@@ -224,7 +199,7 @@ class LineFile {
     void ReadRecord();
     // Clears LastError for an operation on the open file; false, with 37 "File Not Open",
     // when the file is not open.
-    bool BeginOnOpenFile() {
+    [[nodiscard]] bool BeginOnOpenFile() {
         lastError_.Clear();
         if (!file_.IsOpen()) {
             lastError_.Set(error::FileNotOpen);
@@ -234,10 +209,10 @@ class LineFile {
     }
     // False, with 45 "Invalid Filename" or 52 "File Already Open", when `name` cannot
     // be created or opened now.
-    bool CanStartOn(std::string_view name);
+    [[nodiscard]] bool CanStartOn(std::string_view name);
     // Reads more of the file into the buffer behind its unread bytes; false at the end
     // of the data taken at Open, or when reading fails (the failure in readError_).
-    bool FillBuffer();
+    [[nodiscard]] bool FillBuffer();
     // Consumes the rest of a line that did not fit: up to and including the next CR LF
     // (LF, when `LineFeedEnds`) or Ctrl-Z, or to the end of the data.
     template <bool LineFeedEnds>

@@ -14,6 +14,7 @@
 #include "model/Duration.h"
 #include "model/FixedText.h"
 #include "model/LogEntry.h"
+#include "model/Simd.h"
 
 namespace quorvane {
 
@@ -72,12 +73,11 @@ struct EntryView {
 // without their padding. Nothing here throws: a failed allocation is reported as a
 // false result.
 //
-// At least OverRead bytes after the end of every entry's text can be read (they are
-// the next entry's bytes or zeros), so that a search may load 16 bytes at a time
-// without checking for the end of its block.
+// At least simd::ScanOverRead bytes after the end of every entry's text can be read
+// (they are the next entry's bytes or zeros), so that the scans of model/Simd.h may run
+// over a stored text without checking for the end of its block.
 class EntryStore {
   public:
-    static constexpr std::size_t OverRead = 32;
     static constexpr unsigned BlockShift = 21;
     static constexpr std::size_t BlockBytes = std::size_t{1} << BlockShift;
 
@@ -89,20 +89,22 @@ class EntryStore {
     // spaces). False when there is no memory left or the 4 GiB that references reach
     // are full; nothing is stored then.
     // The entry is untimed (LogEntry::Timed).
-    bool Add(std::int64_t time, Duration duration, std::string_view text, EntryRef& ref) noexcept {
+    [[nodiscard]] bool Add(std::int64_t time, Duration duration, std::string_view text,
+                           EntryRef& ref) noexcept {
         return Add(time, duration, false, text, {}, ref);
     }
     // The same for an entry timed or not as `timed` says, whose event text is `text`
     // followed by `more` (together at most 200 bytes, no trailing spaces), so that a
     // text made of two pieces is copied once.
-    bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
-             std::string_view more, EntryRef& ref) noexcept {
+    [[nodiscard]] bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
+                           std::string_view more, EntryRef& ref) noexcept {
         const bool wide = !FitsNarrow(time, duration);
         const std::size_t length = text.size() + more.size();
         const std::size_t size = (wide ? WideText : NarrowText) + length;
-        // The last OverRead bytes of a block stay free, for reading past its last entry.
-        // (With no block in use, used_ is BlockBytes: the test fails as for a full one.)
-        if (used_ + size + OverRead > BlockBytes && !StartBlock()) {
+        // The last ScanOverRead bytes of a block stay free, for reading past its last
+        // entry. (With no block in use, used_ is BlockBytes: the test fails as for a
+        // full one.)
+        if (used_ + size + simd::ScanOverRead > BlockBytes && !StartBlock()) {
             return false;
         }
         unsigned char* p = filling_ + used_;
@@ -123,7 +125,7 @@ class EntryStore {
             std::memcpy(out + text.size(), more.data(), more.size());
         }
         // What a search reads past this last entry is zeros, not bytes never written.
-        std::memset(p + size, 0, OverRead);
+        std::memset(p + size, 0, simd::ScanOverRead);
         ref = static_cast<EntryRef>(fillingRef_ | used_);
         last_ = ref;
         used_ += size;
@@ -132,15 +134,15 @@ class EntryStore {
     // Takes back the entry `ref` if it is the last one added (an append that failed
     // after storing it).
     void TakeBackLast(EntryRef ref) noexcept;
-    // Overwrites entry `ref` where it lies if the new values fit its room (a text no
+    // Overwrites entry `ref` where it lies if the new values fit its space (a text no
     // longer than the stored one, a time of the same width); false otherwise, and
     // nothing is changed.
-    bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration, bool timed,
-                        std::string_view text) noexcept;
+    [[nodiscard]] bool RewriteInPlace(EntryRef ref, std::int64_t time, Duration duration,
+                                      bool timed, std::string_view text) noexcept;
 
-    // Overwrites only the duration of entry `ref`, where it lies, if it fits its room;
+    // Overwrites only the duration of entry `ref`, where it lies, if it fits the space it has;
     // false otherwise, and nothing is changed.
-    bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
+    [[nodiscard]] bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
         // The entry added last, the usual one, lies in the block being filled and its
         // field is known without reading it back.
         const bool last = ref == last_;
@@ -200,6 +202,9 @@ class EntryStore {
     std::size_t Capacity() const { return blocks_.size() * BlockBytes; }
 
   private:
+    // The narrow form is stored as one word of eight bytes (see Add), which reaches two
+    // bytes past the six the form takes, into the free bytes behind it.
+    static_assert(simd::ScanOverRead >= 2);
     static constexpr std::size_t MaxBlocks = std::size_t{1} << (32 - BlockShift);
     static constexpr std::uint16_t Wide = 0x8000;
     // The Timed flag: bit 14 of the narrow form's field, bit 0 of the wide marker.
@@ -282,7 +287,7 @@ class EntryStore {
     }
     // Moves on to the next block, kept or new, for the entry added next; false when there
     // is no memory left or the 4 GiB that references reach are full.
-    bool StartBlock() noexcept;
+    [[nodiscard]] bool StartBlock() noexcept;
 
     struct FreeBlock {
         void operator()(unsigned char* block) const {

@@ -14,49 +14,14 @@
 
 #include "model/Simd.h"
 
-#if QUORVANE_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace quorvane {
 
 // Removes the trailing spaces (byte 32 only) of a text.
 constexpr std::string_view TrimTrailingSpaces(std::string_view text) {
-    std::size_t end = text.size();
     if (!std::is_constant_evaluated()) {
-#if QUORVANE_SSE2
-        // Sixty-four bytes at a time, one branch for each: a padded record (a line of
-        // 128 bytes, an event of 200, an export line of 1024) often ends in hundreds of
-        // spaces, and where its text ends varies from one record to the next.
-        const __m128i spaces = _mm_set1_epi8(' ');
-        const auto spaceBits = [&text, spaces](std::size_t at) {
-            const __m128i bytes =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-            return static_cast<std::uint64_t>(
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces))));
-        };
-        while (end >= 64) {
-            const std::size_t at = end - 64;
-            const std::uint64_t same = spaceBits(at) | spaceBits(at + 16) << 16 |
-                                       spaceBits(at + 32) << 32 | spaceBits(at + 48) << 48;
-            if (same != ~std::uint64_t{0}) {
-                // The highest byte that is not a space ends the text.
-                return text.substr(0, at + static_cast<std::size_t>(std::bit_width(~same)));
-            }
-            end = at;
-        }
-#endif
-        // Eight bytes at a time while they are all spaces.
-        constexpr std::uint64_t Spaces = 0x2020'2020'2020'2020u;
-        while (end >= sizeof Spaces) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + end - sizeof word, sizeof word);
-            if (word != Spaces) {
-                break;
-            }
-            end -= sizeof word;
-        }
+        return text.substr(0, simd::TrimmedLength(text.data(), text.size()));
     }
+    std::size_t end = text.size();
     while (end > 0 && text[end - 1] == ' ') {
         --end;
     }
@@ -110,5 +75,9 @@ std::string LowerAscii(std::string_view text);
 // A file name as the program keeps it (the log's, the last export's): 128 characters, so
 // also the longest path a file dialog may give.
 using FileNameText = FixedText<128>;
+
+// The text the Find dialog searches for: 20 characters, blank until the dialog is first
+// used.
+using SearchText = FixedText<20>;
 
 }  // namespace quorvane

@@ -39,7 +39,7 @@ void LogEntryList::ClearKeepingMemory() {
 
 void LogEntryList::KeepRoomFor(std::size_t entries) noexcept {
     const std::size_t wanted = std::max(entries, order_.size());
-    // A little room more than wanted is not worth a copy of the array.
+    // A little capacity more than wanted is not worth a copy of the array.
     constexpr std::size_t Slack = 4096;
     if (order_.capacity() > wanted && order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
         try {
@@ -48,7 +48,7 @@ void LogEntryList::KeepRoomFor(std::size_t entries) noexcept {
             fitted.assign(order_.begin(), order_.end());
             order_.swap(fitted);
         } catch (const std::bad_alloc&) {
-            // The room stays; nothing else changes.
+            // The capacity stays; nothing else changes.
         }
     }
     if (store_ && store_.use_count() == 1) {

@@ -49,46 +49,47 @@ class LogEntryList {
 
     // Removes all entries and gives their memory back; Buffer keeps its contents.
     void Clear();
-    // Removes all entries like Clear, but keeps the room of the order array and, when no
+    // Removes all entries like Clear, but keeps the capacity of the order array and, when no
     // other list shares them, the stored entries' blocks: a list refilled at once reuses
     // memory it already has instead of having the system hand out fresh pages.
     void ClearKeepingMemory();
 
-    // Gives back the room that ClearKeepingMemory kept and the entries now held do not
-    // need: the order array's beyond room for `entries` entries (at least Count()), and
+    // Gives back the memory that ClearKeepingMemory kept and the entries now held do not
+    // need: the order array's beyond capacity for `entries` entries (at least Count()), and
     // the blocks that hold no entry. A list refilled with fewer entries than before
     // then holds no more than it needs. Without memory to move the order array into a
-    // smaller one, it keeps its room.
+    // smaller one, it keeps its capacity.
     void KeepRoomFor(std::size_t entries) noexcept;
 
     // Adds a copy of Buffer after the last entry and makes it current.
-    int Append() { return AppendCopy(Buffer); }
+    [[nodiscard]] int Append() { return AppendCopy(Buffer); }
     // Adds a copy of record after the last entry and makes it current; Buffer is left
     // as it is.
-    int AppendCopy(const LogEntry& record);
+    [[nodiscard]] int AppendCopy(const LogEntry& record);
 
     // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
     // unchanged; row 0 also sets Current to 0.
-    int Get(RowNumber row);
+    [[nodiscard]] int Get(RowNumber row);
     // Overwrites the current entry with a copy of Buffer.
-    int Put();
+    [[nodiscard]] int Put();
 
     // Put for a caller that knows that only Buffer.Duration has changed since the current
     // entry was appended, read or written. The result is that of Put.
-    int PutDuration();
+    [[nodiscard]] int PutDuration();
 
     // For a reader that builds entries without Buffer: adds an entry of `time`, a zero
     // Duration, Timed as `timed` says and the event text `text` followed by `more`
     // (together at most 200 bytes, no trailing spaces) after the last entry and makes it
     // current, as AppendCopy of that record would; Buffer is left as it is.
-    [[gnu::always_inline]] int AppendText(std::int64_t time, bool timed, std::string_view text,
-                                          std::string_view more) {
+    [[nodiscard]] [[gnu::always_inline]] int AppendText(std::int64_t time, bool timed,
+                                                        std::string_view text,
+                                                        std::string_view more) {
         return AppendEntry(time, Duration(), timed, text, more);
     }
     // Overwrites the duration of the current entry where it lies, when that is all Put
     // of the entry with this duration would do (this list alone reads its store and the
-    // value fits the entry's room): true then. Otherwise false, and nothing is changed.
-    bool PutDurationInPlace(Duration duration) {
+    // value fits the entry's space): true then. Otherwise false, and nothing is changed.
+    [[nodiscard]] bool PutDurationInPlace(Duration duration) {
         return IsValid(current_) && store_.use_count() == 1 &&
                store_->RewriteDurationInPlace(order_[Index(current_)], duration);
     }
@@ -100,14 +101,14 @@ class LogEntryList {
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it.
-    int Reserve(std::size_t count);
+    [[nodiscard]] int Reserve(std::size_t count);
 
-    // Empties this list (keeping its room, as ClearKeepingMemory) and makes it refer to
+    // Empties this list (keeping its capacity, as ClearKeepingMemory) and makes it refer to
     // the entries of `other`, which AppendReference then adds without copying them.
     void ReferToEntriesOf(const LogEntryList& other);
     // Adds the entry `ref` of the list given to ReferToEntriesOf after the last entry
     // and makes it current.
-    int AppendReference(EntryRef ref) {
+    [[nodiscard]] int AppendReference(EntryRef ref) {
         try {
             order_.push_back(ref);
         } catch (const std::bad_alloc&) {
@@ -117,12 +118,12 @@ class LogEntryList {
         return error::None;
     }
     // Adds every entry of `refs` in turn, as AppendReference; all or nothing.
-    int AppendReferences(const std::vector<EntryRef>& refs);
+    [[nodiscard]] int AppendReferences(const std::vector<EntryRef>& refs);
 
     // Reorders the entries stably by `less`, which compares two entries (EntryView).
     // 8 when there is no memory for the sort; the order is then as it was.
     template <class Less>
-    int SortStable(Less less) {
+    [[nodiscard]] int SortStable(Less less) {
         const EntryStore* store = store_.get();
         const bool sorted = StableMergeSort(order_, [&less, store](EntryRef a, EntryRef b) {
             return less(store->Read(a), store->Read(b));
@@ -135,7 +136,7 @@ class LogEntryList {
     // keys. The keys are sorted with the references they came from, which then make the
     // new order. 8 when there is no memory for the sort; the order is then as it was.
     template <class KeyOf, class Less>
-    int SortByKey(KeyOf keyOf, Less less) {
+    [[nodiscard]] int SortByKey(KeyOf keyOf, Less less) {
         using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
         const std::size_t count = order_.size();
         if (count < 2) {
@@ -170,11 +171,12 @@ class LogEntryList {
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
     // Makes the store if there is none; false without memory.
-    bool HaveStore() { return store_ != nullptr || MakeStore(); }
-    bool MakeStore();
+    [[nodiscard]] bool HaveStore() { return store_ != nullptr || MakeStore(); }
+    [[nodiscard]] bool MakeStore();
     // Inline in the reader's loop, where it runs for every line of the log.
-    [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration, bool timed,
-                                           std::string_view text, std::string_view more = {}) {
+    [[nodiscard]] [[gnu::always_inline]] int AppendEntry(std::int64_t time, Duration duration,
+                                                         bool timed, std::string_view text,
+                                                         std::string_view more = {}) {
         if (!HaveStore()) {
             return error::InsufficientMemory;
         }

@@ -51,18 +51,18 @@ class RecordList {
     void ClearKeepingMemory() {
         order_.clear();
         for (std::vector<Record>& block : blocks_) {
-            block.clear();  // keeps its reserved room, so records still never move
+            block.clear();  // keeps its reserved capacity, so records still never move
         }
         filling_ = 0;
         current_ = RowNumber();
     }
 
     // Adds a copy of Buffer after the last entry and makes it current.
-    int Append() { return AppendCopy(Buffer); }
+    [[nodiscard]] int Append() { return AppendCopy(Buffer); }
 
     // Adds a copy of record after the last entry and makes it current; Buffer is left
     // as it is. Lets a rebuild copy an entry once instead of through two buffers.
-    int AppendCopy(const Record& record) {
+    [[nodiscard]] int AppendCopy(const Record& record) {
         try {
             if (blocks_.empty() || blocks_[filling_].size() == BlockSize) {
                 if (!blocks_.empty() && filling_ + 1 < blocks_.size()) {
@@ -92,7 +92,7 @@ class RecordList {
 
     // Copies entry `row` into Buffer and makes it current. Out of range: 30, Buffer
     // unchanged; row 0 also sets Current to 0.
-    int Get(RowNumber row) {
+    [[nodiscard]] int Get(RowNumber row) {
         if (!IsValid(row)) {
             if (row.IsNone()) {
                 current_ = RowNumber();
@@ -105,7 +105,7 @@ class RecordList {
     }
 
     // Overwrites the current entry with a copy of Buffer.
-    int Put() {
+    [[nodiscard]] int Put() {
         if (!IsValid(current_)) {
             return error::EntryNotFound;
         }
@@ -119,7 +119,7 @@ class RecordList {
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it; the list is unchanged.
-    int Reserve(std::size_t count) {
+    [[nodiscard]] int Reserve(std::size_t count) {
         try {
             order_.reserve(count);
         } catch (const std::bad_alloc&) {
@@ -131,7 +131,7 @@ class RecordList {
     // Reorders the entries stably by `less`, which compares two records. 8 when there is
     // no memory for the sort; the order is then unchanged.
     template <class Less>
-    int SortStable(Less less) {
+    [[nodiscard]] int SortStable(Less less) {
         const bool sorted = StableMergeSort(
             order_, [&less](const Record* a, const Record* b) { return less(*a, *b); });
         return sorted ? error::None : error::InsufficientMemory;

@@ -62,16 +62,16 @@ class NativeFile {
     bool IsOpen() const { return handle_ != Invalid; }
 
     // Reads up to `size` bytes at the current position; `got` is 0 at the end.
-    int Read(void* buffer, std::size_t size, std::size_t& got);
+    [[nodiscard]] int Read(void* buffer, std::size_t size, std::size_t& got);
     // Writes all `size` bytes at the end of the file in one call, or none of them: a
     // write that only partly fits is taken back, so the file ends where it ended before.
     // An empty write still asks the system, which tells whether the file takes data.
-    int WriteAtEnd(const void* buffer, std::size_t size);
-    int Size(std::int64_t& size) const;
-    int Stamp(ContentStamp& stamp) const;
+    [[nodiscard]] int WriteAtEnd(const void* buffer, std::size_t size);
+    [[nodiscard]] int Size(std::int64_t& size) const;
+    [[nodiscard]] int Stamp(ContentStamp& stamp) const;
     // Moves the read position to the first byte.
-    int SeekToStart();
-    int Close();
+    [[nodiscard]] int SeekToStart();
+    [[nodiscard]] int Close();
 
   private:
     friend int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
@@ -86,7 +86,7 @@ class NativeFile {
 // names have case, a log to read (ReadOnlyExclusive, ReadShared) is also found under a
 // name that differs from the given one only in the case of its letters; a file to write
 // is only ever the one of exactly the given name.
-int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
+[[nodiscard]] int OpenFile(std::string_view path, AccessMode mode, NativeFile& file);
 
 // True when another open of the file at `path` keeps OpenFile in `mode` out now: a
 // sharing conflict, which an open that failed with 5 can be told apart by from a missing
@@ -99,7 +99,7 @@ bool ExistingFileFound(std::string_view path);
 
 // Creates the file empty, replacing an existing one of exactly that name (never another
 // that differs from it only in case); leaves it closed.
-int CreateEmptyFile(std::string_view path);
+[[nodiscard]] int CreateEmptyFile(std::string_view path);
 
 struct LocalDateTime {
     int Year = 0;
@@ -136,7 +136,7 @@ void FindFiles(std::string_view pattern, HiddenAndSystem hiddenAndSystem,
 void UseLocaleFileNames();
 
 // Makes `path` the process's working directory; false when that fails.
-bool SetWorkingDirectory(std::string_view path);
+[[nodiscard]] bool SetWorkingDirectory(std::string_view path);
 
 // True when the two names are the same ignoring the case of the letters A to Z.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);

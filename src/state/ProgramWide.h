@@ -16,7 +16,7 @@ struct ProgramWide {
     FileNameText LogFileName;   // the log to read; "bootlog.txt" after start-up
     FileNameText SaveFileName;  // the last export file chosen
     // Search settings, edited by the Find dialog and kept for the whole run.
-    FixedText<20> FindText;
+    SearchText FindText;
     FixedText<1> FindDirection{"D"};  // "D" down, anything else up
     std::int32_t MatchCase = 0;
 

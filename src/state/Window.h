@@ -134,7 +134,7 @@ class Window {
     virtual std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) = 0;
     // The Find dialog over the window, editing FindText, FindDirection and MatchCase;
     // true when the user pressed "Find Next".
-    virtual bool RunFindDialog() = 0;
+    [[nodiscard]] virtual bool RunFindDialog() = 0;
     // The About window as the Help menu shows it: it stays until the user closes it, the
     // main window taking no input meanwhile.
     virtual void RunAboutWindow() = 0;

@@ -238,7 +238,7 @@ void EntryList::updateGeometries() {
 void EntryList::KeepWholeRowOnTop() {
     // At the end of the list the view would align the last row with the bottom edge,
     // leaving a sliver of a row under the headings; the list shows the row of the scroll
-    // position whole at the top instead, and any room left over below the last row.
+    // position whole at the top instead, and any space left over below the last row.
     QHeaderView* rows = verticalHeader();
     if (rows->count() == 0) {
         return;

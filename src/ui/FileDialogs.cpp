@@ -170,7 +170,7 @@ void MakeReadable(QFileDialog& dialog) {
             window->resize(width, window->height());
         }
     });
-    // At first, room for the list of places, the names and three columns of about 16
+    // At first, space for the list of places, the names and three columns of about 16
     // characters each; the folder's own widths follow once it is read.
     const QFontMetrics metrics(view->font());
     const QSize start(100 * character, 30 * metrics.height());

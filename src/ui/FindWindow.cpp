@@ -124,8 +124,8 @@ int FindWindow::RadioShowing(std::string_view direction) {
     return -1;
 }
 
-FindWindow::FindWindow(FixedText<20>& findText, FixedText<1>& findDirection,
-                       std::int32_t& matchCase, QWidget* mainWindow)
+FindWindow::FindWindow(SearchText& findText, FixedText<1>& findDirection, std::int32_t& matchCase,
+                       QWidget* mainWindow)
     : ProcedureDialog(mainWindow != nullptr ? mainWindow->window() : nullptr,
                       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),

@@ -40,7 +40,7 @@ class FindWindow : public ProcedureDialog {
         CancelButton = 8,
     };
 
-    FindWindow(FixedText<20>& findText, FixedText<1>& findDirection, std::int32_t& matchCase,
+    FindWindow(SearchText& findText, FixedText<1>& findDirection, std::int32_t& matchCase,
                QWidget* mainWindow);
 
     // Shows the dialog modally at its place over the main window.
@@ -84,7 +84,7 @@ class FindWindow : public ProcedureDialog {
     void ShowDirection();
     void StoreEntryText();
 
-    FixedText<20>& findText_;
+    SearchText& findText_;
     FixedText<1>& findDirection_;
     std::int32_t& matchCase_;
     QWidget* mainWindow_;

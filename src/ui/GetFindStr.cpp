@@ -9,7 +9,7 @@ namespace quorvane::ui {
 
 int GetFindStr(ProgramWide& program, QWidget* mainWindow) {
     FindWindow dialog(program.FindText, program.FindDirection, program.MatchCase, mainWindow);
-    FixedText<20> savedFindText;  // 20 spaces until the dialog has opened
+    SearchText savedFindText;  // 20 spaces until the dialog has opened
     int result = 0;
 
     dialog.onOpened = [&] {

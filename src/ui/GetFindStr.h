@@ -10,6 +10,6 @@ namespace quorvane::ui {
 
 // Shows the Find dialog over `mainWindow`, editing FindText, FindDirection and
 // MatchCase. Returns 1 when the user pressed "Find Next", else 0.
-int GetFindStr(ProgramWide& program, QWidget* mainWindow);
+[[nodiscard]] int GetFindStr(ProgramWide& program, QWidget* mainWindow);
 
 }  // namespace quorvane::ui

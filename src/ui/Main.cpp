@@ -8,7 +8,7 @@
 #if QUORVANE_DISK_IMAGES
 #include "diskimage/ImageFiles.h"
 #endif
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "ui/HelpAbout.h"
@@ -49,7 +49,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     }
     // Where the logs' home system keeps the boot log; elsewhere this fails, silently,
     // and the current directory stays.
-    platform::SetWorkingDirectory("C:\\");
+    static_cast<void>(platform::SetWorkingDirectory("C:\\"));
     // The log Start reads until Open names another.
     program.LogFileName.Assign("bootlog.txt");
     // The window shown with the product's name as its caption; nothing to save yet.

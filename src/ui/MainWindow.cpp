@@ -65,9 +65,9 @@ class ClientArea : public QWidget {
     QWidget* list_ = nullptr;
 };
 
-// The room kept for a box (its icon, text layout and window), and for each row of the
+// The memory kept for a box (its icon, text layout and window), and for each row of the
 // list: the row heading holds a small record per row, though it is hidden.
-constexpr std::size_t BoxRoom = std::size_t{48} << 20;
+constexpr std::size_t BoxReserve = std::size_t{48} << 20;
 constexpr std::size_t RoomPerRow = 24;
 
 int ScreenWidth() {
@@ -80,7 +80,7 @@ int ScreenWidth() {
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
-      reserve_(BoxRoom, RoomPerRow),
+      reserve_(BoxReserve, RoomPerRow),
       windowFont_(MakeFont(QStringLiteral("Arial"), 9)),
       controlFont_(MakeFont(QStringLiteral("MS Sans Serif"), 8)),
       units_(windowFont_) {
@@ -365,7 +365,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenNamedLog(const QString& path) {
     std::optional<std::string> name;
     {
-        const RoomReleased room(reserve_, RowsToHoldFor());
+        const app::ReserveReleased released(reserve_, RowsToHoldFor());
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
@@ -488,7 +488,7 @@ void MainWindow::SetTimerPeriod(int hundredths) {
 }
 
 void MainWindow::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
-    // The room grows with the log being read, so that it still covers the list's rows
+    // The reserve grows with the log being read, so that it still covers the list's rows
     // when the read runs out of memory.
     reserve_.HoldFor(RowsToHoldFor());
     QEventLoop nested;
@@ -522,13 +522,13 @@ void MainWindow::TakeInput() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const RoomReleased room(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     ShowNoticeBox(this, caption, text);
     TakeInput();
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const RoomReleased room(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     const StopAnswer answer = ShowStopBox(this, message);
     TakeInput();
     return answer;
@@ -541,8 +541,8 @@ void MainWindow::EndProgramNow() {
 void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
-    // The row heading takes its records for the new rows from the room given back.
-    const RoomReleased room(reserve_, RowsToHoldFor());
+    // The row heading takes its records for the new rows from the memory given back.
+    const app::ReserveReleased released(reserve_, RowsToHoldFor());
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
 }

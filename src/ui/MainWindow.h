@@ -9,12 +9,12 @@
 #include <functional>
 #include <optional>
 
+#include "app/MemoryReserve.h"
 #include "state/MainState.h"
 #include "state/ProgramWide.h"
 #include "state/Window.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
-#include "ui/MemoryReserve.h"
 
 class QAction;
 class QCheckBox;
@@ -128,9 +128,9 @@ class MainWindow : public QMainWindow, public Window {
 
     MainState& state_;
     ProgramWide& program_;
-    // Room for the boxes and the list's rows once the core has run out of memory: taken
+    // Memory held for the boxes and the list's rows once the core has run out of memory: taken
     // first, so that the lists meet any limit while it is still held.
-    MemoryReserve reserve_;
+    app::MemoryReserve reserve_;
     QFont windowFont_;
     QFont controlFont_;
     DialogUnits units_;

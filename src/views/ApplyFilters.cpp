@@ -9,10 +9,6 @@
 #include "model/ErrorCodes.h"
 #include "model/Simd.h"
 
-#if QUORVANE_SSE2
-#include <emmintrin.h>
-#endif
-
 namespace quorvane {
 
 namespace {
@@ -22,64 +18,12 @@ constexpr Duration DelayThreshold = Duration::FromRatio(1, 4);  // 0.2500 second
 // Setting bit 5 of a byte turns F into f, A into a and so on, and no other byte becomes
 // one of the four lower-case letters: so a run of four bytes, each with bit 5 set,
 // equals "fail" exactly when it spells FAIL with only the letters a to z folded.
-constexpr char CaseBit = 0x20;
-constexpr char Mark[4] = {'f', 'a', 'i', 'l'};
-constexpr std::size_t MarkLength = sizeof Mark;
-
-#if !QUORVANE_SSE2
-bool HasMarkScalar(const char* text, std::size_t size) {
-    bool found = false;
-    for (std::size_t i = 0; i + MarkLength <= size; ++i) {
-        found |= (text[i] | CaseBit) == Mark[0] && (text[i + 1] | CaseBit) == Mark[1] &&
-                 (text[i + 2] | CaseBit) == Mark[2] && (text[i + 3] | CaseBit) == Mark[3];
-    }
-    return found;
-}
-#else
-// Sixteen offsets at once: the four bytes at each offset compared with the mark. Most
-// runs of sixteen hold no F at all, which the first comparison alone shows. Reads the
-// 19 bytes from p.
-unsigned MarkHits(const char* p) {
-    const __m128i bit = _mm_set1_epi8(CaseBit);
-    __m128i hits =
-        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), bit),
-                       _mm_set1_epi8(Mark[0]));
-    if (_mm_movemask_epi8(hits) == 0) {
-        return 0;
-    }
-    for (int k = 1; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        hits =
-            _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_or_si128(bytes, bit), _mm_set1_epi8(Mark[k])));
-    }
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
+constexpr simd::FixedPattern<4> FailureMark = {{0x20, 0x20, 0x20, 0x20}, {'f', 'a', 'i', 'l'}};
 
 }  // namespace
 
 bool HasFailureMark(const char* text, std::size_t size) {
-    if (size < MarkLength) {
-        return false;
-    }
-#if QUORVANE_SSE2
-    // Sixteen starting offsets per step; offsets where the mark would run past the text
-    // are masked off, so the bytes read past it (at most 15) decide nothing.
-    constexpr std::size_t Step = 16;
-    const std::size_t starts = size - MarkLength + 1;
-    for (std::size_t i = 0; i < starts; i += Step) {
-        unsigned hits = MarkHits(text + i);
-        if (starts - i < Step) {
-            hits &= (1u << (starts - i)) - 1;
-        }
-        if (hits != 0) {
-            return true;
-        }
-    }
-    return false;
-#else
-    return HasMarkScalar(text, size);
-#endif
+    return simd::ContainsFixed<FailureMark>(text, size);
 }
 
 bool PassesDelayTest(const LogEntry& entry) {
@@ -92,7 +36,7 @@ bool PassesDelayTest(const EntryView& entry) {
 
 bool PassesFailureTest(const LogEntry& entry) {
     // The padded field followed by the zeros HasFailureMark may read past it.
-    char text[EventText::Length + FailureMarkOverRead] = {};
+    char text[EventText::Length + simd::ScanOverRead] = {};
     std::memcpy(text, entry.Event.data(), EventText::Length);
     return HasFailureMark(text, EventText::Length);
 }
@@ -107,11 +51,11 @@ void ApplyFilters(const Context& ctx) {
     LogEntryList& view = state.ViewQueue;
 
     // The shown list refers to the log's entries: a rebuild copies 4-byte references
-    // into room kept from the rebuild before.
+    // into the capacity kept from the rebuild before.
     view.ReferToEntriesOf(log);
     const std::int64_t count = static_cast<std::int64_t>(log.Count());
-    // Room for every entry at once, so the order array is not grown step by step. Without
-    // that room a filtered list may still fit: the appends report what does not.
+    // Capacity for every entry at once, so the order array is not grown step by step.
+    // Without it a filtered list may still fit: the appends report what does not.
     const bool reserved = view.Reserve(static_cast<std::size_t>(count)) == error::None;
 
     const bool delays = state.ShowDelays != 0;
@@ -129,7 +73,7 @@ void ApplyFilters(const Context& ctx) {
 
         std::int64_t row = count + 1;
         if (takeAll && reserved) {
-            code = view.AppendReferences(refs);  // into the room just made: cannot fail
+            code = view.AppendReferences(refs);  // into the capacity just made: cannot fail
         } else {
             for (std::size_t i = 0; i < refs.size(); ++i) {
                 const EntryRef ref = refs[i];

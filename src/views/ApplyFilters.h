@@ -19,9 +19,7 @@ bool PassesFailureTest(const LogEntry& entry);
 bool PassesFailureTest(const EntryView& entry);
 
 // True when "FAIL" occurs, a to z folded, in text[0, size). May read up to
-// FailureMarkOverRead bytes past the end, as a stored entry allows.
-inline constexpr std::size_t FailureMarkOverRead = 16;
-static_assert(FailureMarkOverRead <= EntryStore::OverRead);
+// simd::ScanOverRead bytes past the end, as a stored entry allows.
 bool HasFailureMark(const char* text, std::size_t size);
 
 // Rebuilds ViewQueue from LogQueue with the ticked filters, in log order, then selects

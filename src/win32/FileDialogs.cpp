@@ -11,7 +11,7 @@ namespace quorvane::win32 {
 
 namespace {
 
-// Room for any path the dialog may hand back; longer ones than the program keeps are
+// Space for any path the dialog may hand back; longer ones than the program keeps are
 // refused afterwards, like a cancel.
 constexpr std::size_t PathRoom = 32768;
 

@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 2> RadioValues = {"Up", "Down"};
 struct FindRun {
     ProgramWide& program;
     HWND mainWindow;
-    FixedText<20> savedFindText;
+    SearchText savedFindText;
     std::wstring lastGoodText;
     bool closing = false;
     int result = 0;

@@ -13,7 +13,7 @@ namespace quorvane::win32 {
 // program-wide FindText, FindDirection and MatchCase: 1 when the user pressed Find Next,
 // 0 for Cancel (the search text then restored as it was when the dialog opened) and for
 // Esc (nothing restored).
-int GetFindStr(ProgramWide& program, HWND mainWindow);
+[[nodiscard]] int GetFindStr(ProgramWide& program, HWND mainWindow);
 
 // Which radio shows a direction value: 0 Up, 1 Down, -1 none. The radios are tried from
 // the last to the first, a radio whose value equals the text first, else one whose value

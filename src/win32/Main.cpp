@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/Commands.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "model/Version.h"
 #include "platform/FileSystem.h"
 #include "win32/AboutWindow.h"
@@ -31,7 +31,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     }
     // Where the logs' home system keeps the boot log; when that fails, silently, the
     // current directory stays.
-    platform::SetWorkingDirectory("C:\\");
+    static_cast<void>(platform::SetWorkingDirectory("C:\\"));
     program.LogFileName.Assign("bootlog.txt");
     window->Open();
     window->SetCaption(ProductName);

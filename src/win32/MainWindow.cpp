@@ -3,6 +3,7 @@
 #include "win32/MainWindow.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "model/Version.h"
 #include "win32/AboutWindow.h"
@@ -41,11 +42,16 @@ HMENU Sub(int number) {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(number + MainWindow::CommandBase));
 }
 
+// The reserve kept for a box: a task dialog with its icon, fonts and text layout, or the
+// message box it falls back to.
+constexpr std::size_t BoxReserve = std::size_t{16} << 20;
+
 }  // namespace
 
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
+      reserve_(BoxReserve, 0),
       windowFont_(MakeFont(L"Arial", 9)),
       controlFont_(MakeFont(L"MS Sans Serif", 8)),
       units_(windowFont_) {
@@ -249,6 +255,8 @@ bool MainWindow::Pump() {
 }
 
 Report MainWindow::NextReport() {
+    // Taken again after a box that gave it back, once memory is there again.
+    reserve_.HoldFor(0);
     SendMessageW(delays_, BM_SETCHECK, state_.ShowDelays != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(failures_, BM_SETCHECK, state_.ShowFailures != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     while (reports_.empty()) {
@@ -495,10 +503,12 @@ void MainWindow::Beep() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
+    const app::ReserveReleased released(reserve_, 0);
     ShowNoticeBox(hwnd_, caption, text);
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
+    const app::ReserveReleased released(reserve_, 0);
     return ShowStopBox(hwnd_, message);
 }
 

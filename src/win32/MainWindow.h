@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MemoryReserve.h"
 #include "state/MainState.h"
 #include "state/ProgramWide.h"
 #include "state/Window.h"
@@ -97,7 +98,7 @@ class MainWindow : public Window {
     // for Esc.
     void RequestClose(bool fromSystem);
     // Takes and handles one message; false once the thread's queue has been told to quit.
-    bool Pump();
+    [[nodiscard]] bool Pump();
     void ShowZone(const std::wstring& text);
     void ShowStatusText();
     void Layout();
@@ -105,6 +106,9 @@ class MainWindow : public Window {
 
     MainState& state_;
     ProgramWide& program_;
+    // Held while the core works, given back while a box shows: the list keeps nothing per
+    // row, so the room is the boxes' alone.
+    app::MemoryReserve reserve_;
     HFONT windowFont_;
     HFONT controlFont_;
     DialogUnits units_;

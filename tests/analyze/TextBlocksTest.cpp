@@ -12,7 +12,7 @@
 namespace quorvane::analyze {
 namespace {
 
-// Pieces written through Room and Append, of sizes that do not divide a block, come
+// Pieces written through SpaceFor and Append, of sizes that do not divide a block, come
 // out whole and in order across several blocks.
 TEST(TextBlocksTest, PiecesComeOutInOrderAcrossBlocks) {
     TextBlocks blocks;
@@ -21,15 +21,15 @@ TEST(TextBlocksTest, PiecesComeOutInOrderAcrossBlocks) {
         const std::string piece =
             std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x') + '\n';
         if (i % 2 == 0) {
-            std::memcpy(blocks.Room(piece.size()), piece.data(), piece.size());
+            std::memcpy(blocks.SpaceFor(piece.size()), piece.data(), piece.size());
             blocks.Advance(piece.size());
         } else {
             blocks.Append(piece);
         }
         expected += piece;
     }
-    // One piece longer than a Room may be, and one longer than a block.
-    const std::string longer(TextBlocks::MostRoom * 3 + 5, 'L');
+    // One piece longer than one SpaceFor may ask for, and one longer than a block.
+    const std::string longer(TextBlocks::MostSpace * 3 + 5, 'L');
     const std::string huge(TextBlocks::BlockBytes + 11, 'H');
     blocks.Append(longer);
     blocks.Append(huge);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 // What the lists hold after a read and the rebuild that follows it: a log read after a
-// much larger one keeps only the room it needs, and room for one rebuild of the shown
+// much larger one keeps only the memory it needs, and capacity for one rebuild of the shown
 // list.
 #include <gtest/gtest.h>
 
@@ -48,12 +48,12 @@ TEST_F(ReadAgainRoom, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
     WriteLog(LogOfLines(Small));
     ReadLog(ctx);
     ASSERT_EQ(state.LogQueue.Count(), static_cast<std::size_t>(Small));
-    // Room for the entries read and a little more, not for the large log's.
+    // Capacity for the entries read and a little more, not for the large log's.
     const std::size_t most = Small + Small / 4;
     EXPECT_EQ(state.LogQueue.Entries().Capacity(), EntryStore::BlockBytes);
     EXPECT_GE(state.LogQueue.References().capacity(), static_cast<std::size_t>(Small));
     EXPECT_LE(state.LogQueue.References().capacity(), most);
-    // The shown list keeps room for one rebuild of every entry, which then takes it.
+    // The shown list keeps capacity for one rebuild of every entry, which then takes it.
     const std::vector<EntryRef>& shown = state.ViewQueue.References();
     EXPECT_GE(shown.capacity(), static_cast<std::size_t>(Small));
     EXPECT_LE(shown.capacity(), most);
@@ -64,7 +64,7 @@ TEST_F(ReadAgainRoom, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
     EXPECT_EQ(state.ViewQueue.At(RowNumber(Small)).Event.Trimmed(),
               " Loading step " + std::to_string(Small - 1));
 
-    // Reading the large log again takes the room it needs once more.
+    // Reading the large log again takes the memory it needs once more.
     ReadAndShow(LogOfLines(Large));
     EXPECT_EQ(state.ViewQueue.Count(), static_cast<std::size_t>(Large));
     EXPECT_EQ(state.LogQueue.Entries().Capacity(), largeStore);

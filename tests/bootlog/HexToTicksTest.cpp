@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/LineRules.h"
+
 namespace quorvane {
 namespace {
 
@@ -52,7 +54,7 @@ TEST(HexToTicks, AWholeFieldAtOnceGivesWhatDigitByDigitGives) {
         for (int c = 0; c < 256; ++c) {
             std::string changed = field;
             changed[at] = static_cast<char>(c);
-            ASSERT_EQ(HexToTicks(changed), HexToTicksPerDigit(changed)) << at << ' ' << c;
+            ASSERT_EQ(HexToTicks(changed), test::TicksByTheRules(changed)) << at << ' ' << c;
         }
     }
     std::mt19937 random(2024);
@@ -62,8 +64,32 @@ TEST(HexToTicks, AWholeFieldAtOnceGivesWhatDigitByDigitGives) {
         for (char& c : field) {
             c = alphabet[round % 3 == 0 ? pick(random) : pick(random) % 22];
         }
-        ASSERT_EQ(HexToTicks(field), HexToTicksPerDigit(field)) << field;
+        ASSERT_EQ(HexToTicks(field), test::TicksByTheRules(field)) << field;
     }
+}
+
+// Fields of every length up to three groups of eight, with and without trailing spaces,
+// give what digit by digit gives: the short first group and the groups after it.
+TEST(HexToTicks, FieldsOfAnyLengthGiveWhatDigitByDigitGives) {
+    std::mt19937 random(2027);
+    const std::string_view alphabet = "0123456789abcdefABCDEF g\x80";
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (int round = 0; round < 2'000; ++round) {
+            std::string field(length, '0');
+            for (char& c : field) {
+                // Mostly digits, so that whole fields of them are common.
+                c = alphabet[round % 4 == 0 ? pick(random) : pick(random) % 22];
+            }
+            if (round % 3 == 0) {
+                field += std::string(static_cast<std::size_t>(round % 10), ' ');
+            }
+            ASSERT_EQ(HexToTicks(field), test::TicksByTheRules(field)) << '"' << field << '"';
+        }
+    }
+    EXPECT_EQ(HexToTicks("0000000123456789ABCDEF01"), static_cast<std::int32_t>(0xABCDEF01));
+    EXPECT_EQ(HexToTicks("G00000000123456789"), 0);  // a bad digit in the first group
+    EXPECT_EQ(HexToTicks("1234567890ABCDEF  "), static_cast<std::int32_t>(0x90ABCDEF));
 }
 
 }  // namespace

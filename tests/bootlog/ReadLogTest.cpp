@@ -229,7 +229,7 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 // ---------------------------------------------------------------------------------------
 // The reader's own road against the list's general one.
 
-// The entries of those records the general way: each line's entry made in Buffer, its
+// The entries of those records through the list's Buffer: each line's entry made in Buffer, its
 // tick field read digit by digit, appended with Append; each tick difference written
 // to the entry before with Put.
 void ReadTheGeneralWay(std::string_view bytes, LogEntryList& list) {
@@ -238,7 +238,7 @@ void ReadTheGeneralWay(std::string_view bytes, LogEntryList& list) {
     for (const std::string& record : test::RecordsByTheRules(bytes)) {
         const bool bracketed = record[0] == '[';
         std::int32_t ticks =
-            bracketed ? HexToTicksPerDigit(std::string_view(record).substr(1, 8)) : 0;
+            bracketed ? test::TicksByTheRules(std::string_view(record).substr(1, 8)) : 0;
         const bool timed = ticks != 0;
         if (timed) {
             const auto delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) -
@@ -550,9 +550,9 @@ TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
     viewWindow.View = &state.ViewQueue;
     const Context viewCtx = ContextWith(viewWindow);
     state.LogQueue.Buffer.Event.Assign("old");
-    state.LogQueue.Append();
+    ASSERT_EQ(state.LogQueue.Append(), error::None);
     state.ViewQueue.Buffer.Event.Assign("old");
-    state.ViewQueue.Append();
+    ASSERT_EQ(state.ViewQueue.Append(), error::None);
     WriteLog("[00000012] a\r\n");
     ReadLog(viewCtx);
     EXPECT_EQ(viewWindow.ViewCountsSeen, (std::vector<std::size_t>{0}));
@@ -562,7 +562,7 @@ TEST_F(ReadLogTest, ClearsBothListsAndTellsTheListBeforeReading) {
 
 TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
     // More lines than one block of the list holds, then fewer, then more again: the
-    // room kept from the earlier reads must not show old entries.
+    // memory kept from the earlier reads must not show old entries.
     const auto lines = [](int count, char tag) {
         std::string bytes;
         for (int i = 1; i <= count; ++i) {
@@ -618,7 +618,7 @@ TEST_F(ReadLogTest, AReadAgainReusesTheMemoryTheShownListSharedWithTheLog) {
 TEST_F(ReadLogTest, MissingFileShowsTheStopBoxAndIgnoreEndsTheRead) {
     program.LogFileName.Assign(dir.File("gone.txt"));
     state.LogFileSize = 100;
-    state.LogQueue.Append();
+    ASSERT_EQ(state.LogQueue.Append(), error::None);
     ReadLog(ctx);
     EXPECT_EQ(window.StopMessages, (Lines{"File Not Found"}));
     EXPECT_EQ(state.LogQueue.Count(), 0u);

@@ -144,7 +144,7 @@ TEST(EntryStore, ADurationRewrittenIntoTheLastEntryKeepsWhatElseItHolds) {
     EXPECT_EQ(store.Read(ref).Duration, d(4));
     EXPECT_FALSE(store.Read(ref).Timed);
 
-    // Taken back and its room given to a wide entry, whose duration takes any value.
+    // Taken back and its space given to a wide entry, whose duration takes any value.
     store.TakeBackLast(ref);
     EntryRef wide = 0;
     ASSERT_TRUE(store.Add(-1, Duration(), true, "wide", {}, wide));

@@ -45,7 +45,7 @@ TEST(LogEntryList, GetOutOfRangeLeavesBuffer) {
     LogEntryList list;
     for (int i = 1; i <= 3; ++i) {
         list.Buffer = Entry(i, "e");
-        list.Append();
+        ASSERT_EQ(list.Append(), error::None);
     }
     ASSERT_EQ(list.Get(RowNumber(2)), error::None);
     EXPECT_EQ(list.Buffer.Time, 2);
@@ -66,7 +66,7 @@ TEST(LogEntryList, GetOutOfRangeLeavesBuffer) {
 TEST(LogEntryList, ClearEmptiesButKeepsBuffer) {
     LogEntryList list;
     list.Buffer = Entry(5, "kept");
-    list.Append();
+    ASSERT_EQ(list.Append(), error::None);
     list.Clear();
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.Current(), RowNumber(0));
@@ -87,13 +87,13 @@ TEST(LogEntryList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
     EXPECT_EQ(list.At(RowNumber(count)).Time, count);
 
     list.Buffer.Time = 0;
-    list.Append();  // always at the end, also after a sort
+    ASSERT_EQ(list.Append(), error::None);  // always at the end, also after a sort
     EXPECT_EQ(list.At(RowNumber(count + 1)).Time, 0);
     EXPECT_EQ(list.Current(), RowNumber(count + 1));
 }
 
-// After a refill with fewer entries, KeepRoomFor gives back the order array's room beyond
-// what is asked and the blocks that hold no entry; it never grows a list's room, and a
+// After a refill with fewer entries, KeepRoomFor gives back the order array's capacity beyond
+// what is asked and the blocks that hold no entry; it never grows a list's capacity, and a
 // list that shares its entries with another leaves their blocks alone.
 TEST(LogEntryList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     const std::string text(100, 'x');

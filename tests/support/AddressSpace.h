@@ -78,7 +78,7 @@ class FreshChildProcesses {
 };
 
 // The fake window of a child under such a limit: a box gives the memory back, as the
-// real window gives back the room it holds before it shows one.
+// real window gives back the memory it holds before it shows one.
 class RoomyWindow : public FakeWindow {
   public:
     StopAnswer StopBox(std::string_view message) override {

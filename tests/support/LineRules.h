@@ -15,6 +15,29 @@
 
 namespace quorvane::test {
 
+// The tick value of a tick field read digit by digit: trailing spaces cut, then every
+// character a hexadecimal digit of either case (0 for the field otherwise), the value
+// taken modulo 2^32 as a signed number.
+inline std::int32_t TicksByTheRules(std::string_view field) {
+    while (!field.empty() && field.back() == ' ') {
+        field.remove_suffix(1);
+    }
+    std::uint32_t value = 0;
+    for (const char c : field) {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        std::uint32_t digit = 0;
+        if (upper >= '0' && upper <= '9') {
+            digit = static_cast<std::uint32_t>(upper - '0');
+        } else if (upper >= 'A' && upper <= 'F') {
+            digit = static_cast<std::uint32_t>(upper - 'A' + 10);
+        } else {
+            return 0;
+        }
+        value = value * 16 + digit;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 // One record as the rules cut it: its padded text and the bytes of the file it took.
 struct RuleRecord {
     std::string Text;

@@ -32,7 +32,7 @@ using test::WaitForWindow;
 const char* const kDialogName = "GETFINDSTR$WINDOW";
 
 std::string Padded(std::string_view text) {
-    return std::string(FixedText<20>(text).View());
+    return std::string(SearchText(text).View());
 }
 
 // The controls of an open dialog, by their kinds.
@@ -351,7 +351,7 @@ TEST_F(GetFindStrTest, MainWindowTakesNoInputWhileTheDialogIsOpen) {
 using Units = test::ExpectedUnits;
 
 TEST(FindDialogLayout, ControlsSitAtTheirPlacesInUnitsOfMsSansSerifEight) {
-    FixedText<20> findText;
+    SearchText findText;
     FixedText<1> direction("D");
     std::int32_t matchCase = 0;
     FindWindow dialog(findText, direction, matchCase, nullptr);
@@ -419,7 +419,7 @@ TEST(FindDialogDirection, RadiosAreTriedFromTheLastToTheFirst) {
 }
 
 TEST(FindDialogDirection, AnUnknownDirectionSelectsNeitherRadio) {
-    FixedText<20> findText;
+    SearchText findText;
     FixedText<1> direction("x");
     std::int32_t matchCase = 1;
     FindWindow dialog(findText, direction, matchCase, nullptr);

@@ -21,7 +21,7 @@
 #include <iterator>
 
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "support/ExpectedTexts.h"
 #include "support/ui/UiTestSupport.h"
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 
+#include "model/ErrorCodes.h"
 #include "support/ui/ExpectedUnits.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -203,7 +204,7 @@ TEST_F(MainWindowLayout, TheEndOfALongListShowsWholeRows) {
     for (int i = 0; i < 300; ++i) {
         state_.ViewQueue.Buffer.Time = 100 * (i + 1);
         state_.ViewQueue.Buffer.Event.Assign("entry");
-        state_.ViewQueue.Append();
+        ASSERT_EQ(state_.ViewQueue.Append(), error::None);
     }
     window_->ViewQueueChanged();
     QCoreApplication::processEvents();
@@ -312,12 +313,12 @@ TEST_F(MainWindowLayout, CellsShowTheListFormsAndNeverBreakARow) {
     constexpr char event[] = " Tab\there\r\nnext \x80 \x93quoted\x94";
     entry.Event.Assign(std::string_view(event, sizeof event - 1));
     state_.ViewQueue.Buffer = entry;
-    state_.ViewQueue.Append();
+    ASSERT_EQ(state_.ViewQueue.Append(), error::None);
     entry.Time = 0;
     entry.Duration = Duration();
     entry.Event.Assign("<b>not bold</b>");
     state_.ViewQueue.Buffer = entry;
-    state_.ViewQueue.Append();
+    ASSERT_EQ(state_.ViewQueue.Append(), error::None);
     window_->ViewQueueChanged();
 
     const std::vector<std::string> rows = ShownRows(*window_);

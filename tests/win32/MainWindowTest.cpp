@@ -14,7 +14,7 @@
 #include "WindowScript.h"
 #include "app/Commands.h"
 #include "model/ErrorCodes.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "support/Core.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
@@ -285,7 +285,7 @@ TEST_F(Win32WindowTest, SaveAsOverAFileAnotherHandleHoldsShowsTheStopBox) {
     StartAndWait(script);
     ChooseFile(script, control::SaveAsItem, SaveTitle, target);
     ReplaceIt(script);
-    // Each Stop box answered with Ignore, until the window takes input again.
+    // The Stop box answered with Ignore, until the window takes input again.
     int stops = 0;
     std::wstring said;
     script.WaitFor("the Stop boxes answered", [this, &stops, &said] {
@@ -303,14 +303,15 @@ TEST_F(Win32WindowTest, SaveAsOverAFileAnotherHandleHoldsShowsTheStopBox) {
         return stops > 0 && ActiveDialog(L"") == nullptr && IsWindowEnabled(window_->Handle());
     });
     script.Do("the file kept, the window going on", [this, &stops, target] {
-        // The core's rule: the failure told once for every entry, Ignore going on.
-        EXPECT_EQ(stops, static_cast<int>(expected_.state.ViewQueue.Count()));
+        // The core's rule: a file that cannot be made is told once, with the reason, and
+        // Ignore ends the export.
+        EXPECT_EQ(stops, 1);
         EXPECT_TRUE(IsWindowVisible(window_->Handle()));
         Choose(*window_, control::ExitItem);
     });
     Run(script, log_);
     CloseHandle(held);
-    EXPECT_NE(said.find(win32::NoticeText(ErrorMessage(error::FileNotOpen))), std::wstring::npos)
+    EXPECT_NE(said.find(win32::NoticeText(ErrorMessage(error::AccessDenied))), std::wstring::npos)
         << said;
     std::ifstream in(target);
     std::string content;

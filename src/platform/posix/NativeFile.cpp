@@ -72,7 +72,8 @@ bool posix::LockFailureMeansNoLocks(int err, int kind, int accessMode) {
 }
 
 NativeFile::~NativeFile() {
-    Close();
+    // A destructor has no one to tell: a caller who needs the close's result calls Close().
+    static_cast<void>(Close());
 }
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
@@ -80,7 +81,8 @@ NativeFile::NativeFile(NativeFile&& other) noexcept
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
-        Close();
+        // The file replaced here is let go as the destructor lets it go.
+        static_cast<void>(Close());
         handle_ = std::exchange(other.handle_, Invalid);
         source_ = std::move(other.source_);
     }
@@ -207,7 +209,9 @@ int LockKind(AccessMode mode) {
 }  // namespace
 
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
-    file.Close();
+    // The code returned is the open's; the file `file` held before is let go as the
+    // destructor lets it go.
+    static_cast<void>(file.Close());
     if (FileProvider* provider = InstalledFileProvider();
         provider != nullptr && mode != AccessMode::WriteShared && provider->Recognises(path)) {
         std::unique_ptr<FileSource> source;

@@ -38,6 +38,6 @@ std::string ResolveIgnoringCase(std::string_view path);
 // permission, a lock held elsewhere, a folder given as a file, a file in use as a
 // running program, an input/output error, and EROFS and ENOLCK, whose numbers would read
 // as the program's own codes 30 and 37, are 5; any other error keeps its own number.
-int ErrorFromErrno(int err, std::string_view path);
+[[nodiscard]] int ErrorFromErrno(int err, std::string_view path);
 
 }  // namespace quorvane::platform::posix

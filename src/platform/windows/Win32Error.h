@@ -15,7 +15,7 @@ static_assert(ERROR_NETWORK_BUSY == error::NoCreateAttribute);
 // The code a file operation reports for a Win32 error: missing file 2, missing path 3,
 // no handle left 4, no access or a sharing or lock conflict 5; any other error keeps
 // its own number, unless that number is one of the program's own codes.
-inline int FileErrorCode(DWORD error) {
+[[nodiscard]] inline int FileErrorCode(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
             return error::FileNotFound;
@@ -45,7 +45,7 @@ inline int FileErrorCode(DWORD error) {
 }
 
 // The code for the error the last failed Win32 call left.
-inline int LastFileErrorCode() {
+[[nodiscard]] inline int LastFileErrorCode() {
     return FileErrorCode(GetLastError());
 }
 

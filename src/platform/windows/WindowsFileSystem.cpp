@@ -26,7 +26,8 @@ constexpr std::size_t MaxPiece = 1u << 30;
 }  // namespace
 
 NativeFile::~NativeFile() {
-    Close();
+    // A destructor has no one to tell: a caller who needs the close's result calls Close().
+    static_cast<void>(Close());
 }
 
 // No FileProvider serves this system (FileProvider.h): source_ only moves with the file.
@@ -37,7 +38,8 @@ NativeFile::NativeFile(NativeFile&& other) noexcept
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
-        Close();
+        // The file replaced here is let go as the destructor lets it go.
+        static_cast<void>(Close());
         handle_ = other.handle_;
         other.handle_ = Invalid;
         source_ = std::move(other.source_);
@@ -158,7 +160,9 @@ HANDLE OpenExisting(std::string_view path, AccessMode mode) {
 }  // namespace
 
 int OpenFile(std::string_view path, AccessMode mode, NativeFile& file) {
-    file.Close();
+    // The code returned is the open's; the file `file` held before is let go as the
+    // destructor lets it go.
+    static_cast<void>(file.Close());
     const HANDLE handle = OpenExisting(path, mode);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastFileErrorCode();

@@ -84,7 +84,7 @@ TEST_F(ErrorsTest, AFullDeviceAsOutputIsWrittenInPlaceAndFails) {
 }
 
 // On a disk of two pages and three files (its folder, the old output, one more): a
-// result that does not fit, and then no room for the new file at all. Either is the
+// result that does not fit, and then no space for the new file at all. Either is the
 // window's message for a failed write, and the old file stays as it was.
 TEST_F(ErrorsTest, AFullDiskAsOutputIsAccessDeniedAndLeavesTheOldFile) {
     const test::SmallTmpfs disk(2 * 4096, 3);

@@ -40,7 +40,7 @@ TEST_F(LoadLogMemoryTest, NoMemoryForTheDirectoryEntryStopsWithTheUsualMessage) 
         }
         checks.Exit();
     };
-    // No room freed by the tests before may take the block.
+    // No memory freed by the tests before may take the block.
     const test::FreshChildProcesses fresh;
     EXPECT_EXIT(loadUnderLimit(), ::testing::ExitedWithCode(0), "");
 }

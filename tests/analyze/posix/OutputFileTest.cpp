@@ -533,10 +533,10 @@ TEST_F(OutputFileTest, StandardOutputNeedsNoTemporaryFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("-")));
 }
 
-// A target whose name the program can hold is written, however little room its name
+// A target whose name the program can hold is written, however little space its name
 // leaves for anything beside it; one byte more is refused as the log's name would be.
 TEST_F(OutputFileTest, ATargetOfTheLongestNameIsWritten) {
-    // A folder whose name takes most of the room: 110 of the 128 bytes.
+    // A folder whose name takes most of the space: 110 of the 128 bytes.
     const std::string parent = dir.Path().string() + "/";
     ASSERT_LT(parent.size(), 100U);
     const std::string folder = parent + std::string(109 - parent.size(), 'f') + "/";

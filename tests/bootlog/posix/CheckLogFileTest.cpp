@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/FixedText.h"
-#include "model/FixedTexts.h"
+#include "model/NewLogAdvice.h"
 #include "support/AddressSpace.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
@@ -190,7 +190,7 @@ TEST_F(CheckLogFileTest, NoMemoryForTheDirectoryEntryIsToldInTheStopBox) {
         checks.Expect(state.DirQueue.Count() == 0, "DirQueue empty");
         checks.Exit();
     };
-    // No room freed by the tests before may take the block.
+    // No memory freed by the tests before may take the block.
     const FreshChildProcesses fresh;
     EXPECT_EXIT(checkUnderLimit(), ::testing::ExitedWithCode(0), "");
 }

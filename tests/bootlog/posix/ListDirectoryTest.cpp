@@ -173,7 +173,7 @@ TEST_F(ListDirectoryTest, LongNamesAreCutAt13) {
 TEST_F(ListDirectoryTest, EntriesGoAfterThoseAlreadyThereAndNothingMatchingChangesNothing) {
     list.Buffer.Name.Assign("kept");
     list.Buffer.Size = 77;
-    list.Append();
+    ASSERT_EQ(list.Append(), error::None);
     EXPECT_EQ(ListDirectory(list, dir.File("nothing*"), 0x17), error::None);
     EXPECT_EQ(ListDirectory(list, dir.File("no-folder/a.txt"), 0x17), error::None);
     EXPECT_EQ(list.Count(), 1u);

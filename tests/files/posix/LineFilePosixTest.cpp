@@ -163,7 +163,7 @@ TEST_F(LineFilePosix, TheAppendAfterAFailedOneWritesAtTheEnd) {
     // A child under a file size limit: the first Append would pass it and fails, having
     // written nothing, or having taken back the part that fitted; with the limit lifted
     // the next one is added at the end, as a line of its own.
-    const rlim_t limits[] = {6, 7, 8, 15};  // room for none, 1, 2 and 9 of the 10 bytes
+    const rlim_t limits[] = {6, 7, 8, 15};  // space for none, 1, 2 and 9 of the 10 bytes
     for (const rlim_t room : limits) {
         SCOPED_TRACE(room);
         const std::string path = dir.Write("out.txt", "kept\r\n");

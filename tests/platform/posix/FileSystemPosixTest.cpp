@@ -151,7 +151,7 @@ TEST_F(FileSystemPosix, NativeFileReadsSizesSeeksAndWrites) {
     NativeFile writer;
     ASSERT_EQ(OpenFile(path, AccessMode::WriteShared, writer), 0);
     EXPECT_EQ(writer.WriteAtEnd("AB", 2), 0);
-    writer.Close();
+    EXPECT_EQ(writer.Close(), 0);
     EXPECT_EQ(test::TempDir::Read(path), "0123456789AB");
 }
 

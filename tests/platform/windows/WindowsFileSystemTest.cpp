@@ -275,7 +275,7 @@ TEST_F(WindowsFiles, ExclusiveReadOnlyFileRefusesWrites) {
     NativeFile file;
     ASSERT_EQ(OpenFile(path, AccessMode::ReadOnlyExclusive, file), 0);
     EXPECT_EQ(file.WriteAtEnd("x", 1), 5);
-    file.Close();
+    EXPECT_EQ(file.Close(), 0);
     EXPECT_EQ(TempDir::Read(path), log);
 }
 
@@ -311,7 +311,7 @@ TEST_F(WindowsFiles, CreateEmptyFileReplacesTheFileAndLeavesItClosed) {
     std::int64_t size = -1;
     EXPECT_EQ(file.Size(size), 0);
     EXPECT_EQ(size, 0);
-    file.Close();
+    EXPECT_EQ(file.Close(), 0);
 
     // A hidden and system file is emptied too (Windows refuses a plain replacement).
     const std::string hidden = dir.Write("hidden.txt", "old contents");
@@ -348,7 +348,7 @@ TEST_F(WindowsFiles, WorkingDirectoryIsWhereRelativeNamesAreFound) {
     EXPECT_EQ(Names(Find("relative.txt")), std::vector<std::string>{"relative.txt"});
     NativeFile file;
     EXPECT_EQ(OpenFile("relative.txt", AccessMode::ReadOnlyExclusive, file), 0);
-    file.Close();
+    EXPECT_EQ(file.Close(), 0);
 
     EXPECT_FALSE(SetWorkingDirectory(dir.File("no such folder")));
     EXPECT_EQ(Names(Find("relative.txt")), std::vector<std::string>{"relative.txt"})

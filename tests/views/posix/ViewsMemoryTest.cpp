@@ -50,7 +50,7 @@ class ViewsMemoryTest : public test::ViewsTest {
 
 // Without filters the view cannot hold the log: it keeps the first entries, in log
 // order, and the user is told once. A filtered view that fits is built in full under the
-// same limit, although the room for every entry could not be had.
+// same limit, although the capacity for every entry could not be had.
 TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
     Fill(state.LogQueue);
     for (const bool failuresOnly : {false, true}) {

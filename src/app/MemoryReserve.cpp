@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 
-#include "ui/MemoryReserve.h"
+#include "app/MemoryReserve.h"
 
 #include <cstdlib>
 #include <limits>
 
-namespace quorvane::ui {
+namespace quorvane::app {
 
 namespace {
 
-// Below this a room is not worth holding: a box needs more.
-constexpr std::size_t SmallestRoom = std::size_t{1} << 20;
+// Below this size a reserve is not worth holding: a box needs more.
+constexpr std::size_t SmallestReserve = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -27,11 +27,11 @@ void MemoryReserve::HoldFor(std::size_t rows) {
     const bool tooMany = perRow_ != 0 && rows > (most - base_) / perRow_;
     const std::size_t wanted = tooMany ? most : base_ + rows * perRow_;
     // A new block first, and the old one given back only then: a failure leaves the
-    // room held as it was. Nothing is copied, so no page of either block is touched.
-    for (std::size_t size = wanted; size > held_ && size >= SmallestRoom; size -= size / 4) {
-        if (void* room = std::malloc(size)) {
-            std::free(room_);
-            room_ = room;
+    // reserve held as it was. Nothing is copied, so no page of either block is touched.
+    for (std::size_t size = wanted; size > held_ && size >= SmallestReserve; size -= size / 4) {
+        if (void* block = std::malloc(size)) {
+            std::free(block_);
+            block_ = block;
             held_ = size;
             return;
         }
@@ -39,9 +39,9 @@ void MemoryReserve::HoldFor(std::size_t rows) {
 }
 
 void MemoryReserve::Release() {
-    std::free(room_);
-    room_ = nullptr;
+    std::free(block_);
+    block_ = nullptr;
     held_ = 0;
 }
 
-}  // namespace quorvane::ui
+}  // namespace quorvane::app
