@@ -54,6 +54,10 @@ class NoClock final : public platform::Clock {
 // ("LoadFailed", "Failed"), untimed lines, and durations from none to seconds.
 std::vector<LogEntry> GenerateEntries() {
     std::mt19937 random(1995);
+    // A draw from 0 to n - 1: a 32-bit engine's value, narrowed to the type it fits.
+    const auto below = [&random](std::uint32_t n) {
+        return static_cast<std::uint32_t>(random() % n);
+    };
     std::vector<LogEntry> entries(EntryCount);
     std::int64_t time = 3'000'000;
     char text[200];
@@ -102,16 +106,15 @@ std::vector<LogEntry> GenerateEntries() {
         }
         entry.Event.Assign(std::string_view(text, static_cast<std::size_t>(n)));
         // Mostly short steps, some at or above a quarter second, a few without a time.
-        const std::uint32_t kind = random() % 20;
+        const std::uint32_t kind = below(20);
         if (kind == 0) {
             entry.Time = 0;
             entry.Duration = Duration();
         } else {
-            time += 1 + random() % 30;
+            time += 1 + below(30);
             entry.Time = time;
             const std::int64_t tenThousandths =
-                kind < 14 ? random() % 600
-                          : (kind < 18 ? 2000 + random() % 1000 : random() % 200000);
+                kind < 14 ? below(600) : (kind < 18 ? 2000 + below(1000) : below(200000));
             entry.Duration = Duration::FromTenThousandths(tenThousandths);
         }
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "FuzzTarget.h"
 #include "Require.h"
 #include "analyze/Alignment.h"
 #include "analyze/TerminalText.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzTarget.h"
 #include "Require.h"
 #include "bootlog/HexToTicks.h"
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Core.h"
+#include "FuzzTarget.h"
 #include "Require.h"
 #include "bootlog/CheckLogFile.h"
 #include "bootlog/ReadLog.h"

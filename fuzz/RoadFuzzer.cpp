@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Core.h"
+#include "FuzzTarget.h"
 #include "Reference.h"
 #include "Require.h"
 #include "bootlog/CheckLogFile.h"
@@ -171,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::int32_t delays : {0, 1}) {
         for (const std::int32_t failures : {0, 1}) {
             CheckedApplyFilters(core, delays, failures);
-            for (const std::int16_t column : {1, 2, 3}) {
+            for (const std::int16_t column : std::initializer_list<std::int16_t>{1, 2, 3}) {
                 CheckedSort(core, column);
                 CheckedSort(core, column);
             }

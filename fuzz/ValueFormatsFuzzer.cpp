@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ByteReader.h"
+#include "FuzzTarget.h"
 #include "Reference.h"
 #include "Require.h"
 #include "model/ShortDateTime.h"

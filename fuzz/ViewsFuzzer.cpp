@@ -12,6 +12,7 @@
 
 #include "ByteReader.h"
 #include "Core.h"
+#include "FuzzTarget.h"
 #include "Reference.h"
 #include "Require.h"
 #include "model/ErrorCodes.h"

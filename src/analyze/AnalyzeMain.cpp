@@ -14,7 +14,8 @@
 
 int main(int argc, char** argv) {
     quorvane::analyze::InstallSignalCleanup();
-    std::setlocale(LC_CTYPE, "");
+    // Before any other thread starts, so no call can race the change.
+    std::setlocale(LC_CTYPE, "");  // NOLINT(concurrency-mt-unsafe)
     // Names typed in the terminal are in its character set, as the files' names are.
     quorvane::platform::UseLocaleFileNames();
     const quorvane::analyze::TerminalText text(quorvane::analyze::TerminalText::LocaleCodeset());

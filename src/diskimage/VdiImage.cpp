@@ -46,6 +46,13 @@ constexpr std::uint32_t BlockZero = 0xfffffffe;
 constexpr std::uint32_t MaxBlocks = std::uint32_t{1} << 24;
 constexpr std::uint32_t MaxBlockSize = std::uint32_t{1} << 28;
 
+// The C library's text for an error code, as strerror gives it, from strerror_r: an image
+// may be opened on a thread other than the main one.
+std::string ErrorText(int code) {
+    char buffer[256];
+    return ::strerror_r(code, buffer, sizeof buffer);
+}
+
 }  // namespace
 
 VdiImage::~VdiImage() {
@@ -59,12 +66,12 @@ bool VdiImage::Open(const std::string& utf8Path, std::string& message) {
         fd_ = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-        message = std::strerror(errno);
+        message = ErrorText(errno);
         return false;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        message = std::strerror(errno);
+        message = ErrorText(errno);
         return false;
     }
     fileSize_ = static_cast<std::int64_t>(info.st_size);

@@ -377,11 +377,11 @@ void MainWindow::OpenNamedLog(const QString& path) {
     Post(control::StartButton);
 }
 
-std::optional<QString> MainWindow::DroppableFile(const QMimeData* data) const {
-    if (IsReading() || data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+std::optional<QString> MainWindow::DroppableFile(const QMimeData* mime) const {
+    if (IsReading() || mime == nullptr || !mime->hasUrls() || mime->urls().isEmpty()) {
         return std::nullopt;
     }
-    const QUrl url = data->urls().first();
+    const QUrl url = mime->urls().first();
     if (!url.isLocalFile()) {
         return std::nullopt;
     }

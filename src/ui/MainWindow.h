@@ -118,7 +118,7 @@ class MainWindow : public QMainWindow, public Window {
     void ShowStatusText();
     // The local file a drag brings, when the window takes it now: the first of its
     // files, not a folder, and no read under way.
-    std::optional<QString> DroppableFile(const QMimeData* data) const;
+    std::optional<QString> DroppableFile(const QMimeData* mime) const;
     void FitClientArea();
     // The rows the list may come to show: as many as the log holds.
     std::size_t RowsToHoldFor() const;

@@ -145,7 +145,7 @@ TEST(AlignmentTest, RandomPairsAreLongestCommonSubsequences) {
 // Large enough that the two halves of the first splits are worked out on two threads.
 TEST(AlignmentTest, LargePairsApartAreLongestCommonSubsequences) {
     Pairs pairs(1995);
-    for (const std::size_t kinds : {2, 40}) {
+    for (const std::size_t kinds : std::initializer_list<std::size_t>{2, 40}) {
         const std::vector<std::string> a = pairs.Drawn(16000, kinds);
         const std::vector<std::string> b = pairs.Drawn(15000, kinds);
         ExpectLongestCommon(a, b, Align(Views(a), Views(b)));

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Patch(path, 0, "LUKS\xba\xbe");
                    Patch(path, 510, std::string(2, '\0'));
                }}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Damage>& test) { return std::string(test.param.name); });
 
 class BadImageFormatTest : public ::testing::Test {
   protected:

@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion{"disk.qcow2", "qcow2", "", ImageFormat::Qcow2},
                       Conversion{"disk.vdi", "vdi", "", ImageFormat::Vdi},
                       Conversion{"static.vdi", "vdi", "static=on", ImageFormat::Vdi}),
-    [](const ::testing::TestParamInfo<Conversion>& info) {
+    [](const ::testing::TestParamInfo<Conversion>& test) {
         std::string name;
-        for (const char ch : std::string(info.param.name)) {
+        for (const char ch : std::string(test.param.name)) {
             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         }
         return name;

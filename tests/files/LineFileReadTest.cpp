@@ -296,7 +296,7 @@ class LineFileReadAnyBytes : public LineFileRead {
 
 TEST_F(LineFileReadAnyBytes, PairsAcrossBufferBoundaries) {
     for (const std::string_view pair : {"\r\n", "\rZ", "\t\t", "Z\x1A"}) {
-        for (const std::size_t lineLength : {0, 60, 200}) {
+        for (const std::size_t lineLength : std::initializer_list<std::size_t>{0, 60, 200}) {
             SCOPED_TRACE(::testing::PrintToString(std::string(pair)) + " after " +
                          std::to_string(lineLength));
             ExpectReferenceRecords(StraddlingFile(pair, lineLength));
@@ -306,7 +306,7 @@ TEST_F(LineFileReadAnyBytes, PairsAcrossBufferBoundaries) {
 
 TEST_F(LineFileReadAnyBytes, PairsAcrossBufferBoundariesInLinesEndedByLineFeeds) {
     for (const std::string_view pair : {"\nZ", "Z\n", "\r\n", "\rZ", "\t\t", "Z\x1A"}) {
-        for (const std::size_t lineLength : {0, 60, 200}) {
+        for (const std::size_t lineLength : std::initializer_list<std::size_t>{0, 60, 200}) {
             SCOPED_TRACE(::testing::PrintToString(std::string(pair)) + " after " +
                          std::to_string(lineLength));
             const std::string bytes = StraddlingFile(pair, lineLength, "\n");

@@ -49,7 +49,7 @@ TEST(EntryStore, KeepsEveryValueAcrossBothFormsAndBlocks) {
             for (const std::int64_t d : durations) {
                 for (const std::size_t length : lengths) {
                     const std::string text = TextOf(length, round + static_cast<int>(d));
-                    const bool timed = (round + length) % 2 == 1;
+                    const bool timed = (round + static_cast<int>(length)) % 2 == 1;
                     EntryRef ref = 0;
                     ASSERT_TRUE(
                         store.Add(time, Duration::FromTenThousandths(d), timed, text, {}, ref));

@@ -154,8 +154,8 @@ TEST_P(AboutClosingTest, FromTheMenuClosesOnlyWhenTheUserClosesIt) {
 INSTANTIATE_TEST_SUITE_P(Keys, AboutClosingTest,
                          ::testing::Values(Closing::ClickOk, Closing::Enter, Closing::Space,
                                            Closing::Esc),
-                         [](const ::testing::TestParamInfo<Closing>& info) {
-                             return Name(info.param);
+                         [](const ::testing::TestParamInfo<Closing>& test) {
+                             return Name(test.param);
                          });
 
 TEST_F(HelpAboutTest, MainWindowTakesNoInputWhileTheWindowIsOpenAndAgainAfterwards) {

@@ -150,7 +150,7 @@ TEST_F(SortByColumnTest, SortingByEventThenTimeKeepsEventOrderWithinEqualTimes) 
 
 TEST_F(SortByColumnTest, OtherColumnNumbersSortNothingButStillAlternate) {
     FillView({Entry(301, 0, "c"), Entry(101, 0, "a"), Entry(201, 0, "b")});
-    for (const std::int16_t column : {0, 4, -1}) {
+    for (const std::int16_t column : std::initializer_list<std::int16_t>{0, 4, -1}) {
         state.LastSortColumn = 9;
         Click(column);
         EXPECT_EQ(Events(), "c\na\nb\n") << column;

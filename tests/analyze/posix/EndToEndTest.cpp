@@ -324,7 +324,7 @@ TEST_F(EndToEndTest, JsonUnderMemoryPressureIsTheResultsOrTheMessageNeverAnAbort
         ASSERT_EQ(free.Status, c.Status) << free.Err;
         // The document parses, and is the same whatever memory it was written in.
         EXPECT_TRUE(nlohmann::json::parse(free.Out).is_object());
-        for (const std::size_t limitMb : {64, 128, 192, 256}) {
+        for (const std::size_t limitMb : std::initializer_list<std::size_t>{64, 128, 192, 256}) {
             SCOPED_TRACE(std::to_string(limitMb) + " MiB");
             // One malloc arena: each further one that glibc makes for a walking thread
             // reserves 64 MiB of address space, and whether it does depends on how the

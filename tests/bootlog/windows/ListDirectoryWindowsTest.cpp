@@ -43,7 +43,7 @@ TEST_F(ListDirectoryWindows, HiddenAndSystemLogIsListedWithItsAttributes) {
     EXPECT_EQ(entry.Time, TimeValue::FromClock({10, 15, 40, 0}));
 
     // Either bit of the mask is enough; without them the file is not listed.
-    for (const std::uint8_t mask : {0x02, 0x04}) {
+    for (const std::uint8_t mask : std::initializer_list<std::uint8_t>{0x02, 0x04}) {
         list.Clear();
         EXPECT_EQ(ListDirectory(list, path, mask), error::None);
         EXPECT_EQ(list.Count(), 1u) << int{mask};

@@ -175,19 +175,19 @@ TEST_F(LineFilePosix, TheAppendAfterAFailedOneWritesAtTheEnd) {
             const rlim_t hard = limit.rlim_max;
             limit.rlim_cur = room;
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            LastError lastError;
-            const FileNameText name(path);
-            LineFile out(lastError, name, ExportRecordLength, MayCreate::Yes);
+            LastError childError;
+            const FileNameText childName(path);
+            LineFile out(childError, childName, ExportRecordLength, MayCreate::Yes);
             out.Open(AccessMode::WriteShared);
             out.SetRecord("too much");
             out.Append();
-            const int first = lastError.Code;
+            const int first = childError.Code;
             const bool asBefore = std::filesystem::file_size(path) == 6;
             limit.rlim_cur = hard;
             ::setrlimit(RLIMIT_FSIZE, &limit);
             out.SetRecord("ok");
             out.Append();
-            const int second = lastError.Code;
+            const int second = childError.Code;
             ::_exit(first == error::AccessDenied && asBefore && out.IsOpen() && second == 0 ? 0
                                                                                             : 1);
         }
