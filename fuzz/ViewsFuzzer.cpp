@@ -16,6 +16,7 @@
 #include "Reference.h"
 #include "Require.h"
 #include "model/ErrorCodes.h"
+#include "support/ContainsText.h"
 #include "views/ApplyFilters.h"
 #include "views/FindNext.h"
 

@@ -463,8 +463,8 @@ void ReadLog(const Context& ctx) {
     // A log smaller than the one before keeps only the capacity this read asked for (whose
     // part beyond the entries was never touched), and the shown list capacity for one
     // rebuild of the entries, which comes next.
-    state.LogQueue.KeepRoomFor(std::max(state.LogQueue.Count(), expected));
-    state.ViewQueue.KeepRoomFor(state.LogQueue.Count());
+    state.LogQueue.KeepCapacityFor(std::max(state.LogQueue.Count(), expected));
+    state.ViewQueue.KeepCapacityFor(state.LogQueue.Count());
     state.LogInvalid = !timedLineSeen;
     EndRead(ctx.window, timedLineSeen);
 }

@@ -37,7 +37,7 @@ void LogEntryList::ClearKeepingMemory() {
     current_ = RowNumber();
 }
 
-void LogEntryList::KeepRoomFor(std::size_t entries) noexcept {
+void LogEntryList::KeepCapacityFor(std::size_t entries) noexcept {
     const std::size_t wanted = std::max(entries, order_.size());
     // A little capacity more than wanted is not worth a copy of the array.
     constexpr std::size_t Slack = 4096;

@@ -59,7 +59,7 @@ class LogEntryList {
     // the blocks that hold no entry. A list refilled with fewer entries than before
     // then holds no more than it needs. Without memory to move the order array into a
     // smaller one, it keeps its capacity.
-    void KeepRoomFor(std::size_t entries) noexcept;
+    void KeepCapacityFor(std::size_t entries) noexcept;
 
     // Adds a copy of Buffer after the last entry and makes it current.
     [[nodiscard]] int Append() { return AppendCopy(Buffer); }

@@ -2,8 +2,6 @@
 
 #include "views/FindNext.h"
 
-#include <string>
-
 #include "model/EntryStore.h"
 #include "model/FixedText.h"
 #include "model/Simd.h"
@@ -29,14 +27,6 @@ class EventSearch {
 };
 
 }  // namespace
-
-bool ContainsText(std::string_view haystack, std::string_view needle, LetterCase letters) {
-    EventSearch search(needle, letters == LetterCase::Matched);
-    // The text followed by the bytes the search may read past it.
-    std::string text(haystack);
-    text.append(simd::ScanOverRead, '\0');
-    return search.Matches(text.data(), haystack.size());
-}
 
 void FindNext(const Context& ctx) {
     MainState& state = ctx.state;

@@ -92,10 +92,10 @@ TEST(LogEntryList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
     EXPECT_EQ(list.Current(), RowNumber(count + 1));
 }
 
-// After a refill with fewer entries, KeepRoomFor gives back the order array's capacity beyond
+// After a refill with fewer entries, KeepCapacityFor gives back the order array's capacity beyond
 // what is asked and the blocks that hold no entry; it never grows a list's capacity, and a
 // list that shares its entries with another leaves their blocks alone.
-TEST(LogEntryList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
+TEST(LogEntryList, KeepCapacityForGivesBackOnlyWhatIsNotNeeded) {
     const std::string text(100, 'x');
     LogEntryList log;
     const auto fill = [&](int count) {
@@ -114,13 +114,13 @@ TEST(LogEntryList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
         LogEntryList view;
         view.ReferToEntriesOf(log);
         ASSERT_EQ(view.AppendReferences(log.References()), error::None);
-        view.KeepRoomFor(0);
+        view.KeepCapacityFor(0);
         EXPECT_EQ(log.Entries().Capacity(), full);  // the view leaves the log's blocks alone
         EXPECT_GE(view.References().capacity(), 1000u);
         EXPECT_EQ(view.At(RowNumber(1000)).Event.Trimmed(), text);
     }
 
-    log.KeepRoomFor(2000);
+    log.KeepCapacityFor(2000);
     EXPECT_EQ(log.Entries().Capacity(), EntryStore::BlockBytes);
     EXPECT_GE(log.References().capacity(), 2000u);
     EXPECT_LE(log.References().capacity(), 2000u + 4096u);
@@ -129,7 +129,7 @@ TEST(LogEntryList, KeepRoomForGivesBackOnlyWhatIsNotNeeded) {
     EXPECT_EQ(log.At(RowNumber(1000)).Event.Trimmed(), text);
 
     LogEntryList empty;
-    empty.KeepRoomFor(100'000);
+    empty.KeepCapacityFor(100'000);
     EXPECT_EQ(empty.References().capacity(), 0u);
     EXPECT_EQ(empty.Entries().Capacity(), 0u);
 }

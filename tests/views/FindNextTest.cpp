@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/FixedText.h"
+#include "support/ContainsText.h"
 #include "support/ViewsFixture.h"
 #include "views/FindNext.h"
 #include "views/SortByColumn.h"

@@ -27,7 +27,7 @@ std::string LogOfLines(int lines) {
     return log;
 }
 
-class ReadAgainRoom : public ReaderFixture {
+class ReadAgainCapacity : public ReaderFixture {
   protected:
     void ReadAndShow(const std::string& log) {
         WriteLog(log);
@@ -36,7 +36,7 @@ class ReadAgainRoom : public ReaderFixture {
     }
 };
 
-TEST_F(ReadAgainRoom, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
+TEST_F(ReadAgainCapacity, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
     constexpr int Large = 400'000;
     constexpr int Small = 20'000;
     ReadAndShow(LogOfLines(Large));
