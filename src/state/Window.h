@@ -71,6 +71,15 @@ struct ListPlace {
     int row = -1;    // 0 the heading strip, 1-based entry, -1 below the last entry
 };
 
+// Where a press among the list's cells falls: in the 0-based `column` at `row`, or
+// Outside when there is no column (-1) or no entry (-1) there.
+inline ListPlace CellPlace(int column, int row) {
+    if (column < 0 || row == -1) {
+        return {ListPlace::Zone::Outside, 0, row};
+    }
+    return {ListPlace::Zone::Inside, column + 1, row};
+}
+
 // The longest path the program keeps (LogFileName, SaveFileName).
 inline constexpr std::size_t LongestPath = FileNameText::Length;
 

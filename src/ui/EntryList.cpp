@@ -163,14 +163,7 @@ ListPlace EntryList::PlaceAt(bool onHeading, QPoint pos) const {
         }
     }
     const int column = header_->logicalIndexAt(x);
-    if (column < 0 || place.row == -1) {
-        place.zone = ListPlace::Zone::Outside;
-        place.column = 0;
-        return place;
-    }
-    place.zone = ListPlace::Zone::Inside;
-    place.column = column + 1;
-    return place;
+    return CellPlace(column, place.row);
 }
 
 int EntryList::HiddenColumns() const {

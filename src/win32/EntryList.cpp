@@ -408,14 +408,7 @@ ListPlace EntryList::PlaceAt(bool heading, POINT point) const {
             column = c;
         }
     }
-    if (column < 0 || place.row == -1) {
-        place.zone = ListPlace::Zone::Outside;
-        place.column = 0;
-        return place;
-    }
-    place.zone = ListPlace::Zone::Inside;
-    place.column = column + 1;
-    return place;
+    return CellPlace(column, place.row);
 }
 
 void EntryList::Paint(HDC dc, const RECT& area) {
