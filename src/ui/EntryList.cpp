@@ -4,10 +4,13 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/DialogUnits.h"
 #include "ui/EntryDelegate.h"
@@ -23,27 +26,19 @@ const QString ListToolTip = QStringLiteral("Click headings to sort on column");
 }  // namespace
 
 EntryList::EntryList(const LogEntryList& entries, const DialogUnits& units, QWidget* parent)
-    : QTableView(parent), model_(entries, this) {
+    : QAbstractItemView(parent), model_(entries, this), rowHeight_(units.CharHeight() + 2) {
     const std::array<int, 3> indents = {units.X(3), units.X(3), units.X(2)};
     header_ = new EntryHeader(indents, this);
-    setHorizontalHeader(header_);
     setModel(&model_);
-    setItemDelegate(new EntryDelegate(indents, units.CharHeight() + 2, this));
+    header_->setModel(&model_);
+    header_->setSelectionModel(selectionModel());
+    setItemDelegate(new EntryDelegate(indents, rowHeight_, this));
 
-    // Rows of one fixed height and no row headings: the list keeps nothing per row.
-    QHeaderView* rows = verticalHeader();
-    rows->hide();
-    rows->setMinimumSectionSize(1);
-    rows->setDefaultSectionSize(units.CharHeight() + 2);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    setShowGrid(false);
-    setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
-    setWordWrap(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -63,15 +58,18 @@ EntryList::EntryList(const LogEntryList& entries, const DialogUnits& units, QWid
     header_->setSectionResizeMode(EventColumn, QHeaderView::Fixed);
     header_->resizeSection(TimeColumn, units.X(39) + BorderWidth);
     header_->resizeSection(DurationColumn, units.X(35) + BorderWidth);
-    // Double-clicking a boundary does nothing beyond its first press.
-    disconnect(header_, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
-    // A press on a heading selects no column.
-    disconnect(header_, &QHeaderView::sectionPressed, this, nullptr);
-    disconnect(header_, &QHeaderView::sectionEntered, this, nullptr);
+    // A column resized or the strip's size changed: the cells follow the headings.
+    connect(header_, &QHeaderView::sectionResized, this, [this](int, int, int) {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(header_, &QHeaderView::geometriesChanged, this, &EntryList::updateGeometries);
+    // The scroll ranges follow the number of rows at once.
+    connect(&model_, &QAbstractItemModel::modelReset, this, &EntryList::KeepScrollRanges);
 
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int) { KeepColumnScrollRange(); });
-    KeepColumnScrollRange();
+            [this](int, int) { KeepScrollRanges(); });
+    KeepScrollRanges();
 
     viewport()->installEventFilter(this);
     header_->viewport()->installEventFilter(this);
@@ -122,7 +120,7 @@ void EntryList::mousePressEvent(QMouseEvent* event) {
     // the selection, and dragging on from there would select what the pointer reaches.
     pressInEmptyArea_ = !indexAt(event->position().toPoint()).isValid();
     if (!pressInEmptyArea_) {
-        QTableView::mousePressEvent(event);
+        QAbstractItemView::mousePressEvent(event);
     }
     TakePlaceOfPress();
 }
@@ -131,7 +129,7 @@ void EntryList::mouseMoveEvent(QMouseEvent* event) {
     if (pressInEmptyArea_ && event->buttons() != Qt::NoButton) {
         return;
     }
-    QTableView::mouseMoveEvent(event);
+    QAbstractItemView::mouseMoveEvent(event);
 }
 
 void EntryList::mouseReleaseEvent(QMouseEvent* event) {
@@ -139,7 +137,7 @@ void EntryList::mouseReleaseEvent(QMouseEvent* event) {
         pressInEmptyArea_ = event->buttons() != Qt::NoButton;
         return;
     }
-    QTableView::mouseReleaseEvent(event);
+    QAbstractItemView::mouseReleaseEvent(event);
 }
 
 ListPlace EntryList::PlaceAt(bool onHeading, QPoint pos) const {
@@ -173,7 +171,7 @@ int EntryList::HiddenColumns() const {
 bool EntryList::eventFilter(QObject* watched, QEvent* event) {
     const bool heading = watched == header_->viewport();
     if (watched != viewport() && !heading) {
-        return QTableView::eventFilter(watched, event);
+        return QAbstractItemView::eventFilter(watched, event);
     }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<const QMouseEvent*>(event);
@@ -191,14 +189,14 @@ bool EntryList::eventFilter(QObject* watched, QEvent* event) {
     } else if (heading && event->type() == QEvent::ToolTip) {
         return ShowToolTip(event, header_->viewport());
     }
-    return QTableView::eventFilter(watched, event);
+    return QAbstractItemView::eventFilter(watched, event);
 }
 
 bool EntryList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         return ShowToolTip(event, viewport());
     }
-    return QTableView::viewportEvent(event);
+    return QAbstractItemView::viewportEvent(event);
 }
 
 bool EntryList::ShowToolTip(QEvent* event, QWidget* over) {
@@ -212,57 +210,309 @@ bool EntryList::ShowToolTip(QEvent* event, QWidget* over) {
     return true;
 }
 
-void EntryList::scrollContentsBy(int dx, int dy) {
-    // Sideways the list moves by whole columns: the hidden columns follow the scroll
-    // bar, and the view itself is never shifted by pixels.
-    if (dx != 0) {
-        ShowColumnsFrom(horizontalScrollBar()->value());
+int EntryList::rowAt(int y) const {
+    const std::int64_t position = std::int64_t{verticalOffset()} + y;
+    if (position < 0 || position >= std::int64_t{RowCount()} * rowHeight_) {
+        return -1;
     }
-    QTableView::scrollContentsBy(0, dy);
-    KeepWholeRowOnTop();
+    return static_cast<int>(position / rowHeight_);
 }
 
-void EntryList::updateGeometries() {
-    QTableView::updateGeometries();
-    KeepColumnScrollRange();
-    KeepWholeRowOnTop();
+int EntryList::rowViewportPosition(int row) const {
+    if (row < 0 || row >= RowCount()) {
+        return -1;
+    }
+    return (row - FirstShownRow()) * rowHeight_;
 }
 
-void EntryList::KeepWholeRowOnTop() {
-    // At the end of the list the view would align the last row with the bottom edge,
-    // leaving a sliver of a row under the headings; the list shows the row of the scroll
-    // position whole at the top instead, and any space left over below the last row.
-    QHeaderView* rows = verticalHeader();
-    if (rows->count() == 0) {
-        return;
+int EntryList::rowHeight(int row) const {
+    return row >= 0 && row < RowCount() ? rowHeight_ : 0;
+}
+
+int EntryList::FirstShownRow() const {
+    return verticalScrollBar()->value();
+}
+
+int EntryList::RowsInViewport() const {
+    return std::max(1, std::min(RowCount(), viewport()->height() / rowHeight_));
+}
+
+int EntryList::ColumnAt(int x) const {
+    return header_->logicalIndexAt(x);
+}
+
+int EntryList::horizontalOffset() const {
+    // Sideways the list moves by hiding whole columns, never by pixels.
+    return header_->offset();
+}
+
+int EntryList::verticalOffset() const {
+    return FirstShownRow() * rowHeight_;
+}
+
+bool EntryList::isIndexHidden(const QModelIndex& index) const {
+    return header_->isSectionHidden(index.column());
+}
+
+QRect EntryList::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != &model_ || isIndexHidden(index)) {
+        return {};
     }
-    const int first = std::clamp(verticalScrollBar()->value(), 0, rows->count() - 1);
-    const int offset = rows->sectionPosition(first);
-    if (rows->offset() != offset) {
-        rows->setOffset(offset);
-        viewport()->update();
+    return {header_->sectionViewportPosition(index.column()), rowViewportPosition(index.row()),
+            header_->sectionSize(index.column()), rowHeight(index.row())};
+}
+
+QModelIndex EntryList::indexAt(const QPoint& point) const {
+    const int row = rowAt(point.y());
+    const int column = ColumnAt(point.x());
+    if (row < 0 || column < 0) {
+        return {};
     }
+    return model_.index(row, column);
 }
 
 void EntryList::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    // Bringing a row into view never scrolls sideways.
-    const int position = horizontalScrollBar()->value();
-    QTableView::scrollTo(index, hint);
-    if (horizontalScrollBar()->value() != position) {
-        horizontalScrollBar()->setValue(position);
+    // Bringing a row into view never scrolls sideways; and the ranges are those of the
+    // rows held now, even before the list has laid itself out again.
+    if (!index.isValid() || index.model() != &model_) {
+        return;
     }
+    KeepScrollRanges();
+    const int height = viewport()->height();
+    const int row = index.row();
+    const int top = rowViewportPosition(row);
+    if (top < 0 || rowHeight_ > height) {
+        hint = hint == EnsureVisible ? PositionAtTop : hint;
+    } else if (top + rowHeight_ > height) {
+        hint = hint == EnsureVisible ? PositionAtBottom : hint;
+    }
+    int first = row;
+    if (hint == PositionAtBottom || hint == PositionAtCenter) {
+        // As many rows above it as fit whole in the height (or half of it).
+        const int room = hint == PositionAtCenter ? height / 2 : height;
+        first = row - std::clamp(room / rowHeight_ - 1, 0, row);
+    }
+    if (hint != EnsureVisible) {
+        verticalScrollBar()->setSliderPosition(first);
+    }
+    viewport()->update(visualRect(index));
 }
 
 QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home and
-    // Ctrl+End do, rather than to the first and the last column of the row.
-    if (action == MoveHome || action == MoveEnd) {
-        modifiers |= Qt::ControlModifier;
+    const int bottom = RowCount() - 1;
+    int right = ColumnCount - 1;
+    while (right >= 0 && header_->isSectionHidden(right)) {
+        --right;
     }
-    return QTableView::moveCursor(action, modifiers);
+    if (bottom < 0 || right < 0) {
+        return {};
+    }
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        int column = 0;
+        while (column < right && header_->isSectionHidden(column)) {
+            ++column;
+        }
+        return model_.index(0, column);
+    }
+    const int row = std::min(current.row(), bottom);
+    const int column = std::min(current.column(), right);
+    switch (action) {
+        case MoveUp:
+            return model_.index(std::max(row - 1, 0), column);
+        case MoveDown:
+            return model_.index(std::min(row + 1, bottom), column);
+        // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home
+        // and Ctrl+End do, rather than to the first and the last column of the row.
+        case MoveHome: {
+            int first = 0;
+            while (first < right && header_->isSectionHidden(first)) {
+                ++first;
+            }
+            return model_.index(0, first);
+        }
+        case MoveEnd:
+            return model_.index(bottom, right);
+        // A page on from the row, in the column it is in.
+        case MovePageUp: {
+            const int to = rowAt(visualRect(current).bottom() - viewport()->height());
+            return model_.index(to == -1 ? 0 : to, current.column());
+        }
+        case MovePageDown: {
+            const int to = rowAt(visualRect(current).top() + viewport()->height());
+            return model_.index(to == -1 ? bottom : to, current.column());
+        }
+        default:
+            break;
+    }
+    static_cast<void>(modifiers);
+    return MoveAcross(model_.index(row, column), action);
 }
 
-void EntryList::KeepColumnScrollRange() {
+QModelIndex EntryList::MoveAcross(QModelIndex current, CursorAction action) const {
+    // To the next shown column on the left or the right, staying where there is none; the
+    // next and the previous go on into the row after or before, round the list.
+    const bool onwards = action == MoveRight || action == MoveNext;
+    const bool wraps = action == MoveNext || action == MovePrevious;
+    const int bottom = RowCount() - 1;
+    int row = current.row();
+    int column = current.column();
+    for (int steps = 0; steps <= (bottom + 1) * ColumnCount; ++steps) {
+        column += onwards ? 1 : -1;
+        if (column < 0 || column >= ColumnCount) {
+            if (!wraps) {
+                return current;
+            }
+            column = onwards ? 0 : ColumnCount - 1;
+            row = onwards ? (row == bottom ? 0 : row + 1) : (row == 0 ? bottom : row - 1);
+        }
+        if (!header_->isSectionHidden(column)) {
+            return model_.index(row, column);
+        }
+    }
+    return current;
+}
+
+void EntryList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const QModelIndex topLeft = indexAt(
+        QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
+    const QModelIndex bottomRight = indexAt(
+        QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
+    if (selectionModel() == nullptr || !topLeft.isValid() || !bottomRight.isValid()) {
+        return;
+    }
+    QItemSelection selection;
+    const QItemSelectionRange range(topLeft, bottomRight);
+    if (!range.isEmpty()) {
+        selection.append(range);
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion EntryList::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const QRect shown = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.model() != &model_) {
+            continue;
+        }
+        // The rows of the range, from the left edge of its first shown column to the right
+        // edge of its last.
+        int left = -1;
+        int right = -1;
+        for (int column = range.left(); column <= range.right(); ++column) {
+            if (header_->isSectionHidden(column)) {
+                continue;
+            }
+            const int x = header_->sectionViewportPosition(column);
+            left = left == -1 ? x : std::min(left, x);
+            right = std::max(right, x + header_->sectionSize(column));
+        }
+        if (left == -1) {
+            continue;
+        }
+        const int top = rowViewportPosition(range.top());
+        const int bottom = rowViewportPosition(range.bottom()) + rowHeight(range.bottom());
+        const QRect area(left, top, right - left, bottom - top);
+        if (area.intersects(shown)) {
+            region += area & shown;
+        }
+    }
+    return region;
+}
+
+void EntryList::initViewItemOption(QStyleOptionViewItem* option) const {
+    QAbstractItemView::initViewItemOption(option);
+    // A selected row is highlighted across the whole of each of its cells.
+    option->showDecorationSelected = true;
+}
+
+void EntryList::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const int rows = RowCount();
+    if (rows == 0) {
+        return;
+    }
+    // What the event asks for, cut at the last row's bottom and the last column's right
+    // edge.
+    QRect dirty = event->rect();
+    dirty.setBottom(std::min(dirty.bottom(), rowViewportPosition(rows - 1) + rowHeight_ - 1));
+    dirty.setRight(std::min(dirty.right(), header_->length() - header_->offset() - 1));
+    if (!dirty.isValid()) {
+        return;
+    }
+    const int top = rowAt(dirty.top());
+    int last = rowAt(dirty.bottom());
+    last = last == -1 ? rows - 1 : last;
+    int left = header_->visualIndexAt(dirty.left());
+    int right = header_->visualIndexAt(dirty.right());
+    left = left == -1 ? 0 : left;
+    right = right == -1 ? ColumnCount - 1 : right;
+    if (top == -1 || top > last) {
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    const QItemSelectionModel* selection = selectionModel();
+    for (int row = top; row <= last; ++row) {
+        const int y = rowViewportPosition(row);
+        for (int visual = left; visual <= right; ++visual) {
+            const int column = header_->logicalIndex(visual);
+            if (header_->isSectionHidden(column)) {
+                continue;
+            }
+            const QModelIndex index = model_.index(row, column);
+            QStyleOptionViewItem cell = option;
+            cell.rect = QRect(header_->sectionViewportPosition(column), y,
+                              header_->sectionSize(column), rowHeight_);
+            if (selection != nullptr && selection->isSelected(index)) {
+                cell.state |= QStyle::State_Selected;
+            }
+            if ((option.state & QStyle::State_Enabled) != 0) {
+                cell.palette.setCurrentColorGroup(QPalette::Normal);
+            }
+            if (focused && index == current) {
+                cell.state |= QStyle::State_HasFocus;
+            }
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+            itemDelegateForIndex(index)->paint(&painter, cell, index);
+        }
+    }
+}
+
+void EntryList::scrollContentsBy(int dx, int dy) {
+    // Sideways the list moves by whole columns: the hidden columns follow the scroll
+    // bar, and the view itself is never shifted by pixels. Up and down the scroll bar
+    // counts rows.
+    if (dx != 0) {
+        ShowColumnsFrom(horizontalScrollBar()->value());
+    }
+    if (dy != 0) {
+        QAbstractItemView::scrollContentsBy(0, dy * rowHeight_);
+    }
+}
+
+void EntryList::updateGeometries() {
+    // The heading strip above the rows, as wide as they are.
+    const int height = std::clamp(std::max(header_->minimumHeight(), header_->sizeHint().height()),
+                                  header_->minimumHeight(), header_->maximumHeight());
+    setViewportMargins(0, height, 0, 0);
+    const QRect rows = viewport()->geometry();
+    header_->setGeometry(rows.left(), rows.top() - height, rows.width(), height);
+    KeepScrollRanges();
+    QAbstractItemView::updateGeometries();
+}
+
+void EntryList::KeepScrollRanges() {
+    // Up and down: whole rows, the last page ending with the last row.
+    QScrollBar* down = verticalScrollBar();
+    const int page = RowsInViewport();
+    down->setRange(0, std::max(0, RowCount() - page));
+    down->setPageStep(page);
+    down->setSingleStep(1);
+    // Sideways: one step per column.
     QScrollBar* bar = horizontalScrollBar();
     if (bar->minimum() != 0 || bar->maximum() != ColumnCount - 1) {
         const QSignalBlocker block(bar);

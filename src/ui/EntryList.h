@@ -2,8 +2,8 @@
 
 #pragma once
 
+#include <QAbstractItemView>
 #include <QPoint>
-#include <QTableView>
 
 #include "model/LogEntry.h"
 #include "model/LogEntryList.h"
@@ -24,7 +24,12 @@ using quorvane::ListPlace;
 // "Time" 39 and "Duration" 35 units wide plus their border line, both resizable by
 // dragging; "Event" reaches the right edge. The horizontal scroll bar moves by whole
 // columns: at position n the first n columns are hidden. Reports plain left presses.
-class EntryList : public QTableView {
+//
+// The rows all have one height and the vertical scroll bar counts whole rows, so where a
+// row lies is worked out from its number: the list keeps nothing per row (a table view's
+// row heading, even hidden, would hold a record for each). It moves, selects and draws
+// as a table view with these settings does.
+class EntryList : public QAbstractItemView {
     Q_OBJECT
 
   public:
@@ -52,6 +57,17 @@ class EntryList : public QTableView {
     // The horizontal position: 0, 1 or 2 columns hidden on the left.
     int HiddenColumns() const;
 
+    // Rows (from 0) and the viewport's pixels, as a table view gives them: the row at
+    // height `y` (-1 for none), where a row starts (-1 for none), and its height (0 for
+    // none).
+    int rowAt(int y) const;
+    int rowViewportPosition(int row) const;
+    int rowHeight(int row) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   signals:
     // A plain left press (no Shift, Ctrl or Alt; not the second press of a double
     // click), emitted before the list handles it.
@@ -60,23 +76,35 @@ class EntryList : public QTableView {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void KeepColumnScrollRange();
-    void KeepWholeRowOnTop();
+    int RowCount() const { return model_.rowCount(); }
+    int FirstShownRow() const;
+    // The rows the viewport shows whole (at least one).
+    int RowsInViewport() const;
+    int ColumnAt(int x) const;
+    QModelIndex MoveAcross(QModelIndex current, CursorAction action) const;
+    void KeepScrollRanges();
     void TakePlaceOfPress();
     void ShowColumnsFrom(int first);
     bool ShowToolTip(QEvent* event, QWidget* over);
 
     EntryModel model_;
     EntryHeader* header_;
+    int rowHeight_;
     bool lastPressOnHeading_ = false;
     QPoint lastPress_;
     bool pressPending_ = false;

@@ -65,10 +65,10 @@ class ClientArea : public QWidget {
     QWidget* list_ = nullptr;
 };
 
-// The memory kept for a box (its icon, text layout and window), and for each row of the
-// list: the row heading holds a small record per row, though it is hidden.
+// The memory kept for a box (its icon, text layout and window). The list keeps nothing
+// per row, so the reserve does not grow with the rows.
 constexpr std::size_t BoxReserve = std::size_t{48} << 20;
-constexpr std::size_t RoomPerRow = 24;
+constexpr std::size_t RoomPerRow = 0;
 
 int ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -541,7 +541,7 @@ void MainWindow::EndProgramNow() {
 void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
-    // The row heading takes its records for the new rows from the memory given back.
+    // The list lays itself out for the new rows with the memory given back.
     const app::ReserveReleased released(reserve_, RowsToHoldFor());
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
