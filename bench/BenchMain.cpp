@@ -91,6 +91,12 @@ int main(int argc, char** argv) {
         return quorvane::bench::RunMemoryProbe(probe);
     }
 #ifdef QUORVANE_BENCH_UI
+    if (const char* probe = std::getenv(quorvane::bench::WindowMemoryProbeVariable);
+        probe != nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication app(argc, argv);
+        return quorvane::bench::RunWindowMemoryProbe(probe);
+    }
     // The window benchmarks need a display; offscreen unless the caller chose another.
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));

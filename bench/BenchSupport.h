@@ -160,6 +160,28 @@ class GeneratedLog {
     std::int64_t size_ = 0;
 };
 
+// Resident bytes of this process now and at their peak, from /proc/self/status.
+struct Resident {
+    std::size_t Now = 0;
+    std::size_t Peak = 0;
+};
+inline Resident ResidentMemory() {
+    Resident resident;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        const auto kilobytes = [&line] {
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+        };
+        if (line.starts_with("VmRSS:")) {
+            resident.Now = kilobytes();
+        } else if (line.starts_with("VmHWM:")) {
+            resident.Peak = kilobytes();
+        }
+    }
+    return resident;
+}
+
 // The log, generated the first time a benchmark asks for it (so with today's date).
 inline const GeneratedLog& SharedLog() {
     static const GeneratedLog log;

@@ -20,8 +20,17 @@ void ReportRatio(const std::string& name, double value);
 void ReportMemory(const std::string& name, double value);
 
 // The environment variable that makes quorvane_bench a memory probe: it reads the log
-// named there, builds its full view, prints what that took and exits.
+// named there, builds its full view, prints the growth of its resident memory at the peak
+// and the rows shown, and exits. The first probe is the core alone; the second the main
+// window shown offscreen, pressing Start (where this build has the window).
 inline constexpr const char* MemoryProbeVariable = "QUORVANE_BENCH_MEMORY_PROBE";
 int RunMemoryProbe(const char* logPath);
+inline constexpr const char* WindowMemoryProbeVariable = "QUORVANE_BENCH_WINDOW_MEMORY_PROBE";
+#ifdef QUORVANE_BENCH_UI
+inline constexpr bool WindowMemoryProbeAvailable = true;
+int RunWindowMemoryProbe(const char* logPath);
+#else
+inline constexpr bool WindowMemoryProbeAvailable = false;
+#endif
 
 }  // namespace quorvane::bench

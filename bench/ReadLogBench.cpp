@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -201,65 +200,70 @@ BENCHMARK(BM_FirstReadPaired)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- Memory ----------------------------------------------------------------------
 
-// Resident bytes of this process now and at their peak, from /proc/self/status.
-struct Resident {
-    std::size_t Now = 0;
-    std::size_t Peak = 0;
+// The growth of the whole process's resident memory at its peak (from its resident size
+// just before the read to its high-water mark after it) for a read of the log and its
+// full view (no filter ticked), divided by the log file's size: through the main window
+// shown offscreen (Start, the list rebuilt and painted), where this build has the window,
+// and of the core alone (ReadLog and ApplyFilters) beside it. Each is measured in a
+// process of its own that has done nothing else (so no memory freed by an earlier
+// benchmark is reused), with the allocator as the program has it.
+struct ProbeResult {
+    std::size_t Growth = 0;
+    std::size_t Lines = 0;
 };
-Resident ResidentMemory() {
-    Resident resident;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        const auto kilobytes = [&line] {
-            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
-        };
-        if (line.starts_with("VmRSS:")) {
-            resident.Now = kilobytes();
-        } else if (line.starts_with("VmHWM:")) {
-            resident.Peak = kilobytes();
-        }
+
+// Runs this program as the memory probe that `variable` names, on the log; false when it
+// did not answer.
+bool RunProbe(const char* variable, const std::string& log, ProbeResult& result) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    ::setenv(variable, log.c_str(), 1);
+    FILE* probe = ::popen(("'" + self + "'").c_str(), "r");
+    ::unsetenv(variable);
+    if (probe == nullptr) {
+        return false;
     }
-    return resident;
+    unsigned long long grew = 0;
+    unsigned long long read = 0;
+    const bool answered = std::fscanf(probe, "%llu %llu", &grew, &read) == 2;
+    ::pclose(probe);
+    result = {static_cast<std::size_t>(grew), static_cast<std::size_t>(read)};
+    return answered;
 }
 
-// The growth of the whole process's resident memory, at its peak, for a read of the log
-// plus its full view (no filter ticked), measured in a process of its own that has done
-// nothing else (so no memory freed by an earlier benchmark is reused), with the
-// allocator as the program has it, divided by the log file's size.
 void BM_MemoryVsFile(benchmark::State& run) {
     const GeneratedLog& log = SharedLog();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::size_t growth = 0;
-    std::size_t lines = 0;
+    struct Probe {
+        const char* variable;
+        const char* ratio;
+        const char* memory;
+    };
+    std::vector<Probe> probes = {{MemoryProbeVariable, "memory_vs_file_core", "core_per_line"}};
+    if (WindowMemoryProbeAvailable) {
+        probes.insert(probes.begin(),
+                      {WindowMemoryProbeVariable, "memory_vs_file", "process_per_line"});
+    }
+    std::vector<ProbeResult> results(probes.size());
     for (auto _ : run) {
-        ::setenv(MemoryProbeVariable, log.Path().c_str(), 1);
-        FILE* probe = ::popen(("'" + self + "'").c_str(), "r");
-        ::unsetenv(MemoryProbeVariable);
-        unsigned long long grew = 0;
-        unsigned long long read = 0;
-        if (probe == nullptr || std::fscanf(probe, "%llu %llu", &grew, &read) != 2) {
-            if (probe != nullptr) {
-                ::pclose(probe);
+        for (std::size_t i = 0; i < probes.size(); ++i) {
+            if (!RunProbe(probes[i].variable, log.Path(), results[i])) {
+                run.SkipWithError("the memory probe did not answer");
+                return;
             }
-            run.SkipWithError("the memory probe did not answer");
+        }
+    }
+    const auto size = static_cast<double>(log.Size());
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        if (results[i].Lines != static_cast<std::size_t>(LineCount)) {
+            run.SkipWithError("the probe did not read the log whole");
             return;
         }
-        ::pclose(probe);
-        growth = grew;
-        lines = read;
+        const auto growth = static_cast<double>(results[i].Growth);
+        const double perLine = growth / static_cast<double>(results[i].Lines);
+        run.counters[probes[i].memory] = perLine;
+        ReportRatio(probes[i].ratio, growth / size);
+        ReportMemory(probes[i].memory, perLine);
     }
-    if (lines != static_cast<std::size_t>(LineCount)) {
-        run.SkipWithError("the probe did not read the log whole");
-        return;
-    }
-    const double ratio = static_cast<double>(growth) / static_cast<double>(log.Size());
-    const double perLine = static_cast<double>(growth) / static_cast<double>(lines);
-    run.counters["bytes_per_line"] = perLine;
-    run.counters["file_bytes_per_line"] =
-        static_cast<double>(log.Size()) / static_cast<double>(lines);
-    ReportRatio("memory_vs_file", ratio);
-    ReportMemory("process_per_line", perLine);
+    run.counters["file_bytes_per_line"] = size / static_cast<double>(LineCount);
 }
 BENCHMARK(BM_MemoryVsFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 

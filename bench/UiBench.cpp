@@ -141,6 +141,27 @@ BENCHMARK(BM_PageDownAtEnd)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRea
                  "BM_PageDownAtTop/min_time:0.500/real_time");
 
 }  // namespace
+
+int RunWindowMemoryProbe(const char* logPath) {
+    ui::ApplyProgramLook();
+    MainState state;
+    ProgramWide program;
+    platform::SystemClock clock;
+    program.LogFileName.Assign(logPath);
+    ui::MainWindow window(state, program);
+    window.Open();
+    QCoreApplication::processEvents();
+    // From the empty window shown to the list of the whole log shown and painted.
+    const Resident before = ResidentMemory();
+    app::Start(Context{state, program, window, clock});
+    QCoreApplication::processEvents();
+    window.List().viewport()->repaint();
+    const Resident after = ResidentMemory();
+    std::printf("%zu %d\n", after.Peak - before.Now, window.List().Model().rowCount());
+    window.CloseWindow();
+    return 0;
+}
+
 }  // namespace quorvane::bench
 
 #endif  // QUORVANE_BENCH_UI

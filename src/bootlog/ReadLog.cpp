@@ -31,8 +31,13 @@ constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between
 constexpr int ReadTimerPeriod = 1;
 constexpr int TimerOff = 0;
 constexpr std::string_view ReadingText = "Reading log file ";
-// About the bytes a line of a boot log takes on average, its CR LF included.
-constexpr std::int64_t BytesPerLineEstimate = 40;
+// The order array gets room for as many lines as the log would have if they took this
+// many bytes each, CR LF included: about half what a boot log's lines take on average
+// (35 to 45), and less than all but the shortest lines do. So in any usual log the array
+// never has to grow, which would copy it and hold the old and the new one at once, the
+// peak of the read; and the room beyond the lines read is never touched, so it costs
+// address space, not memory.
+constexpr std::int64_t BytesPerLineEstimate = 20;
 // No more than a list can hold: its entries take at least 6 bytes of the 4 GiB its
 // references reach.
 constexpr std::int64_t MaxReserved = (std::int64_t{1} << 32) / 6;

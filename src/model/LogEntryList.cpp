@@ -12,6 +12,21 @@ const EntryStore& LogEntryList::EmptyStore() {
     return empty;
 }
 
+const std::vector<EntryRef>& LogEntryList::EmptyOrder() {
+    static const std::vector<EntryRef> empty;
+    return empty;
+}
+
+std::vector<EntryRef>* LogEntryList::MakeOwnOrder() {
+    try {
+        order_ = order_ != nullptr ? std::make_shared<std::vector<EntryRef>>(*order_)
+                                   : std::make_shared<std::vector<EntryRef>>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return order_.get();
+}
+
 bool LogEntryList::MakeStore() {
     try {
         store_ = std::make_shared<EntryStore>();
@@ -22,13 +37,17 @@ bool LogEntryList::MakeStore() {
 }
 
 void LogEntryList::Clear() {
-    std::vector<EntryRef>().swap(order_);  // assigning {} would keep the capacity
+    order_.reset();
     store_.reset();
     current_ = RowNumber();
 }
 
 void LogEntryList::ClearKeepingMemory() {
-    order_.clear();
+    if (order_ != nullptr && order_.use_count() == 1) {
+        order_->clear();
+    } else {
+        order_.reset();  // shared with another list, which keeps it
+    }
     if (store_ && store_.use_count() == 1) {
         store_->Reuse();
     } else {
@@ -38,15 +57,18 @@ void LogEntryList::ClearKeepingMemory() {
 }
 
 void LogEntryList::KeepCapacityFor(std::size_t entries) noexcept {
-    const std::size_t wanted = std::max(entries, order_.size());
-    // A little capacity more than wanted is not worth a copy of the array.
+    const std::size_t wanted = std::max(entries, Count());
+    // A little capacity more than wanted is not worth a copy of the array. (An array
+    // shared with another list is that list's too: it stays as it is.)
     constexpr std::size_t Slack = 4096;
-    if (order_.capacity() > wanted && order_.capacity() - wanted > std::max(wanted / 4, Slack)) {
+    std::vector<EntryRef>* order = order_.use_count() == 1 ? order_.get() : nullptr;
+    if (order != nullptr && order->capacity() > wanted &&
+        order->capacity() - wanted > std::max(wanted / 4, Slack)) {
         try {
             std::vector<EntryRef> fitted;
             fitted.reserve(wanted);
-            fitted.assign(order_.begin(), order_.end());
-            order_.swap(fitted);
+            fitted.assign(order->begin(), order->end());
+            order->swap(fitted);
         } catch (const std::bad_alloc&) {
             // The capacity stays; nothing else changes.
         }
@@ -84,7 +106,11 @@ int LogEntryList::Put() {
     if (!IsValid(current_)) {
         return error::EntryNotFound;
     }
-    EntryRef& ref = order_[Index(current_)];
+    std::vector<EntryRef>* order = OwnOrder();
+    if (order == nullptr) {
+        return error::InsufficientMemory;
+    }
+    EntryRef& ref = (*order)[Index(current_)];
     const std::string_view text = Buffer.Event.Trimmed();
     if (store_.use_count() == 1 &&
         store_->RewriteInPlace(ref, Buffer.Time, Buffer.Duration, Buffer.Timed, text)) {
@@ -101,8 +127,12 @@ int LogEntryList::Put() {
 }
 
 int LogEntryList::Reserve(std::size_t count) {
+    std::vector<EntryRef>* order = OwnOrder();
+    if (order == nullptr) {
+        return error::InsufficientMemory;
+    }
     try {
-        order_.reserve(count);
+        order->reserve(count);
     } catch (const std::bad_alloc&) {
         return error::InsufficientMemory;
     } catch (const std::length_error&) {
@@ -112,21 +142,35 @@ int LogEntryList::Reserve(std::size_t count) {
 }
 
 void LogEntryList::ReferToEntriesOf(const LogEntryList& other) {
-    order_.clear();
+    if (order_ != nullptr && order_.use_count() == 1) {
+        order_->clear();
+    } else {
+        order_.reset();
+    }
+    current_ = RowNumber();
+    store_ = other.store_;
+}
+
+void LogEntryList::ShowAllOf(const LogEntryList& other) {
+    order_ = other.order_;
     current_ = RowNumber();
     store_ = other.store_;
 }
 
 int LogEntryList::AppendReferences(const std::vector<EntryRef>& refs) {
+    std::vector<EntryRef>* order = OwnOrder();
+    if (order == nullptr) {
+        return error::InsufficientMemory;
+    }
     try {
-        order_.insert(order_.end(), refs.begin(), refs.end());
+        order->insert(order->end(), refs.begin(), refs.end());
     } catch (const std::bad_alloc&) {
         return error::InsufficientMemory;
     } catch (const std::length_error&) {
         return error::InsufficientMemory;
     }
-    if (!order_.empty()) {
-        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+    if (!order->empty()) {
+        current_ = RowNumber(static_cast<std::int64_t>(order->size()));
     }
     return error::None;
 }

@@ -35,17 +35,18 @@ namespace quorvane {
 // The reader appends without Buffer (AppendText, PutDurationInPlace), the sort by a
 // column takes each entry's key once (SortByKey), and the shown list refers to the
 // log's entries instead of copying them (ReferToEntriesOf, AppendReference): both then
-// share one store. A list rewrites a stored entry in place only while no other list
-// shares its store; otherwise Put stores the new values as a new entry for this list
-// alone, so no list ever changes what another one holds. Reading entries in place
-// leaves Buffer and Current alone; InPlaceReading (below) brings them, when it ends, to
-// where reading through Buffer would have left them.
+// share one store. A shown list of every entry in log order shares the log's order array
+// too (ShowAllOf), until one of the two changes its order. A list rewrites a stored entry in place
+// only while no other list shares its store; otherwise Put stores the new values as a new entry for
+// this list alone, so no list ever changes what another one holds. Reading entries in place leaves
+// Buffer and Current alone; InPlaceReading (below) brings them, when it ends, to where reading
+// through Buffer would have left them.
 class LogEntryList {
   public:
     LogEntry Buffer{};
 
     RowNumber Current() const { return current_; }
-    std::size_t Count() const { return order_.size(); }
+    std::size_t Count() const { return order_ != nullptr ? order_->size() : 0; }
 
     // Removes all entries and gives their memory back; Buffer keeps its contents.
     void Clear();
@@ -91,13 +92,13 @@ class LogEntryList {
     // value fits the entry's space): true then. Otherwise false, and nothing is changed.
     [[nodiscard]] bool PutDurationInPlace(Duration duration) {
         return IsValid(current_) && store_.use_count() == 1 &&
-               store_->RewriteDurationInPlace(order_[Index(current_)], duration);
+               store_->RewriteDurationInPlace((*order_)[Index(current_)], duration);
     }
 
     // Read access to the entry at a 1-based row, for the list display and the analyzer,
     // which read many entries without disturbing Buffer or Current. A routine of the
     // window that reads entries in place does so through InPlaceReading (below).
-    EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
+    EntryView At(RowNumber row) const { return store_->Read((*order_)[Index(row)]); }
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it.
@@ -106,15 +107,24 @@ class LogEntryList {
     // Empties this list (keeping its capacity, as ClearKeepingMemory) and makes it refer to
     // the entries of `other`, which AppendReference then adds without copying them.
     void ReferToEntriesOf(const LogEntryList& other);
+    // Empties this list and makes it hold every entry of `other` in other's order, with
+    // no row current: both lists then share the entries and the order array, which costs
+    // no memory, until either of them changes its order (which then takes a copy of its
+    // own first) or is emptied.
+    void ShowAllOf(const LogEntryList& other);
     // Adds the entry `ref` of the list given to ReferToEntriesOf after the last entry
     // and makes it current.
     [[nodiscard]] int AppendReference(EntryRef ref) {
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return error::InsufficientMemory;
+        }
         try {
-            order_.push_back(ref);
+            order->push_back(ref);
         } catch (const std::bad_alloc&) {
             return error::InsufficientMemory;
         }
-        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+        current_ = RowNumber(static_cast<std::int64_t>(order->size()));
         return error::None;
     }
     // Adds every entry of `refs` in turn, as AppendReference; all or nothing.
@@ -124,8 +134,15 @@ class LogEntryList {
     // 8 when there is no memory for the sort; the order is then as it was.
     template <class Less>
     [[nodiscard]] int SortStable(Less less) {
+        if (Count() < 2) {
+            return error::None;
+        }
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return error::InsufficientMemory;
+        }
         const EntryStore* store = store_.get();
-        const bool sorted = StableMergeSort(order_, [&less, store](EntryRef a, EntryRef b) {
+        const bool sorted = StableMergeSort(*order, [&less, store](EntryRef a, EntryRef b) {
             return less(store->Read(a), store->Read(b));
         });
         return sorted ? error::None : error::InsufficientMemory;
@@ -138,7 +155,7 @@ class LogEntryList {
     template <class KeyOf, class Less>
     [[nodiscard]] int SortByKey(KeyOf keyOf, Less less) {
         using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
-        const std::size_t count = order_.size();
+        const std::size_t count = Count();
         if (count < 2) {
             return error::None;
         }
@@ -146,30 +163,46 @@ class LogEntryList {
         if (keys == nullptr) {
             return error::InsufficientMemory;
         }
+        const std::vector<EntryRef>& refs = *order_;
         for (std::size_t i = 0; i < count; ++i) {
-            keys[i] = keyOf(*store_, order_[i]);
-            keys[i].ref = order_[i];
+            keys[i] = keyOf(*store_, refs[i]);
+            keys[i].ref = refs[i];
         }
         if (!StableMergeSort(keys.get(), count, less)) {
             return error::InsufficientMemory;
         }
+        // An order shared with another list is copied only now, once the keys are sorted
+        // (and their scratch array given back).
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return error::InsufficientMemory;
+        }
         for (std::size_t i = 0; i < count; ++i) {
-            order_[i] = keys[i].ref;
+            (*order)[i] = keys[i].ref;
         }
         return error::None;
     }
 
     // The references in list order, and the store they refer to, for callers that read
     // many entries at once. The order changes only through the operations above.
-    const std::vector<EntryRef>& References() const { return order_; }
+    const std::vector<EntryRef>& References() const {
+        return order_ != nullptr ? *order_ : EmptyOrder();
+    }
     const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
 
   private:
     bool IsValid(RowNumber row) const {
-        return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= order_.size();
+        return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= Count();
     }
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
+    static const std::vector<EntryRef>& EmptyOrder();
+    // The order array for this list alone to change: the one it has when no other list
+    // shares it, else a new one (a copy of the shared one). Null without memory.
+    [[nodiscard]] std::vector<EntryRef>* OwnOrder() {
+        return order_ != nullptr && order_.use_count() == 1 ? order_.get() : MakeOwnOrder();
+    }
+    [[nodiscard]] std::vector<EntryRef>* MakeOwnOrder();
     // Makes the store if there is none; false without memory.
     [[nodiscard]] bool HaveStore() { return store_ != nullptr || MakeStore(); }
     [[nodiscard]] bool MakeStore();
@@ -184,18 +217,27 @@ class LogEntryList {
         if (!store_->Add(time, duration, timed, text, more, ref)) {
             return error::InsufficientMemory;
         }
-        try {
-            order_.push_back(ref);
-        } catch (const std::bad_alloc&) {
+        std::vector<EntryRef>* order = OwnOrder();
+        bool added = order != nullptr;
+        if (added) {
+            try {
+                order->push_back(ref);
+            } catch (const std::bad_alloc&) {
+                added = false;
+            }
+        }
+        if (!added) {
             store_->TakeBackLast(ref);
             return error::InsufficientMemory;
         }
-        current_ = RowNumber(static_cast<std::int64_t>(order_.size()));
+        current_ = RowNumber(static_cast<std::int64_t>(order->size()));
         return error::None;
     }
 
     std::shared_ptr<EntryStore> store_;
-    std::vector<EntryRef> order_;
+    // The references in list order; shared with another list by ShowAllOf (and null while
+    // this list has none).
+    std::shared_ptr<std::vector<EntryRef>> order_;
     RowNumber current_;
 };
 

@@ -45,56 +45,74 @@ bool PassesFailureTest(const EntryView& entry) {
     return HasFailureMark(entry.Event.data(), entry.Event.size());
 }
 
-void ApplyFilters(const Context& ctx) {
-    MainState& state = ctx.state;
+namespace {
+
+// Rebuilds ViewQueue with the entries of LogQueue that pass the ticked filters (one at
+// least), in log order; the code of a failed append, else 0.
+int TakeFiltered(MainState& state, bool delays, bool failures) {
     LogEntryList& log = state.LogQueue;
     LogEntryList& view = state.ViewQueue;
-
     // The shown list refers to the log's entries: a rebuild copies 4-byte references
     // into the capacity kept from the rebuild before.
     view.ReferToEntriesOf(log);
     const std::int64_t count = static_cast<std::int64_t>(log.Count());
     // Capacity for every entry at once, so the order array is not grown step by step.
     // Without it a filtered list may still fit: the appends report what does not.
-    const bool reserved = view.Reserve(static_cast<std::size_t>(count)) == error::None;
+    static_cast<void>(view.Reserve(static_cast<std::size_t>(count)));
 
-    const bool delays = state.ShowDelays != 0;
-    const bool failures = state.ShowFailures != 0;
-    const bool takeAll = !delays && !failures;
     int code = error::None;
-    {
-        // Entries are tested in place rather than read through the two lists' Buffers;
-        // when these end, the Buffers and LogQueue's Current are where a walk with Get
-        // and Append would leave them.
-        InPlaceReading fromLog(log);
-        InPlaceReading intoView(view);
-        const std::vector<EntryRef>& refs = fromLog.References();
-        const EntryStore& entries = fromLog.Entries();
+    // Entries are tested in place rather than read through the two lists' Buffers; when
+    // these end, the Buffers and LogQueue's Current are where a walk with Get and Append
+    // would leave them.
+    InPlaceReading fromLog(log);
+    InPlaceReading intoView(view);
+    const std::vector<EntryRef>& refs = fromLog.References();
+    const EntryStore& entries = fromLog.Entries();
 
-        std::int64_t row = count + 1;
-        if (takeAll && reserved) {
-            code = view.AppendReferences(refs);  // into the capacity just made: cannot fail
-        } else {
-            for (std::size_t i = 0; i < refs.size(); ++i) {
-                const EntryRef ref = refs[i];
-                if (takeAll || (delays && entries.DurationAt(ref) >= DelayThreshold) ||
-                    (failures && PassesFailureTest(entries.Read(ref)))) {
-                    code = view.AppendReference(ref);
-                    if (code != error::None) {
-                        // No memory for this entry: the list ends with the entries before
-                        // it, in log order, rather than going on with gaps wherever
-                        // memory came free.
-                        row = static_cast<std::int64_t>(i) + 1;
-                        break;
-                    }
-                }
+    std::int64_t row = count + 1;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const EntryRef ref = refs[i];
+        if ((delays && entries.DurationAt(ref) >= DelayThreshold) ||
+            (failures && PassesFailureTest(entries.Read(ref)))) {
+            code = view.AppendReference(ref);
+            if (code != error::None) {
+                // No memory for this entry: the list ends with the entries before it, in
+                // log order, rather than going on with gaps wherever memory came free.
+                row = static_cast<std::int64_t>(i) + 1;
+                break;
             }
         }
-        // After the whole walk RowIndex is one past the last entry, else at the one that
-        // could not be stored.
-        state.RowIndex = RowNumber(row);
-        fromLog.ReadUpTo(RowNumber(row <= count ? row : count));
-        intoView.ReadUpTo(RowNumber(static_cast<std::int64_t>(view.Count())));
+    }
+    // After the whole walk RowIndex is one past the last entry, else at the one that could
+    // not be stored.
+    state.RowIndex = RowNumber(row);
+    fromLog.ReadUpTo(RowNumber(row <= count ? row : count));
+    intoView.ReadUpTo(RowNumber(static_cast<std::int64_t>(view.Count())));
+    return code;
+}
+
+}  // namespace
+
+void ApplyFilters(const Context& ctx) {
+    MainState& state = ctx.state;
+    LogEntryList& log = state.LogQueue;
+    LogEntryList& view = state.ViewQueue;
+
+    const std::int64_t count = static_cast<std::int64_t>(log.Count());
+    const bool delays = state.ShowDelays != 0;
+    const bool failures = state.ShowFailures != 0;
+    int code = error::None;
+    if (!delays && !failures) {
+        // Every entry in log order: the shown list shares the log's order array, so the
+        // rebuild takes no memory, and cannot run out of it.
+        view.ShowAllOf(log);
+        state.RowIndex = RowNumber(count + 1);
+        InPlaceReading fromLog(log);
+        InPlaceReading intoView(view);
+        fromLog.ReadUpTo(RowNumber(count));
+        intoView.ReadUpTo(RowNumber(count));
+    } else {
+        code = TakeFiltered(state, delays, failures);
     }
 
     ctx.window.ViewQueueChanged();

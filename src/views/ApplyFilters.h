@@ -23,7 +23,8 @@ bool PassesFailureTest(const EntryView& entry);
 bool HasFailureMark(const char* text, std::size_t size);
 
 // Rebuilds ViewQueue from LogQueue with the ticked filters, in log order, then selects
-// row 1 of the list. An entry that cannot be stored for lack of memory ends the rebuild:
+// row 1 of the list. With no filter ticked the list shares the log's order and takes no
+// memory. Otherwise an entry that cannot be stored for lack of memory ends the rebuild:
 // the list keeps the entries before it, and the StopBox says "Insufficient Memory" once.
 void ApplyFilters(const Context& ctx);
 

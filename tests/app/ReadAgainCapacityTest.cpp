@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
 // What the lists hold after a read and the rebuild that follows it: a log read after a
-// much larger one keeps only the memory it needs, and capacity for one rebuild of the shown
-// list.
+// much larger one keeps only the memory it needs, and the shown list of every entry shares
+// the log's order.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,19 +48,18 @@ TEST_F(ReadAgainCapacity, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
     WriteLog(LogOfLines(Small));
     ReadLog(ctx);
     ASSERT_EQ(state.LogQueue.Count(), static_cast<std::size_t>(Small));
-    // Capacity for the entries read and a little more, not for the large log's.
-    const std::size_t most = Small + Small / 4;
+    // Capacity for the entries read and the room the read asked for (room for lines half
+    // as long as these), not for the large log's.
+    const std::size_t most = 2 * Small;
     EXPECT_EQ(state.LogQueue.Entries().Capacity(), EntryStore::BlockBytes);
     EXPECT_GE(state.LogQueue.References().capacity(), static_cast<std::size_t>(Small));
     EXPECT_LE(state.LogQueue.References().capacity(), most);
-    // The shown list keeps capacity for one rebuild of every entry, which then takes it.
-    const std::vector<EntryRef>& shown = state.ViewQueue.References();
-    EXPECT_GE(shown.capacity(), static_cast<std::size_t>(Small));
-    EXPECT_LE(shown.capacity(), most);
-    const EntryRef* room = shown.data();
+    // The shown list of every entry shared the large log's order and has let go of it; its
+    // rebuild shares the small log's.
+    EXPECT_EQ(state.ViewQueue.References().capacity(), 0u);
     ApplyFilters(ctx);
     EXPECT_EQ(state.ViewQueue.Count(), static_cast<std::size_t>(Small));
-    EXPECT_EQ(state.ViewQueue.References().data(), room);
+    EXPECT_EQ(state.ViewQueue.References().data(), state.LogQueue.References().data());
     EXPECT_EQ(state.ViewQueue.At(RowNumber(Small)).Event.Trimmed(),
               " Loading step " + std::to_string(Small - 1));
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -585,6 +586,32 @@ TEST_F(ReadLogTest, AReadAfterALargerOneHoldsOnlyTheNewLines) {
                       std::int64_t{row} * TickHundredthsNumerator / TickHundredthsDenominator)
                 << row;
         }
+    }
+}
+
+// The order array has room for the whole log before the first line, for lines down to 20
+// bytes: it never grows during the read, which would copy it and hold the old and the new
+// array at once. The room beyond the entries read is kept, never touched.
+TEST_F(ReadLogTest, TheOrderArrayHasRoomForTheWholeLogFromTheStart) {
+    EveryReadingIsAProgressPoint();
+    for (const std::size_t length : {20u, 27u, 40u, 128u}) {
+        SCOPED_TRACE(length);
+        constexpr int LineCount = 3000;
+        std::string bytes;
+        for (int i = 1; i <= LineCount; ++i) {
+            char stamp[16];
+            std::snprintf(stamp, sizeof stamp, "[%08X] ", i);
+            bytes += stamp + std::string(length - 13, 'x') + "\r\n";
+        }
+        ASSERT_EQ(bytes.size(), length * LineCount);
+        // Where the array lies at each progress point, one for every line.
+        std::set<const EntryRef*> places;
+        window.DuringNestedHandling = [&] { places.insert(state.LogQueue.References().data()); };
+        WriteLog(bytes);
+        ReadLog(ctx);
+        ASSERT_EQ(state.LogQueue.Count(), static_cast<std::size_t>(LineCount));
+        EXPECT_EQ(places, std::set<const EntryRef*>{state.LogQueue.References().data()});
+        EXPECT_EQ(state.LogQueue.References().capacity(), bytes.size() / 20);
     }
 }
 

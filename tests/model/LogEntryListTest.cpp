@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -143,6 +144,91 @@ void Fill(LogEntryList& list, int count) {
         ASSERT_EQ(list.Append(), error::None);
     }
     ASSERT_EQ(list.Get(RowNumber(1)), error::None);
+}
+
+// A list that shows every entry of another shares its order array until one of the two
+// changes its order; then that one takes a copy, and the other stays as it was.
+TEST(LogEntryList, ShowAllOfSharesTheOrderUntilEitherChangesIt) {
+    const auto times = [](const LogEntryList& list) {
+        std::vector<std::int64_t> shown;
+        for (std::size_t row = 1; row <= list.Count(); ++row) {
+            shown.push_back(list.At(RowNumber(static_cast<std::int64_t>(row))).Time);
+        }
+        return shown;
+    };
+    const std::vector<std::int64_t> inLogOrder = {10, 20, 30, 40};
+    LogEntryList log;
+    Fill(log, 4);
+    // What each change does to the shown list, and what the log still shows after it.
+    struct Case {
+        const char* name;
+        std::function<void(LogEntryList& log, LogEntryList& view)> change;
+        std::vector<std::int64_t> view;
+        std::vector<std::int64_t> log;
+    };
+    const Case cases[] = {
+        {"the view sorted",
+         [](LogEntryList&, LogEntryList& view) {
+             ASSERT_EQ(view.SortStable(
+                           [](const EntryView& a, const EntryView& b) { return a.Time > b.Time; }),
+                       error::None);
+         },
+         {40, 30, 20, 10},
+         inLogOrder},
+        {"the view sorted by a key",
+         [](LogEntryList&, LogEntryList& view) {
+             struct Key {
+                 std::int64_t time;
+                 EntryRef ref;
+             };
+             ASSERT_EQ(view.SortByKey(
+                           [](const EntryStore& store, EntryRef ref) {
+                               return Key{-store.TimeAt(ref), ref};
+                           },
+                           [](const Key& a, const Key& b) { return a.time < b.time; }),
+                       error::None);
+         },
+         {40, 30, 20, 10},
+         inLogOrder},
+        {"an entry of the view rewritten",
+         [](LogEntryList&, LogEntryList& view) {
+             ASSERT_EQ(view.Get(RowNumber(2)), error::None);
+             view.Buffer.Time = 25;
+             ASSERT_EQ(view.Put(), error::None);
+         },
+         {10, 25, 30, 40},
+         inLogOrder},
+        {"an entry added to the view",
+         [](LogEntryList& shared, LogEntryList& view) {
+             ASSERT_EQ(view.AppendReference(shared.References()[0]), error::None);
+         },
+         {10, 20, 30, 40, 10},
+         inLogOrder},
+        {"an entry added to the log",
+         [](LogEntryList& shared, LogEntryList&) {
+             shared.Buffer.Time = 50;
+             ASSERT_EQ(shared.Append(), error::None);
+         },
+         inLogOrder,
+         {10, 20, 30, 40, 50}},
+        {"the view emptied",
+         [](LogEntryList&, LogEntryList& view) { view.ClearKeepingMemory(); },
+         {},
+         inLogOrder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogEntryList copy;
+        copy.ShowAllOf(log);  // a log of its own for the case, sharing the entries
+        LogEntryList view;
+        view.ShowAllOf(copy);
+        EXPECT_EQ(view.References().data(), copy.References().data());
+        EXPECT_EQ(view.Current(), RowNumber());
+        c.change(copy, view);
+        EXPECT_EQ(times(view), c.view);
+        EXPECT_EQ(times(copy), c.log);
+        EXPECT_EQ(times(log), inLogOrder);
+    }
 }
 
 TEST(InPlaceReading, LeavesBufferAndCurrentAtTheLastRowReadWhenItEnds) {

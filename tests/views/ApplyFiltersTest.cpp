@@ -219,20 +219,31 @@ TEST_F(ApplyFiltersTest, FailureMarkAtTheEndOfAStoredTextWithoutItsPadding) {
     EXPECT_EQ(Events(), expected);
 }
 
+// A rebuild of every entry shares the log's order array and takes none of its own; a
+// filtered one takes room once, which the filtered rebuilds after it reuse.
 TEST_F(ApplyFiltersTest, RebuildsKeepTheRoomOfTheShownList) {
     std::vector<LogEntry> log;
     for (int i = 0; i < 20'000; ++i) {
         log.push_back(Entry(i + 1, i % 2 == 0 ? 5000 : 0, "entry"));
     }
     FillLog(log);
-    ApplyFilters(ctx);
-    const EntryRef* room = state.ViewQueue.References().data();
-    for (const std::int32_t delays : {1, 0, 1, 0}) {
+    const EntryRef* logOrder = state.LogQueue.References().data();
+    const auto rebuild = [&](std::int32_t delays) {
         state.ShowDelays = delays;
         ApplyFilters(ctx);
         EXPECT_EQ(state.ViewQueue.Count(), delays != 0 ? 10'000u : 20'000u);
-        EXPECT_EQ(state.ViewQueue.References().data(), room);
-    }
+        EXPECT_EQ(state.LogQueue.References().data(), logOrder);
+        return state.ViewQueue.References().data();
+    };
+    const EntryRef* room = rebuild(1);
+    EXPECT_NE(room, logOrder);
+    EXPECT_EQ(rebuild(1), room);
+    EXPECT_EQ(rebuild(0), logOrder);
+    EXPECT_EQ(rebuild(0), logOrder);
+    // The room was given back with the shared order; the filtered list takes it anew.
+    room = rebuild(1);
+    EXPECT_NE(room, logOrder);
+    EXPECT_EQ(rebuild(1), room);
 }
 
 }  // namespace

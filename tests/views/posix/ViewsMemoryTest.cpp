@@ -37,36 +37,49 @@ class ViewsMemoryTest : public test::ViewsTest {
         }
     }
 
-    // Entries with falling times; every FailureEvery-th one mentions a failure.
+    // Entries with falling times; every `failureEvery`-th one mentions a failure.
     template <class List>
-    static void Fill(List& list) {
+    static void Fill(List& list, int failureEvery = FailureEvery) {
         for (int i = 0; i < EntryCount; ++i) {
-            list.Buffer = Entry(EntryCount - i, 0, i % FailureEvery == 0 ? "LoadFailed" : "LoadOK");
+            list.Buffer = Entry(EntryCount - i, 0, i % failureEvery == 0 ? "LoadFailed" : "LoadOK");
             list.Buffer.Event.data()[0] = static_cast<char>('A' + i % 26);
             ASSERT_EQ(list.Append(), error::None);
         }
     }
 };
 
-// Without filters the view cannot hold the log: it keeps the first entries, in log
+// A filtered view that cannot hold the entries that pass keeps the first of them, in log
 // order, and the user is told once. A filtered view that fits is built in full under the
-// same limit, although the capacity for every entry could not be had.
+// same limit, although the capacity for every entry could not be had; and without filters
+// the view shares the log's order, so it shows every entry whatever the limit.
 TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
-    Fill(state.LogQueue);
-    for (const bool failuresOnly : {false, true}) {
+    enum class Rebuild { OnlyFailures, FewFailures, NoFilter };
+    // The rebuild that runs out first, while the heap has no room given back by a log
+    // before.
+    for (const Rebuild rebuild : {Rebuild::OnlyFailures, Rebuild::FewFailures, Rebuild::NoFilter}) {
+        if (rebuild != Rebuild::NoFilter) {
+            state.LogQueue.Clear();
+            Fill(state.LogQueue, rebuild == Rebuild::OnlyFailures ? 1 : FailureEvery);
+        }
         const auto rebuildUnderLimit = [&] {
-            state.ShowFailures = failuresOnly ? 1 : 0;
+            state.ShowFailures = rebuild == Rebuild::NoFilter ? 0 : 1;
             ChildChecks checks;
             test::LimitAddressSpace(Headroom);
             ApplyFilters(roomyCtx);
             const LogEntryList& view = state.ViewQueue;
-            if (failuresOnly) {
+            if (rebuild == Rebuild::FewFailures) {
                 checks.Expect(roomy.StopMessages.empty(), "no box");
                 checks.Expect(view.Count() == EntryCount / FailureEvery, "every failure shown");
             } else {
-                checks.Expect(roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
-                              "one StopBox, Insufficient Memory");
-                checks.Expect(view.Count() > 0 && view.Count() < EntryCount, "a part shown");
+                if (rebuild == Rebuild::NoFilter) {
+                    checks.Expect(roomy.StopMessages.empty(), "no box");
+                    checks.Expect(view.Count() == EntryCount, "every entry shown");
+                } else {
+                    checks.Expect(
+                        roomy.StopMessages == std::vector<std::string>{"Insufficient Memory"},
+                        "one StopBox, Insufficient Memory");
+                    checks.Expect(view.Count() > 0 && view.Count() < EntryCount, "a part shown");
+                }
                 for (std::size_t row = 1; row <= view.Count(); ++row) {
                     const RowNumber at(static_cast<std::int64_t>(row));
                     const LogEntry& shown = view.At(at);
@@ -82,7 +95,7 @@ TEST_F(ViewsMemoryTest, ARebuildWithoutMemoryKeepsTheFirstEntriesAndTellsOnce) {
             checks.Exit();
         };
         EXPECT_EXIT(rebuildUnderLimit(), ::testing::ExitedWithCode(0), "")
-            << (failuresOnly ? "failures only" : "no filter");
+            << static_cast<int>(rebuild);
     }
 }
 
