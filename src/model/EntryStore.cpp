@@ -6,7 +6,7 @@
 
 namespace quorvane {
 
-bool EntryStore::StartBlock() noexcept {
+bool EntryStore::StartBlock(std::int64_t time) noexcept {
     if (inUse_ == blocks_.size()) {
         if (blocks_.size() == MaxBlocks) {
             return false;
@@ -21,9 +21,11 @@ bool EntryStore::StartBlock() noexcept {
         if (block == nullptr) {
             return false;
         }
-        blocks_.emplace_back(block);
+        blocks_.push_back(Block{std::unique_ptr<unsigned char, FreeBlock>(block), 0});
     }
-    filling_ = blocks_[inUse_].get();
+    fillingBase_ = BaseFor(time);
+    blocks_[inUse_].Base = fillingBase_;
+    filling_ = blocks_[inUse_].Bytes.get();
     fillingRef_ = inUse_ << BlockShift;
     ++inUse_;
     used_ = 0;
@@ -41,10 +43,12 @@ bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration durati
                                 std::string_view text) noexcept {
     unsigned char* p = Place(ref);
     const bool wide = (Field(p) & Wide) != 0;
-    if (text.size() > p[0] || (!wide && !FitsNarrow(time, duration))) {
+    const std::int64_t base = blocks_[ref >> BlockShift].Base;
+    if (text.size() > p[0] || (!wide && !FitsNarrow(time, base, duration))) {
         return false;
     }
-    std::memcpy(Write(p, wide, time, duration, timed, text.size()), text.data(), text.size());
+    std::memcpy(Write(p, wide, wide ? time : time - base, duration, timed, text.size()),
+                text.data(), text.size());
     if (ref == last_) {
         last_ = NoEntry;  // its field is no longer the one kept
     }

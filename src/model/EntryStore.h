@@ -67,10 +67,13 @@ struct EntryView {
 // to its size so that the system can back it with one large page where it offers them
 // (one page fault instead of 512). An entry is
 // one byte of text length, then either five bytes holding a duration of -0.8192 to
-// 0.8191 s, a time of 0 to 16,777,215 (46 hours, beyond any time of day) and the
-// Timed flag, or, for values outside those, a wide form of a two-byte marker that
-// holds the flag, four bytes of duration and eight of time; then the event bytes
-// without their padding. Nothing here throws: a failed allocation is reported as a
+// 0.8191 s, a time of 0 to 16,777,215 (46 hours, beyond any time of day) above the
+// block's base time and the Timed flag, or, for values outside those, a wide form of a
+// two-byte marker that holds the flag, four bytes of duration and eight of time; then
+// the event bytes without their padding. A block's base time is 0 unless the entry that
+// starts it has a time beyond the narrow form's range: then that time rounded down to a
+// multiple of 2^23, so that the entries after it in a log whose times run on beyond 46
+// hours keep the narrow form. Nothing here throws: a failed allocation is reported as a
 // false result.
 //
 // At least simd::ScanOverRead bytes after the end of every entry's text can be read
@@ -98,14 +101,19 @@ class EntryStore {
     // text made of two pieces is copied once.
     [[nodiscard]] bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
                            std::string_view more, EntryRef& ref) noexcept {
-        const bool wide = !FitsNarrow(time, duration);
+        bool wide = !FitsNarrow(time, fillingBase_, duration);
         const std::size_t length = text.size() + more.size();
-        const std::size_t size = (wide ? WideText : NarrowText) + length;
+        std::size_t size = (wide ? WideText : NarrowText) + length;
         // The last ScanOverRead bytes of a block stay free, for reading past its last
         // entry. (With no block in use, used_ is BlockBytes: the test fails as for a
         // full one.)
-        if (used_ + size + simd::ScanOverRead > BlockBytes && !StartBlock()) {
-            return false;
+        if (used_ + size + simd::ScanOverRead > BlockBytes) {
+            if (!StartBlock(time)) {
+                return false;
+            }
+            // (The new block's base may give the entry the narrow form.)
+            wide = !FitsNarrow(time, fillingBase_, duration);
+            size = (wide ? WideText : NarrowText) + length;
         }
         unsigned char* p = filling_ + used_;
         unsigned char* out = p + NarrowText;
@@ -117,7 +125,8 @@ class EntryStore {
             // first; the two above them are overwritten next by the text or the zeros.
             lastField_ = NarrowField(duration, timed);
             StoreLittleEndian(p, length | std::uint64_t{lastField_} << 8 |
-                                     (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
+                                     (static_cast<std::uint64_t>(time - fillingBase_) & 0xFFFFFF)
+                                         << 24);
         }
         std::memcpy(out, text.data(), text.size());
         // (a null `more` with no bytes is no argument for memcpy)
@@ -165,7 +174,8 @@ class EntryStore {
     }
 
     EntryView Read(EntryRef ref) const noexcept {
-        const unsigned char* p = Place(ref);
+        const Block& block = BlockOf(ref);
+        const unsigned char* p = block.Bytes.get() + (ref & (BlockBytes - 1));
         const std::uint16_t field = Field(p);
         EntryView view;
         if ((field & Wide) != 0) {
@@ -174,7 +184,7 @@ class EntryStore {
             view.Event = EventText(reinterpret_cast<const char*>(p + WideText), p[0]);
         } else {
             view.Duration = NarrowDuration(field);
-            view.Time = NarrowTime(p);
+            view.Time = block.Base + NarrowTime(p);
             view.Event = EventText(reinterpret_cast<const char*>(p + NarrowText), p[0]);
         }
         view.Timed = (field & TimedBit) != 0;
@@ -186,8 +196,9 @@ class EntryStore {
         return (field & Wide) != 0 ? WideDuration(p) : NarrowDuration(field);
     }
     std::int64_t TimeAt(EntryRef ref) const noexcept {
-        const unsigned char* p = Place(ref);
-        return (Field(p) & Wide) != 0 ? WideTime(p) : NarrowTime(p);
+        const Block& block = BlockOf(ref);
+        const unsigned char* p = block.Bytes.get() + (ref & (BlockBytes - 1));
+        return (Field(p) & Wide) != 0 ? WideTime(p) : block.Base + NarrowTime(p);
     }
 
     // Forgets every entry but keeps the blocks for the entries added next.
@@ -213,17 +224,35 @@ class EntryStore {
     static constexpr std::size_t NarrowText = 6;  // length, duration 2, time 3
     static constexpr std::size_t WideText = 15;   // length, marker 2, duration 4, time 8
 
+    struct FreeBlock {
+        void operator()(unsigned char* block) const {
+            ::operator delete (block, std::align_val_t{BlockBytes});
+        }
+    };
+    struct Block {
+        std::unique_ptr<unsigned char, FreeBlock> Bytes;
+        std::int64_t Base = 0;  // the time the narrow form's times count from
+    };
+
+    const Block& BlockOf(EntryRef ref) const { return blocks_[ref >> BlockShift]; }
     const unsigned char* Place(EntryRef ref) const {
-        return blocks_[ref >> BlockShift].get() + (ref & (BlockBytes - 1));
+        return BlockOf(ref).Bytes.get() + (ref & (BlockBytes - 1));
     }
     unsigned char* Place(EntryRef ref) {
-        return blocks_[ref >> BlockShift].get() + (ref & (BlockBytes - 1));
+        return blocks_[ref >> BlockShift].Bytes.get() + (ref & (BlockBytes - 1));
     }
     // The narrow form: bit 15 of the two-byte field clear, bit 14 the Timed flag, bits
-    // 0 to 13 the duration in two's complement; then the time's 24 bits.
-    static bool FitsNarrow(std::int64_t time, Duration duration) {
+    // 0 to 13 the duration in two's complement; then the 24 bits of the time above the
+    // block's base.
+    static constexpr std::int64_t NarrowTimes = std::int64_t{1} << 24;
+    static bool FitsNarrow(std::int64_t time, std::int64_t base, Duration duration) {
         const std::int32_t d = duration.TenThousandths();
-        return time >= 0 && time < (std::int64_t{1} << 24) && d >= -8192 && d <= 8191;
+        // (base is never negative, so time - base cannot overflow.)
+        return time >= base && time - base < NarrowTimes && d >= -8192 && d <= 8191;
+    }
+    // The base of a block whose first entry has time `time`.
+    static std::int64_t BaseFor(std::int64_t time) {
+        return time < NarrowTimes ? 0 : time & ~((NarrowTimes >> 1) - 1);
     }
     // The two-byte field, with the wide form's flag where the narrow form has it.
     static std::uint16_t Field(const unsigned char* p) {
@@ -285,20 +314,17 @@ class EntryStore {
             }
         }
     }
-    // Moves on to the next block, kept or new, for the entry added next; false when there
-    // is no memory left or the 4 GiB that references reach are full.
-    [[nodiscard]] bool StartBlock() noexcept;
+    // Moves on to the next block, kept or new, for the entry added next, whose time is
+    // `time`; false when there is no memory left or the 4 GiB that references reach are
+    // full.
+    [[nodiscard]] bool StartBlock(std::int64_t time) noexcept;
 
-    struct FreeBlock {
-        void operator()(unsigned char* block) const {
-            ::operator delete (block, std::align_val_t{BlockBytes});
-        }
-    };
-    std::vector<std::unique_ptr<unsigned char, FreeBlock>> blocks_;
+    std::vector<Block> blocks_;
     std::size_t inUse_ = 0;             // blocks holding entries; the last of them takes the next
     std::size_t used_ = BlockBytes;     // bytes taken in that block (all while there is none)
     unsigned char* filling_ = nullptr;  // that block, once there is one
     std::size_t fillingRef_ = 0;        // the reference of its first byte
+    std::int64_t fillingBase_ = 0;      // its base
     // No entry's reference: an entry is never as near the end of its block.
     static constexpr EntryRef NoEntry = ~EntryRef{0};
     EntryRef last_ = NoEntry;  // the entry added last, while it is the last one stored

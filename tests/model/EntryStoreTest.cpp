@@ -119,6 +119,41 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
     EXPECT_EQ(store.TimeAt(narrow), 200);
 }
 
+// A log whose times run on beyond the 46 hours of the narrow form keeps it: a block
+// whose first entry lies beyond them counts its times from that time, rounded down. Each
+// value reads back as stored, and a time below the block's base needs the wide form.
+TEST(EntryStore, TimesBeyondTheNarrowRangeKeepTheNarrowFormFromTheNextBlockOn) {
+    constexpr std::int64_t Start = (std::int64_t{1} << 24) - 1000;
+    constexpr int Count = 300'000;  // three blocks and more of entries of 6 + 4 bytes
+    EntryStore store;
+    std::vector<EntryRef> refs;
+    for (int i = 0; i < Count; ++i) {
+        EntryRef ref = 0;
+        ASSERT_TRUE(store.Add(Start + 10 * i, Duration::FromTenThousandths(i % 8192), i % 2 == 0,
+                              "text", {}, ref));
+        refs.push_back(ref);
+    }
+    for (int i = 0; i < Count; ++i) {
+        const EntryView entry = store.Read(refs[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(entry.Time, Start + 10 * i) << i;
+        ASSERT_EQ(store.TimeAt(refs[static_cast<std::size_t>(i)]), Start + 10 * i) << i;
+        ASSERT_EQ(entry.Duration, Duration::FromTenThousandths(i % 8192)) << i;
+        ASSERT_EQ(entry.Timed, i % 2 == 0) << i;
+        ASSERT_EQ(entry.Event.Trimmed(), "text") << i;
+    }
+    // Only the first block's entries beyond its 46 hours took the wide form (15 + 4
+    // bytes), about 110,000 of them: the rest fill one more block at 10 bytes each, where
+    // 300,000 entries of 19 bytes would take three.
+    EXPECT_EQ(store.Capacity(), 2 * EntryStore::BlockBytes);
+
+    // The last entry's block counts from above the narrow range: a time below its base
+    // does not fit in place, one above it does.
+    const EntryRef last = refs.back();
+    EXPECT_FALSE(store.RewriteInPlace(last, 5, Duration(), true, "text"));
+    EXPECT_TRUE(store.RewriteInPlace(last, Start + 10 * Count, Duration(), true, "text"));
+    EXPECT_EQ(store.TimeAt(last), Start + 10 * Count);
+}
+
 // The entry added last has its duration rewritten without its field being read back:
 // whatever was written to it since must still count.
 TEST(EntryStore, ADurationRewrittenIntoTheLastEntryKeepsWhatElseItHolds) {
