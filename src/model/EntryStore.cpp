@@ -23,8 +23,8 @@ bool EntryStore::StartBlock(std::int64_t time) noexcept {
         }
         blocks_.push_back(Block{std::unique_ptr<unsigned char, FreeBlock>(block), 0});
     }
-    fillingBase_ = BaseFor(time);
-    blocks_[inUse_].Base = fillingBase_;
+    fillingHigh_ = HighBitsFor(time);
+    blocks_[inUse_].Base = static_cast<std::int64_t>(fillingHigh_ << NarrowTimeBits);
     filling_ = blocks_[inUse_].Bytes.get();
     fillingRef_ = inUse_ << BlockShift;
     ++inUse_;
@@ -43,12 +43,11 @@ bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration durati
                                 std::string_view text) noexcept {
     unsigned char* p = Place(ref);
     const bool wide = (Field(p) & Wide) != 0;
-    const std::int64_t base = blocks_[ref >> BlockShift].Base;
-    if (text.size() > p[0] || (!wide && !FitsNarrow(time, base, duration))) {
+    const auto high = static_cast<std::uint64_t>(blocks_[ref >> BlockShift].Base) >> NarrowTimeBits;
+    if (text.size() > p[0] || (!wide && !FitsNarrow(time, high, duration))) {
         return false;
     }
-    std::memcpy(Write(p, wide, wide ? time : time - base, duration, timed, text.size()),
-                text.data(), text.size());
+    std::memcpy(Write(p, wide, time, duration, timed, text.size()), text.data(), text.size());
     if (ref == last_) {
         last_ = NoEntry;  // its field is no longer the one kept
     }

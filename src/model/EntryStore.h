@@ -70,11 +70,11 @@ struct EntryView {
 // 0.8191 s, a time of 0 to 16,777,215 (46 hours, beyond any time of day) above the
 // block's base time and the Timed flag, or, for values outside those, a wide form of a
 // two-byte marker that holds the flag, four bytes of duration and eight of time; then
-// the event bytes without their padding. A block's base time is 0 unless the entry that
-// starts it has a time beyond the narrow form's range: then that time rounded down to a
-// multiple of 2^23, so that the entries after it in a log whose times run on beyond 46
-// hours keep the narrow form. Nothing here throws: a failed allocation is reported as a
-// false result.
+// the event bytes without their padding. A block's base time is that of the entry that
+// starts it (0 for a negative one) rounded down to a multiple of 2^24, so that in a log
+// whose times run on beyond 46 hours the entries keep the narrow form; the narrow form
+// holds a time's lowest 24 bits, the base the bits above them. Nothing here throws: a failed
+// allocation is reported as a false result.
 //
 // At least simd::ScanOverRead bytes after the end of every entry's text can be read
 // (they are the next entry's bytes or zeros), so that the scans of model/Simd.h may run
@@ -101,7 +101,7 @@ class EntryStore {
     // text made of two pieces is copied once.
     [[nodiscard]] bool Add(std::int64_t time, Duration duration, bool timed, std::string_view text,
                            std::string_view more, EntryRef& ref) noexcept {
-        bool wide = !FitsNarrow(time, fillingBase_, duration);
+        bool wide = !FitsNarrow(time, fillingHigh_, duration);
         const std::size_t length = text.size() + more.size();
         std::size_t size = (wide ? WideText : NarrowText) + length;
         // The last ScanOverRead bytes of a block stay free, for reading past its last
@@ -112,7 +112,7 @@ class EntryStore {
                 return false;
             }
             // (The new block's base may give the entry the narrow form.)
-            wide = !FitsNarrow(time, fillingBase_, duration);
+            wide = !FitsNarrow(time, fillingHigh_, duration);
             size = (wide ? WideText : NarrowText) + length;
         }
         unsigned char* p = filling_ + used_;
@@ -125,8 +125,7 @@ class EntryStore {
             // first; the two above them are overwritten next by the text or the zeros.
             lastField_ = NarrowField(duration, timed);
             StoreLittleEndian(p, length | std::uint64_t{lastField_} << 8 |
-                                     (static_cast<std::uint64_t>(time - fillingBase_) & 0xFFFFFF)
-                                         << 24);
+                                     (static_cast<std::uint64_t>(time) & 0xFFFFFF) << 24);
         }
         std::memcpy(out, text.data(), text.size());
         // (a null `more` with no bytes is no argument for memcpy)
@@ -242,17 +241,19 @@ class EntryStore {
         return blocks_[ref >> BlockShift].Bytes.get() + (ref & (BlockBytes - 1));
     }
     // The narrow form: bit 15 of the two-byte field clear, bit 14 the Timed flag, bits
-    // 0 to 13 the duration in two's complement; then the 24 bits of the time above the
-    // block's base.
-    static constexpr std::int64_t NarrowTimes = std::int64_t{1} << 24;
-    static bool FitsNarrow(std::int64_t time, std::int64_t base, Duration duration) {
+    // 0 to 13 the duration in two's complement; then the time's lowest 24 bits, the bits
+    // above them being those of the block's base, `high`.
+    static constexpr unsigned NarrowTimeBits = 24;
+    static bool FitsNarrow(std::int64_t time, std::uint64_t high, Duration duration) {
         const std::int32_t d = duration.TenThousandths();
-        // (base is never negative, so time - base cannot overflow.)
-        return time >= base && time - base < NarrowTimes && d >= -8192 && d <= 8191;
+        // (A negative time has bits above that no base has.)
+        return static_cast<std::uint64_t>(time) >> NarrowTimeBits == high && d >= -8192 &&
+               d <= 8191;
     }
-    // The base of a block whose first entry has time `time`.
-    static std::int64_t BaseFor(std::int64_t time) {
-        return time < NarrowTimes ? 0 : time & ~((NarrowTimes >> 1) - 1);
+    // The bits above the narrow form's of the base of a block whose first entry has time
+    // `time`.
+    static std::uint64_t HighBitsFor(std::int64_t time) {
+        return time < 0 ? 0 : static_cast<std::uint64_t>(time) >> NarrowTimeBits;
     }
     // The two-byte field, with the wide form's flag where the narrow form has it.
     static std::uint16_t Field(const unsigned char* p) {
@@ -324,7 +325,7 @@ class EntryStore {
     std::size_t used_ = BlockBytes;     // bytes taken in that block (all while there is none)
     unsigned char* filling_ = nullptr;  // that block, once there is one
     std::size_t fillingRef_ = 0;        // the reference of its first byte
-    std::int64_t fillingBase_ = 0;      // its base
+    std::uint64_t fillingHigh_ = 0;     // its base's bits above the narrow time's
     // No entry's reference: an entry is never as near the end of its block.
     static constexpr EntryRef NoEntry = ~EntryRef{0};
     EntryRef last_ = NoEntry;  // the entry added last, while it is the last one stored

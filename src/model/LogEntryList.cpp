@@ -4,6 +4,7 @@
 #include "model/LogEntryList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -12,19 +13,77 @@ const EntryStore& LogEntryList::EmptyStore() {
     return empty;
 }
 
-const std::vector<EntryRef>& LogEntryList::EmptyOrder() {
+LogEntryList::LogEntryList(const LogEntryList& other)
+    : Buffer(other.Buffer), store_(other.store_), current_(other.current_) {
+    TakeOrder(other.order_, false);
+    other.own_ = nullptr;
+}
+
+LogEntryList& LogEntryList::operator=(const LogEntryList& other) {
+    if (this != &other) {
+        Buffer = other.Buffer;
+        store_ = other.store_;
+        TakeOrder(other.order_, false);
+        other.own_ = nullptr;
+        current_ = other.current_;
+    }
+    return *this;
+}
+
+LogEntryList::LogEntryList(LogEntryList&& other) noexcept
+    : Buffer(other.Buffer),
+      store_(std::move(other.store_)),
+      current_(std::exchange(other.current_, RowNumber())) {
+    const bool alone = other.own_ != nullptr;
+    TakeOrder(std::move(other.order_), alone);
+    other.TakeOrder(nullptr, false);
+}
+
+LogEntryList& LogEntryList::operator=(LogEntryList&& other) noexcept {
+    if (this != &other) {
+        Buffer = other.Buffer;
+        store_ = std::move(other.store_);
+        const bool alone = other.own_ != nullptr;
+        TakeOrder(std::move(other.order_), alone);
+        other.TakeOrder(nullptr, false);
+        current_ = std::exchange(other.current_, RowNumber());
+    }
+    return *this;
+}
+
+const std::vector<EntryRef>& LogEntryList::NoReferences() {
     static const std::vector<EntryRef> empty;
     return empty;
 }
 
+void LogEntryList::TakeOrder(std::shared_ptr<std::vector<EntryRef>> order, bool alone) {
+    order_ = std::move(order);
+    own_ = alone ? order_.get() : nullptr;
+    refs_ = order_ != nullptr ? order_.get() : &NoReferences();
+}
+
 std::vector<EntryRef>* LogEntryList::MakeOwnOrder() {
+    if (order_ != nullptr && order_.use_count() == 1) {
+        own_ = order_.get();  // the list it was shared with has let go of it
+        return own_;
+    }
     try {
-        order_ = order_ != nullptr ? std::make_shared<std::vector<EntryRef>>(*order_)
-                                   : std::make_shared<std::vector<EntryRef>>();
+        TakeOrder(order_ != nullptr ? std::make_shared<std::vector<EntryRef>>(*order_)
+                                    : std::make_shared<std::vector<EntryRef>>(),
+                  true);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return order_.get();
+    return own_;
+}
+
+void LogEntryList::EmptyOrderKeepingCapacity() {
+    if (order_ != nullptr && order_.use_count() == 1) {
+        own_ = order_.get();
+        own_->clear();
+    } else {
+        TakeOrder(nullptr, false);  // shared with another list, which keeps it
+    }
 }
 
 bool LogEntryList::MakeStore() {
@@ -37,17 +96,13 @@ bool LogEntryList::MakeStore() {
 }
 
 void LogEntryList::Clear() {
-    order_.reset();
+    TakeOrder(nullptr, false);
     store_.reset();
     current_ = RowNumber();
 }
 
 void LogEntryList::ClearKeepingMemory() {
-    if (order_ != nullptr && order_.use_count() == 1) {
-        order_->clear();
-    } else {
-        order_.reset();  // shared with another list, which keeps it
-    }
+    EmptyOrderKeepingCapacity();
     if (store_ && store_.use_count() == 1) {
         store_->Reuse();
     } else {
@@ -61,7 +116,7 @@ void LogEntryList::KeepCapacityFor(std::size_t entries) noexcept {
     // A little capacity more than wanted is not worth a copy of the array. (An array
     // shared with another list is that list's too: it stays as it is.)
     constexpr std::size_t Slack = 4096;
-    std::vector<EntryRef>* order = order_.use_count() == 1 ? order_.get() : nullptr;
+    std::vector<EntryRef>* order = order_.use_count() == 1 ? OwnOrder() : nullptr;
     if (order != nullptr && order->capacity() > wanted &&
         order->capacity() - wanted > std::max(wanted / 4, Slack)) {
         try {
@@ -142,17 +197,14 @@ int LogEntryList::Reserve(std::size_t count) {
 }
 
 void LogEntryList::ReferToEntriesOf(const LogEntryList& other) {
-    if (order_ != nullptr && order_.use_count() == 1) {
-        order_->clear();
-    } else {
-        order_.reset();
-    }
+    EmptyOrderKeepingCapacity();
     current_ = RowNumber();
     store_ = other.store_;
 }
 
 void LogEntryList::ShowAllOf(const LogEntryList& other) {
-    order_ = other.order_;
+    TakeOrder(other.order_, false);
+    other.own_ = nullptr;
     current_ = RowNumber();
     store_ = other.store_;
 }

@@ -45,8 +45,17 @@ class LogEntryList {
   public:
     LogEntry Buffer{};
 
+    LogEntryList() = default;
+    // A copy shares the order array (and the entries) as ShowAllOf does; a move takes
+    // them over.
+    LogEntryList(const LogEntryList& other);
+    LogEntryList& operator=(const LogEntryList& other);
+    LogEntryList(LogEntryList&& other) noexcept;
+    LogEntryList& operator=(LogEntryList&& other) noexcept;
+    ~LogEntryList() = default;
+
     RowNumber Current() const { return current_; }
-    std::size_t Count() const { return order_ != nullptr ? order_->size() : 0; }
+    std::size_t Count() const { return refs_->size(); }
 
     // Removes all entries and gives their memory back; Buffer keeps its contents.
     void Clear();
@@ -92,13 +101,13 @@ class LogEntryList {
     // value fits the entry's space): true then. Otherwise false, and nothing is changed.
     [[nodiscard]] bool PutDurationInPlace(Duration duration) {
         return IsValid(current_) && store_.use_count() == 1 &&
-               store_->RewriteDurationInPlace((*order_)[Index(current_)], duration);
+               store_->RewriteDurationInPlace((*refs_)[Index(current_)], duration);
     }
 
     // Read access to the entry at a 1-based row, for the list display and the analyzer,
     // which read many entries without disturbing Buffer or Current. A routine of the
     // window that reads entries in place does so through InPlaceReading (below).
-    EntryView At(RowNumber row) const { return store_->Read((*order_)[Index(row)]); }
+    EntryView At(RowNumber row) const { return store_->Read((*refs_)[Index(row)]); }
 
     // Makes room for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it.
@@ -163,7 +172,7 @@ class LogEntryList {
         if (keys == nullptr) {
             return error::InsufficientMemory;
         }
-        const std::vector<EntryRef>& refs = *order_;
+        const std::vector<EntryRef>& refs = *refs_;
         for (std::size_t i = 0; i < count; ++i) {
             keys[i] = keyOf(*store_, refs[i]);
             keys[i].ref = refs[i];
@@ -185,9 +194,7 @@ class LogEntryList {
 
     // The references in list order, and the store they refer to, for callers that read
     // many entries at once. The order changes only through the operations above.
-    const std::vector<EntryRef>& References() const {
-        return order_ != nullptr ? *order_ : EmptyOrder();
-    }
+    const std::vector<EntryRef>& References() const { return *refs_; }
     const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
 
   private:
@@ -196,13 +203,19 @@ class LogEntryList {
     }
     static std::size_t Index(RowNumber row) { return static_cast<std::size_t>(row.Value() - 1); }
     static const EntryStore& EmptyStore();
-    static const std::vector<EntryRef>& EmptyOrder();
+    static const std::vector<EntryRef>& NoReferences();
     // The order array for this list alone to change: the one it has when no other list
     // shares it, else a new one (a copy of the shared one). Null without memory.
+    // (Inline in the reader's loop, where the usual case is one test of `own_`.)
     [[nodiscard]] std::vector<EntryRef>* OwnOrder() {
-        return order_ != nullptr && order_.use_count() == 1 ? order_.get() : MakeOwnOrder();
+        return own_ != nullptr ? own_ : MakeOwnOrder();
     }
     [[nodiscard]] std::vector<EntryRef>* MakeOwnOrder();
+    // Empties the order array, keeping its capacity where this list alone holds it, else
+    // letting go of it.
+    void EmptyOrderKeepingCapacity();
+    // Makes the list's order `order`, held by this list alone when `alone`.
+    void TakeOrder(std::shared_ptr<std::vector<EntryRef>> order, bool alone);
     // Makes the store if there is none; false without memory.
     [[nodiscard]] bool HaveStore() { return store_ != nullptr || MakeStore(); }
     [[nodiscard]] bool MakeStore();
@@ -238,6 +251,11 @@ class LogEntryList {
     // The references in list order; shared with another list by ShowAllOf (and null while
     // this list has none).
     std::shared_ptr<std::vector<EntryRef>> order_;
+    // order_'s array while this list is known to hold it alone, else null (MakeOwnOrder
+    // finds out). Whoever shares the array clears it in both lists.
+    mutable std::vector<EntryRef>* own_ = nullptr;
+    // What the list reads: order_'s array, or an empty one while it has none.
+    const std::vector<EntryRef>* refs_ = &NoReferences();
     RowNumber current_;
 };
 

@@ -120,8 +120,9 @@ TEST(EntryStore, RewritesInPlaceOnlyWhatFitsTheEntrysRoom) {
 }
 
 // A log whose times run on beyond the 46 hours of the narrow form keeps it: a block
-// whose first entry lies beyond them counts its times from that time, rounded down. Each
-// value reads back as stored, and a time below the block's base needs the wide form.
+// whose first entry lies beyond them counts its times from that time, rounded down to a
+// multiple of 2^24. Each value reads back as stored, and a time below the block's base
+// needs the wide form.
 TEST(EntryStore, TimesBeyondTheNarrowRangeKeepTheNarrowFormFromTheNextBlockOn) {
     constexpr std::int64_t Start = (std::int64_t{1} << 24) - 1000;
     constexpr int Count = 300'000;  // three blocks and more of entries of 6 + 4 bytes
