@@ -91,8 +91,10 @@ class ScarceAddressSpace {
             return;
         }
         blocks_.reserve(MostBlocks);
-        // Nothing new to be mapped, and every reserved area taken.
-        if (!LimitTo(0) || !ReserveEverything()) {
+        // Next to nothing new to be mapped, and every reserved area taken. (A limit below
+        // what the process maps, should another thread map between the count and the
+        // limit, would refuse even the reserved areas.)
+        if (!LimitTo(Granularity * 16) || !ReserveEverything()) {
             Restore();
             return;
         }
