@@ -145,7 +145,7 @@ ChartLayout LayOutChart(const LogEntryList& log) {
     std::int64_t bars = 0;
     double lastEnd = 0.0;
     std::size_t longestText = 0;
-    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
+    ForEachEntry(log, [&](std::int64_t, const EntryView& entry) {
         if (!IsStep(entry)) {
             return;
         }
@@ -262,7 +262,7 @@ void WriteChart(const LogEntryList& log, std::string_view title,
     AppendTitleAndLegend(out, title);
     AppendAxis(out, layout);
     std::int64_t row = 0;
-    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
+    ForEachEntry(log, [&](std::int64_t, const EntryView& entry) {
         if (!IsStep(entry)) {
             return;
         }
