@@ -158,8 +158,8 @@ class TickStamps {
         } else {
             lineTicks = last_;
         }
-        // (Unsigned arithmetic for the usual tick value, which is not negative, divides
-        // by the constant in fewer steps.)
+        // (Unsigned arithmetic for a tick value that is not negative, as nearly all are,
+        // divides by the constant in fewer steps.)
         times.Time =
             lineTicks >= 0
                 ? static_cast<std::int64_t>(static_cast<std::uint64_t>(lineTicks) *
@@ -390,8 +390,8 @@ class LogReader {
     std::string status_;
 };
 
-// Empties both lists for the read, keeping their memory for the new entries, and makes
-// room in the order array for as many lines as a log of this size usually has: that
+// Empties both lists for the read, keeping their memory for the new entries, and
+// reserves the order array for as many lines as a log of this size usually has: that
 // many, which it returns.
 std::size_t PrepareLists(MainState& state, Window& window) {
     // The shown list lets go of the log's entries first, so that the log can reuse theirs.
