@@ -95,11 +95,18 @@ struct FileDialogRequest {
     bool ConfirmReplace = false;  // save: ask before an existing file is replaced
 };
 
-// What the core routines need from the main window. The Qt windows implement it; the
-// core tests use a fake. Texts are bytes in the Windows ANSI code page.
+// What the core routines need from the main window. The Qt and the Win32 windows
+// implement it, the command line and the benchmarks a window without a screen
+// (SilentWindow.h); the core tests use a fake. Texts are bytes in the Windows ANSI code page.
 class Window {
   public:
     virtual ~Window() = default;
+
+    // The next report, waiting for the user when there is none.
+    virtual Report NextReport() = 0;
+    // Removes the window; it gives no further reports, and what it showed of the lists
+    // is gone with it.
+    virtual void CloseWindow() = 0;
 
     virtual void SetCaption(std::string_view caption) = 0;
     virtual void SetStatusText(std::string_view text) = 0;

@@ -70,18 +70,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     const Context ctx{*state, program, *window,
                       options.Clock != nullptr ? *options.Clock : systemClock};
 
-    // The event loop: each report carried out until one ends the run.
-    for (bool running = true; running;) {
-        running = app::HandleReport(ctx, window->NextReport());
-    }
-
-    // Shutdown.
-    state->SearchRow = RowNumber(0);
-    state->DirQueue.Clear();
-    window->CloseWindow();
-    state->ViewQueue.Clear();
-    window->ViewQueueChanged();
-    state->LogQueue.Clear();
+    app::Run(ctx);
     window.reset();
     state.reset();
 

@@ -48,14 +48,13 @@ class MainWindow : public QMainWindow, public Window {
     // Shows the window centred on the screen with its timer running, and gives the
     // opening report.
     void Open();
-    // Removes the window.
-    void CloseWindow();
+    void CloseWindow() override;
 
     // Appends a command report for control `number`; it is handled after the current one.
     void Post(int number) override;
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
-    Report NextReport();
+    Report NextReport() override;
 
     void EnableControl(int number, bool enabled) override;
     bool IsControlEnabled(int number) const;

@@ -43,16 +43,7 @@ void Main(ProgramWide& program, const MainOptions& options) {
     platform::SystemClock systemClock;
     const Context ctx{*state, program, *window,
                       options.Clock != nullptr ? *options.Clock : systemClock};
-    for (bool running = true; running;) {
-        running = app::HandleReport(ctx, window->NextReport());
-    }
-
-    // Shutdown.
-    state->SearchRow = RowNumber(0);
-    state->DirQueue.Clear();
-    window->CloseWindow();
-    state->ViewQueue.Clear();
-    state->LogQueue.Clear();
+    app::Run(ctx);
     window.reset();
     state.reset();
 }

@@ -358,5 +358,47 @@ TEST_F(Commands, ACloseRequestDuringAReadEndsTheRunOnceTheReadIsOver) {
     EXPECT_FALSE(Handle(Report::Kind::Opening));
 }
 
+// Run carries out the window's reports until one ends the run (the fake gives a close
+// once it has none), then shuts down in order: the search's row and the directory list
+// before the window closes, the shown list emptied and shown before the log's list is
+// emptied.
+TEST_F(Commands, RunShutsDownInOrderOnceTheRunEnds) {
+    WriteLog("bootlog.txt", SmallLog);
+    ASSERT_TRUE(Choose(control::StartButton));
+    state.SearchRow = RowNumber(3);
+    ASSERT_EQ(ListDirectory(state.DirQueue, "bootlog.txt", attrib::ReadOnly), error::None);
+    ASSERT_EQ(state.DirQueue.Count(), 1u);
+    std::vector<std::string> seen;
+    window.DuringClose = [&] {
+        seen.push_back("close: search " + std::to_string(state.SearchRow.Value()) + ", dir " +
+                       std::to_string(state.DirQueue.Count()) + ", shown " +
+                       std::to_string(state.ViewQueue.Count()) + ", log " +
+                       std::to_string(state.LogQueue.Count()));
+    };
+    window.DuringViewChange = [&] {
+        seen.push_back("shown " + std::to_string(state.ViewQueue.Count()) + ", log " +
+                       std::to_string(state.LogQueue.Count()));
+    };
+    app::Run(ctx);
+    const std::string rows = std::to_string(SmallLogRows.size());
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "close: search 0, dir 0, shown " + rows + ", log " + rows,
+                        "shown 0, log " + rows,
+                    }));
+    EXPECT_EQ(window.Closes, 1);
+    EXPECT_EQ(state.LogQueue.Count(), 0u);
+}
+
+// Exit ends the run with reports still waiting; they are not carried out.
+TEST_F(Commands, RunEndsAtExitAndLeavesTheReportsAfterIt) {
+    window.Post(control::AboutItem);
+    window.Post(control::ExitItem);
+    window.Post(control::AboutItem);
+    app::Run(ctx);
+    EXPECT_EQ(window.AboutWindows, 1);
+    EXPECT_EQ(window.Reports.size(), 1u);
+    EXPECT_EQ(window.Closes, 1);
+}
+
 }  // namespace
 }  // namespace quorvane::test
