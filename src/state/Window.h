@@ -110,6 +110,9 @@ class Window {
 
     virtual void SetCaption(std::string_view caption) = 0;
     virtual void SetStatusText(std::string_view text) = 0;
+    // How far the read of the log has come, `percent` from 0 to 100. By default the
+    // status text "Reading log file N%".
+    virtual void ShowProgress(int percent);
     // Period in hundredths of a second; 0 stops the timer.
     virtual void SetTimerPeriod(int hundredths) = 0;
     // Handles the window's pending events until its next timer event. Commands of the
