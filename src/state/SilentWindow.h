@@ -18,6 +18,7 @@ namespace quorvane {
 // override what they need.
 class SilentWindow : public Window {
   public:
+    void Open() override {}
     // Nothing to report: the run ends at once.
     Report NextReport() override { return {Report::Kind::Close, 0, 0}; }
     void CloseWindow() override {}

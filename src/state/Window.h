@@ -102,6 +102,8 @@ class Window {
   public:
     virtual ~Window() = default;
 
+    // Shows the window, with its timer running, and gives the opening report.
+    virtual void Open() = 0;
     // The next report, waiting for the user when there is none.
     virtual Report NextReport() = 0;
     // Removes the window; it gives no further reports, and what it showed of the lists

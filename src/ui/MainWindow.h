@@ -45,9 +45,8 @@ class MainWindow : public QMainWindow, public Window {
     MainWindow(MainState& state, ProgramWide& program);
     ~MainWindow() override;
 
-    // Shows the window centred on the screen with its timer running, and gives the
-    // opening report.
-    void Open();
+    // Centred on the screen.
+    void Open() override;
     void CloseWindow() override;
 
     // Appends a command report for control `number`; it is handled after the current one.

@@ -36,9 +36,8 @@ class MainWindow : public Window {
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Shows the window centred on the screen with its timer running, and gives the
-    // opening report.
-    void Open();
+    // Centred on the screen.
+    void Open() override;
     void CloseWindow() override;
 
     void Post(int number) override;

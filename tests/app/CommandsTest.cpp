@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/MainProcedure.h"
 #include "bootlog/ListDirectory.h"
 #include "model/FixedText.h"
 #include "model/RecordList.h"
+#include "model/Version.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
 #include "support/FileTypes.h"
@@ -397,6 +399,42 @@ TEST_F(Commands, RunEndsAtExitAndLeavesTheReportsAfterIt) {
     app::Run(ctx);
     EXPECT_EQ(window.AboutWindows, 1);
     EXPECT_EQ(window.Reports.size(), 1u);
+    EXPECT_EQ(window.Closes, 1);
+}
+
+// The procedure of the main window clears the working values before the splash, names
+// the default log before the window opens, then opens it with the product's name and
+// nothing to save, and carries out its reports (the opening one) until the run ends.
+TEST_F(Commands, TheMainProcedureStartsTheRunInOrderThenRunsIt) {
+    program.LogFileName.Assign("other.txt");
+    program.SaveFileName.Assign("saved.txt");
+    state.SearchRow = RowNumber(2);
+    window.Caption.clear();
+    window.EnableControl(control::SaveAsItem, true);
+    const auto names = [&] {
+        return "log '" + std::string(program.LogFileName.Trimmed()) + "', saved '" +
+               std::string(program.SaveFileName.Trimmed()) + "', search " +
+               std::to_string(state.SearchRow.Value()) + ", opens " + std::to_string(window.Opens);
+    };
+    std::vector<std::string> seen;
+    app::MainSteps steps;
+    steps.Clock = &clock;
+    steps.ShowSplash = [&] { seen.push_back("splash: " + names()); };
+    steps.Opened = [&] {
+        seen.push_back("opened: " + names() + ", caption '" + window.Caption + "', save as " +
+                       (window.IsControlEnabled(control::SaveAsItem) ? "on" : "off") +
+                       ", previous boot " +
+                       (window.IsControlEnabled(control::OpenPreviousItem) ? "on" : "off") +
+                       ", reports " + std::to_string(window.Reports.size()));
+    };
+    app::RunMainProcedure(state, program, window, steps);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "splash: log '', saved '', search 0, opens 0",
+                  "opened: log 'bootlog.txt', saved '', search 0, opens 1, caption '" +
+                      std::string(ProductName) + "', save as off, previous boot off, reports 1",
+              }));
+    EXPECT_TRUE(window.Reports.empty());
     EXPECT_EQ(window.Closes, 1);
 }
 

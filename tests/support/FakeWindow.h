@@ -52,6 +52,7 @@ class FakeWindow : public Window {
     std::vector<FileDialogRequest> SaveRequests;
     std::set<int> DisabledControls;  // every control is enabled until switched off
     std::deque<Report> Reports;      // what Post appended, oldest first; NextReport takes them
+    int Opens = 0;
     int Closes = 0;
     int FindDialogs = 0;
     int AboutWindows = 0;
@@ -78,6 +79,10 @@ class FakeWindow : public Window {
     // things before the user chooses).
     std::function<void()> DuringStopBox;
 
+    void Open() override {
+        ++Opens;
+        Reports.push_back({Report::Kind::Opening, 0, KeyCode != nullptr ? *KeyCode : 0});
+    }
     // The oldest report not yet taken; a close once there is none, so a run ends.
     Report NextReport() override {
         if (Reports.empty()) {
