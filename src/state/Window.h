@@ -97,7 +97,8 @@ struct FileDialogRequest {
 
 // What the core routines need from the main window. The Qt and the Win32 windows
 // implement it, the command line and the benchmarks a window without a screen
-// (SilentWindow.h); the core tests use a fake. Texts are bytes in the Windows ANSI code page.
+// (SilentWindow.h); the core tests use a fake. Texts are bytes in the Windows ANSI code
+// page.
 class Window {
   public:
     virtual ~Window() = default;
@@ -106,8 +107,8 @@ class Window {
     virtual void Open() = 0;
     // The next report, waiting for the user when there is none.
     virtual Report NextReport() = 0;
-    // Removes the window; it gives no further reports, and what it showed of the lists
-    // is gone with it.
+    // Removes the window from the screen; it gives no further reports. It may still be
+    // told that the list changed (ViewQueueChanged), as the shutdown empties it.
     virtual void CloseWindow() = 0;
 
     virtual void SetCaption(std::string_view caption) = 0;

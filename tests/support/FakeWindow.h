@@ -51,7 +51,7 @@ class FakeWindow : public Window {
     std::vector<FileDialogRequest> OpenRequests;
     std::vector<FileDialogRequest> SaveRequests;
     std::set<int> DisabledControls;  // every control is enabled until switched off
-    std::deque<Report> Reports;      // what Post appended, oldest first; NextReport takes them
+    std::deque<Report> Reports;      // given by Open and Post, oldest first; NextReport takes them
     int Opens = 0;
     int Closes = 0;
     int FindDialogs = 0;
