@@ -63,6 +63,9 @@ struct ExportOptions {
 // A boot chart of at most `maxBars` bars (Chart.h).
 [[nodiscard]] int RunPlot(const Io& io, const std::string& log, std::size_t maxBars,
                           const std::optional<std::string>& output);
+// The chart of `entries`, the log already read (RunPlot after its reading).
+[[nodiscard]] int WritePlot(const Io& io, const LogFacts& facts, const LogEntryList& entries,
+                            std::size_t maxBars, const std::optional<std::string>& output);
 // The boot logs in the root of each drive of a disk image: drive, path, size, date, time.
 [[nodiscard]] int RunLogs(const Io& io, const std::string& image, bool json);
 

@@ -12,7 +12,11 @@ int RunPlot(const Io& io, const std::string& log, std::size_t maxBars,
             const std::optional<std::string>& output) {
     Session session(io.Regional, io.Progress);
     const LogFacts facts = ReadForCommand(session, log, io);
-    const LogEntryList& entries = session.state.LogQueue;
+    return WritePlot(io, facts, session.state.LogQueue, maxBars, output);
+}
+
+int WritePlot(const Io& io, const LogFacts& facts, const LogEntryList& entries, std::size_t maxBars,
+              const std::optional<std::string>& output) {
     const ChartPlan plan = PlanChart(entries, maxBars);
 
     std::string title = "Boot chart of " + DisplayUtf8(facts.Name);
