@@ -129,7 +129,7 @@ double BarSeconds(const EntryView& entry) {
 }
 
 // The time of the log's first timed line, where the axis starts; 0 when it has none.
-// That line is usually among the first few: the walk stops there.
+// That line is usually among the first few: the loop stops there.
 std::int64_t OriginOf(const LogEntryList& log) {
     for (std::size_t row = 1; row <= log.Count(); ++row) {
         const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(row)));
@@ -155,7 +155,7 @@ void PlanRows(const LogEntryList& log, std::int64_t first, std::int64_t end, std
     std::int64_t steps = 0;
     double lastEnd = 0.0;
     LongestKeys longest(maxBars, static_cast<std::size_t>(end - first));
-    WalkRows(log, first, end, [&](std::int64_t row, const EntryView& entry) {
+    ForEachRow(log, first, end, [&](std::int64_t row, const EntryView& entry) {
         span.Offer(row, IsUntimed(entry));
         if (!IsStep(entry)) {
             return;

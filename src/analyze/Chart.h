@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/Steps.h"
 #include "model/LogEntry.h"
 #include "model/LogEntryList.h"
@@ -30,7 +30,7 @@ struct ChartPlan {
 // The plan of a chart of `log` with at most `maxBars` bars (0 counts as 1): every step
 // when it has no more, otherwise the `maxBars` longest, of equal durations the earlier,
 // each still drawn in its place in time. A large log is read on `threads` threads
-// (SplitWalk.h), with the same plan as on one.
+// (SplitRows.h), with the same plan as on one.
 ChartPlan PlanChart(const LogEntryList& log, std::size_t maxBars, std::size_t threads = AnyThreads);
 
 // Writes a boot chart of `log` as one self-contained SVG document (no script, no

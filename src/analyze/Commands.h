@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analyze/LoadLog.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/TerminalText.h"
 #include "model/RegionalSettings.h"
 
@@ -48,7 +48,7 @@ struct ExportOptions {
 
 [[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
-// large log is read on `threads` threads (SplitWalk.h), with the same output as on one.
+// large log is read on `threads` threads (SplitRows.h), with the same output as on one.
 [[nodiscard]] int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries,
                              std::size_t count, bool json, std::size_t threads = AnyThreads);
 [[nodiscard]] int RunSummary(const Io& io, const std::string& log, bool json);

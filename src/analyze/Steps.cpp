@@ -46,7 +46,7 @@ std::vector<Step> SlowestOfRows(const LogEntryList& log, std::int64_t first, std
                                 std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
-        WalkRows(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
+        ForEachRow(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
             if (IsStep(entry)) {
                 slowest.Offer(row, entry);
             }
@@ -57,7 +57,7 @@ std::vector<Step> SlowestOfRows(const LogEntryList& log, std::int64_t first, std
     // Step made of each one kept.
     std::vector<StepKey> keys;
     keys.reserve(static_cast<std::size_t>(end - first));
-    WalkRows(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
+    ForEachRow(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
         if (IsStep(entry)) {
             keys.push_back({entry.Duration, row});
         }
@@ -96,7 +96,7 @@ std::vector<Step> Slowest(const LogEntryList& log, std::size_t count, std::size_
 
 std::vector<Step> Failures(const LogEntryList& log) {
     std::vector<Step> failures;
-    WalkEntries(log, [&failures](std::int64_t row, const EntryView& entry) {
+    ForEachEntry(log, [&failures](std::int64_t row, const EntryView& entry) {
         if (PassesFailureTest(entry)) {
             failures.push_back({row, entry});
         }
@@ -106,7 +106,7 @@ std::vector<Step> Failures(const LogEntryList& log) {
 
 Span SpanOf(const LogEntryList& log) {
     SpanRows rows;
-    WalkEntries(log, [&rows](std::int64_t row, const EntryView& entry) {
+    ForEachEntry(log, [&rows](std::int64_t row, const EntryView& entry) {
         rows.Offer(row, IsUntimed(entry));
     });
     return rows.Finish(log);

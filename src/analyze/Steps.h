@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyze/JsonWriter.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/TerminalText.h"
 #include "analyze/TextBlocks.h"
 #include "bootlog/HexToTicks.h"
@@ -63,7 +63,7 @@ inline std::int64_t HundredthsBetween(std::int64_t from, std::int64_t to) {
 // the list) in log order, reading them straight from its store. Only reads the list, so
 // several threads may read one list at once.
 template <class Visit>
-void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
+void ForEachRow(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
     const EntryStore& store = log.Entries();
     const EntryRef* refs = log.References().data();
     for (std::int64_t row = first; row < end; ++row) {
@@ -73,13 +73,13 @@ void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Vis
 
 // The same for every entry of `log`.
 template <class Visit>
-void WalkEntries(const LogEntryList& log, Visit&& visit) {
-    WalkRows(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
+void ForEachEntry(const LogEntryList& log, Visit&& visit) {
+    ForEachRow(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
 }
 
 // The `count` steps (IsStep) with the longest durations, longest first (a negative
 // duration after every positive one), steps of equal duration in log order. A large
-// log is read on `threads` threads (SplitWalk.h; WalkThreads chooses for
+// log is read on `threads` threads (SplitRows.h; PassThreads chooses for
 // AnyThreads), with the same result as on one.
 std::vector<Step> Slowest(const LogEntryList& log, std::size_t count,
                           std::size_t threads = AnyThreads);
