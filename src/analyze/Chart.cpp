@@ -175,7 +175,7 @@ struct ChartLayout {
     std::int64_t Origin = 0;  // the time of the first entry, at the axis's start
     double Seconds = 0.0;     // the axis's extent: the latest end of a bar, at least 1 s
     double Scale = 0.0;       // pixels per second
-    std::int64_t Top = 0;     // the first bar's row
+    std::int64_t Top = 0;     // the top of the first bar
     std::int64_t Width = 0;
     std::int64_t Height = 0;
 };

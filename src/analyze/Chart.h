@@ -21,9 +21,9 @@ inline constexpr std::size_t DefaultMaxBars = 2000;
 
 // What a chart of a log shows, worked out in one pass over it.
 struct ChartPlan {
-    Span LogSpan;                    // the log's first and last timed lines
-    std::int64_t Steps = 0;          // the log's steps (IsStep), drawn or not
-    double LastEnd = 0.0;            // seconds from the first timed line to a step's latest end
+    Span LogSpan;            // the log's first and last timed lines
+    std::int64_t Steps = 0;  // the log's steps (IsStep), drawn or not
+    double LastEnd = 0.0;    // seconds from the first timed line to the latest end of a step
     std::vector<std::int64_t> Rows;  // the rows of the steps drawn, in log order
 };
 
