@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -107,6 +108,49 @@ class SlowestSteps {
     std::size_t count_;
     std::vector<Step> steps_;  // longest first
     Duration shortest_;        // the duration of steps_.back() once count_ are kept
+};
+
+// A step by its duration and row alone, as a pass that chooses among many steps keeps
+// it (a third of the memory of its Step).
+struct StepKey {
+    Duration Length;
+    std::int64_t Row = 0;
+};
+
+// Whether step `a` comes before step `b` as Slowest orders them: longer first, then in
+// log order. A total order, rows being unique.
+inline bool ComesFirst(const StepKey& a, const StepKey& b) {
+    return a.Length != b.Length ? a.Length > b.Length : a.Row < b.Row;
+}
+
+// Keeps the `count` steps offered that come first as Slowest orders them, however large
+// `count` is: a heap of at most `count` keys, allocated once, with the one that comes
+// last on top. A step offered is compared with that one; one that is kept costs
+// O(log count) more, so a pass over M steps costs O(M log count) at worst.
+class LongestKeys {
+  public:
+    // `offers` bounds the steps that will be offered, so that a large `count` reserves
+    // no more than can be kept.
+    LongestKeys(std::size_t count, std::size_t offers) : count_(count) {
+        keys_.reserve(std::min(count, offers));
+    }
+    void Offer(std::int64_t row, Duration length) {
+        const StepKey key{length, row};
+        if (keys_.size() < count_) {
+            keys_.push_back(key);
+            std::push_heap(keys_.begin(), keys_.end(), ComesFirst);
+        } else if (count_ != 0 && ComesFirst(key, keys_.front())) {
+            std::pop_heap(keys_.begin(), keys_.end(), ComesFirst);
+            keys_.back() = key;
+            std::push_heap(keys_.begin(), keys_.end(), ComesFirst);
+        }
+    }
+    // The keys kept, in no particular order.
+    std::vector<StepKey>& Keys() { return keys_; }
+
+  private:
+    std::size_t count_;
+    std::vector<StepKey> keys_;
 };
 
 // The first and last timed lines and the time between them (HundredthsBetween): a
