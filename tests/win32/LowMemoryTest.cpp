@@ -6,7 +6,6 @@
 // window goes on answering, and Exit ends the run normally.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "WindowScript.h"
 #include "WineAddressSpace.h"
+#include "support/LargeLog.h"
 #include "win32/Boxes.h"
 #include "win32/Main.h"
 #include "win32/Resources.h"
@@ -28,18 +28,6 @@ constexpr int LineCount = 1'000'000;
 // Far less than the entries of the whole log need, whatever their storage.
 constexpr std::size_t Headroom = std::size_t{24} << 20;
 
-void WriteLargeLog(const fs::path& path) {
-    std::string log;
-    char line[96];
-    for (int i = 0; i < LineCount; ++i) {
-        std::snprintf(line, sizeof line,
-                      "[%08X] LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD%07d.VXD\r\n",
-                      0x13F5D6 + i, i);
-        log += line;
-    }
-    std::ofstream(path, std::ios::binary) << log;
-}
-
 TEST(Win32LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     if (!wine::Running()) {
         GTEST_SKIP() << "the address space is made scarce through Wine's Linux side";
@@ -48,7 +36,7 @@ TEST(Win32LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
                             ("quorvane-win32-" + std::to_string(GetCurrentProcessId()) + "-low");
     fs::create_directories(folder);
     const fs::path log = folder / "bootlog.txt";
-    WriteLargeLog(log);
+    std::ofstream(log, std::ios::binary) << LargeLog(LineCount);
 
     ProgramWide program;
     win32::MainWindow* window = nullptr;
@@ -93,16 +81,12 @@ TEST(Win32LowMemory, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
         rows = window->List().RowCount();
         const MainState& state = window->State();
         ASSERT_GT(state.ViewQueue.Count(), 0u);
-        EXPECT_EQ(state.ViewQueue.At(RowNumber(1)).Event.Trimmed(),
-                  " LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD0000000.VXD");
+        EXPECT_EQ(state.ViewQueue.At(RowNumber(1)).Event.Trimmed(), LargeLogEvent(0));
         EXPECT_EQ(window->SelectedRow(), RowNumber(1));
         // The log's first entries, in its order, up to where the memory ran out.
         EXPECT_EQ(rows, static_cast<std::int64_t>(state.ViewQueue.Count()));
-        char last[64];
-        std::snprintf(last, sizeof last,
-                      " LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD%07d.VXD",
-                      static_cast<int>(rows - 1));
-        EXPECT_EQ(state.ViewQueue.At(RowNumber(rows)).Event.Trimmed(), last);
+        EXPECT_EQ(state.ViewQueue.At(RowNumber(rows)).Event.Trimmed(),
+                  LargeLogEvent(static_cast<int>(rows - 1)));
         PostMessageW(window->List().Handle(), WM_KEYDOWN, VK_DOWN, 1);
         PostMessageW(window->List().Handle(), WM_KEYUP, VK_DOWN, static_cast<LPARAM>(0xC0000001u));
     });
