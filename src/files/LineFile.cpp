@@ -407,7 +407,7 @@ void LineFile::AppendQueued(const FailedLine& failed, std::size_t used) {
 }
 
 void LineFile::Flush(const FailedLine& failed) {
-    if (!pendingEnds_.empty()) {
+    if (BeginOnOpenFile() && !pendingEnds_.empty()) {
         WritePending(failed);
     }
 }
