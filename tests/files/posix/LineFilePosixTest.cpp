@@ -20,6 +20,7 @@
 #include "files/LineFile.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
+#include "support/posix/ChildProgram.h"
 
 namespace quorvane {
 namespace {
@@ -268,34 +269,17 @@ TEST_F(LineFilePosix, APipeIsReadAsAnEmptyFileWithoutWaiting) {
 
 // ---- Lines written together (AppendQueued) ------------------------------------------
 
-// Runs `work` in a child process and returns what it reported, its text sent back through
-// a pipe; empty, with a failure, when the child did not exit normally.
-std::string ReportFromChild(const std::function<std::string()>& work) {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return {};
+// A file created empty and opened for writing through a line file of its own, in a
+// child process.
+struct ChildExport {
+    explicit ChildExport(const std::string& path) : Name(path) {
+        File.Create();
+        File.Open(AccessMode::WriteShared);
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ends[0]);
-        const std::string report = work();
-        const bool sent =
-            ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        ::_exit(sent ? 0 : 1);  // no test teardown in the child
-    }
-    ::close(ends[1]);
-    std::string report;
-    char chunk[4096];
-    for (ssize_t got = 0; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
-        report.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(ends[0]);
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return report;
-}
+    LastError Error;
+    const FileNameText Name;
+    LineFile File{Error, Name, ExportRecordLength, MayCreate::Yes};
+};
 
 // Records of every length from empty to full, in an order that mixes them: 6000 lines
 // of about 3 MB, written in three large writes.
@@ -318,15 +302,11 @@ std::vector<std::string> MixedRecords() {
 // the last line has been written.
 std::string WriteUnderLimit(const std::string& path, const std::vector<std::string>& records,
                             rlim_t limit, bool queued) {
-    return ReportFromChild([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit files{limit, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &files);
-        LastError childError;
-        const FileNameText childName(path);
-        LineFile out(childError, childName, ExportRecordLength, MayCreate::Yes);
-        out.Create();
-        out.Open(AccessMode::WriteShared);
+    return test::ReportFromChild([&] {
+        test::LimitFileSizes(limit);
+        ChildExport child(path);
+        LastError& childError = child.Error;
+        LineFile& out = child.File;
         std::string report;
         const auto failed = [&](std::int64_t line) {
             report += std::to_string(line) + " " + std::to_string(childError.Code) + " " +
@@ -431,21 +411,15 @@ TEST_F(LineFilePosix, AfterAFailedQueuedLineTheNextOnesGoOnOrStop) {
     const std::string path = dir.File("out.txt");
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "gone on");
-        const std::string report = ReportFromChild([&] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit files{12, RLIM_INFINITY};  // "one\r\n" + "two\r\n" + 2 bytes of "three"
-            ::setrlimit(RLIMIT_FSIZE, &files);
-            LastError childError;
-            const FileNameText childName(path);
-            LineFile out(childError, childName, ExportRecordLength, MayCreate::Yes);
-            out.Create();
-            out.Open(AccessMode::WriteShared);
+        const std::string report = test::ReportFromChild([&] {
+            test::LimitFileSizes(12);  // "one\r\n" + "two\r\n" + 2 bytes of "three"
+            ChildExport child(path);
+            LineFile& out = child.File;
             std::string told;
             const auto failed = [&](std::int64_t line) {
                 told += std::to_string(line) + " at " +
                         std::to_string(std::filesystem::file_size(path)) + ";";
-                files.rlim_cur = RLIM_INFINITY;
-                ::setrlimit(RLIMIT_FSIZE, &files);
+                test::UnlimitFileSizes();
                 if (stop) {
                     throw std::runtime_error("stopped");
                 }

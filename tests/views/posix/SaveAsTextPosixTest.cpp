@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/ViewsFixture.h"
+#include "support/posix/ChildProgram.h"
 #include "support/posix/OrdinaryUser.h"
 #include "views/SaveAsText.h"
 
@@ -193,57 +192,30 @@ class SaveAsLargeWrites : public SaveAsTextPosixTest {
     // `answers`, then Ignore.
     LimitedExport ExportUnderLimit(const std::string& path, rlim_t limit, std::size_t liftAt,
                                    std::deque<StopAnswer> answers = {}) {
-        int ends[2];
-        if (::pipe(ends) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return {};
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(ends[0]);
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit files{};
-            getrlimit(RLIMIT_FSIZE, &files);
-            const rlim_t unlimited = files.rlim_max;
-            files.rlim_cur = limit;
-            setrlimit(RLIMIT_FSIZE, &files);
-            std::string report;
+        const std::string report = test::ReportFromChild([&] {
+            test::LimitFileSizes(limit);
+            std::string told;
             window.StopAnswers = std::move(answers);
             window.DuringStopBox = [&] {
-                report += std::to_string(state.RowIndex.Value()) + " " +
-                          std::to_string(std::filesystem::file_size(path)) + "\n";
+                told += std::to_string(state.RowIndex.Value()) + " " +
+                        std::to_string(std::filesystem::file_size(path)) + "\n";
                 if (window.StopMessages.size() == liftAt) {
-                    files.rlim_cur = unlimited;
-                    setrlimit(RLIMIT_FSIZE, &files);
+                    test::UnlimitFileSizes();
                 }
             };
-            bool messages = true;
             try {
                 SaveTo(path);
-                report += "finished\n";
+                told += "finished\n";
             } catch (const test::ProgramEnded&) {
-                report += "aborted\n";
+                told += "aborted\n";
             }
             for (const std::string& message : window.StopMessages) {
-                messages = messages && message == "Access Denied";
+                if (message != "Access Denied") {
+                    told += "another message\n";
+                }
             }
-            if (!messages) {
-                report += "another message\n";
-            }
-            const bool sent = ::write(ends[1], report.data(), report.size()) ==
-                              static_cast<ssize_t>(report.size());
-            std::_Exit(sent ? 0 : 1);
-        }
-        ::close(ends[1]);
-        std::string report;
-        char chunk[4096];
-        for (ssize_t got = 0; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
-            report.append(chunk, static_cast<std::size_t>(got));
-        }
-        ::close(ends[0]);
-        int status = -1;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            return told;
+        });
         LimitedExport result;
         std::istringstream lines(report);
         for (std::string line; std::getline(lines, line);) {
