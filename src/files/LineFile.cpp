@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace quorvane {
 
@@ -389,15 +390,22 @@ void LineFile::AppendQueued(const FailedLine& failed, std::size_t used) {
         failed(queuedLines_);
         return;
     }
-    appendTried_ = true;
-    if (pending_.capacity() < WriteBufferSize) {
-        pending_.reserve(WriteBufferSize + record_.size() + 2);
+    if (!QueueHasRoom()) {
+        // No memory for the queue: the line goes straight to the file, after the ones
+        // queued before it, as Append writes it.
+        Flush(failed);
+        Append();
+        if (lastError_.IsSet()) {
+            failed(queuedLines_);
+        }
+        return;
     }
+    appendTried_ = true;
     const std::size_t start = pending_.size();
     pending_ += TrimTrailingSpaces(RecordView().substr(0, used));
     pending_ += CarriageReturn;
     pending_ += LineFeed;
-    pendingEnds_.push_back(pending_.size());
+    pendingEnds_.push_back(static_cast<std::uint32_t>(pending_.size()));
     byteCount_ = static_cast<std::int64_t>(pending_.size() - start);
     size_ += byteCount_;
     recordSeen_ = true;
@@ -406,10 +414,30 @@ void LineFile::AppendQueued(const FailedLine& failed, std::size_t used) {
     }
 }
 
+bool LineFile::QueueHasRoom() {
+    // The queue never holds more than one line past WriteBufferSize: it is written then.
+    const std::size_t most = WriteBufferSize + record_.size() + 2;
+    static_assert(WriteBufferSize + ExportRecordLength + 2 <= UINT32_MAX);
+    try {
+        if (pending_.capacity() < most) {
+            pending_.reserve(most);
+        }
+        if (pendingEnds_.size() == pendingEnds_.capacity()) {
+            pendingEnds_.reserve(std::max<std::size_t>(4096, 2 * pendingEnds_.capacity()));
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 void LineFile::Flush(const FailedLine& failed) {
-    if (BeginOnOpenFile() && !pendingEnds_.empty()) {
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+    } else if (!pendingEnds_.empty()) {
         WritePending(failed);
     }
+    // With nothing queued, LastError stays as the last line queued left it.
 }
 
 void LineFile::WritePending(const FailedLine& failed) {

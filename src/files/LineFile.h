@@ -141,8 +141,9 @@ class LineFile {
     // is not written at all, `failed` is told of it with the file ending at the last whole
     // line before it, and when `failed` returns the lines after it are written as Append
     // would write them, so that with room again the next one goes in. After Flush,
-    // LastError is that of the last line written. A caller that knows the record to be
-    // spaces past its first `used` characters says so, and the rest is not looked at.
+    // LastError is that of the last line queued (37 when the file is not open). A caller that knows
+    // the record to be spaces past its first `used` characters says so, and the rest is not looked
+    // at.
     void AppendQueued(const FailedLine& failed, std::size_t used = SIZE_MAX);
     void Flush(const FailedLine& failed);
     // Of a file open for writing that no Append has tried, also tells whether the file
@@ -238,6 +239,8 @@ class LineFile {
     void ResetOpenState();
     // Writes the queued lines (AppendQueued) and forgets them, also when `failed` throws.
     void WritePending(const FailedLine& failed);
+    // Makes room in the queue for one more line; false when there is no memory for it.
+    [[nodiscard]] bool QueueHasRoom();
     // Copies a line that ReadNext left in the read buffer into the padded record.
     void MakeRecord() const {
         if (lineText_ != nullptr) {
@@ -278,7 +281,7 @@ class LineFile {
     std::vector<char> line_;  // one line to write, with its CR LF
     // The queued lines not yet written, each with its CR LF, and where each of them ends.
     std::string pending_;
-    std::vector<std::size_t> pendingEnds_;
+    std::vector<std::uint32_t> pendingEnds_;
     std::int64_t queuedLines_ = 0;  // lines queued since Open
 };
 

@@ -269,7 +269,7 @@ TEST_F(LineFileTest, QueuedLinesAreTheBytesAppendWrites) {
                               static_cast<std::int64_t>(TrimTrailingSpaces(record).size() + 2));
                 }
             }
-            if (flush) {
+            if (flush && path == together) {
                 Dirty();
                 csv.Flush(never);
                 EXPECT_EQ(lastError.Code, 0);

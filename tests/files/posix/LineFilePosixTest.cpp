@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "files/LineFile.h"
+#include "support/AddressSpace.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
 #include "support/posix/ChildProgram.h"
@@ -441,6 +443,52 @@ TEST_F(LineFilePosix, AfterAFailedQueuedLineTheNextOnesGoOnOrStop) {
         EXPECT_EQ(test::TempDir::Read(path),
                   stop ? "one\r\ntwo\r\n" : "one\r\ntwo\r\nfour\r\nfive\r\n");
     }
+}
+
+// Without memory for the queue each line goes straight to the file, failures told as
+// they come: the same bytes and the same failed lines as with the queue. The child's
+// address space is limited so that not even the queue's buffer can be had.
+TEST_F(LineFilePosix, WithoutMemoryForTheQueueLinesAreWrittenOneByOne) {
+    if (!test::AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    const std::vector<std::string> records = MixedRecords();
+    const std::size_t limit = (std::size_t{3} << 20) / 2;  // within line 2800 or so
+    const std::string queued = dir.File("queued.txt");
+    const std::string expected = WriteUnderLimit(queued, records, limit, true);
+    const std::string straight = dir.File("straight.txt");
+    const std::string report = test::ReportFromChild([&] {
+        test::LimitFileSizes(limit);
+        ChildExport child(straight);
+        std::string told;
+        const auto failed = [&](std::int64_t line) {
+            told += std::to_string(line) + " " + std::to_string(child.Error.Code) + " " +
+                    std::to_string(std::filesystem::file_size(straight)) + "\n";
+        };
+        told.reserve(std::size_t{1} << 20);
+        test::LimitAddressSpace(std::size_t{64} << 10);
+        // Kept where the compiler cannot leave the allocation out.
+        void* volatile room = std::malloc(std::size_t{1} << 20);  // NOLINT: the probe itself
+        if (room != nullptr) {
+            std::free(room);  // NOLINT(cppcoreguidelines-no-malloc)
+            return std::string("memory left");
+        }
+        for (const std::string& record : records) {
+            child.File.SetRecord(record);
+            child.File.AppendQueued(failed);
+        }
+        child.File.Flush(failed);
+        told += "last " + std::to_string(child.Error.Code) + "\n";
+        child.File.Close();
+        test::LiftAddressSpaceLimit();
+        return told + "closed " + std::to_string(child.Error.Code) + "\n";
+    });
+    if (report == "memory left") {
+        GTEST_SKIP() << "a 1 MiB allocation did not fail under the limit";
+    }
+    EXPECT_EQ(report, expected);
+    EXPECT_TRUE(test::TempDir::Read(straight) == test::TempDir::Read(queued))
+        << "not the same bytes";
 }
 
 }  // namespace
