@@ -141,9 +141,9 @@ class LineFile {
     // is not written at all, `failed` is told of it with the file ending at the last whole
     // line before it, and when `failed` returns the lines after it are written as Append
     // would write them, so that with room again the next one goes in. After Flush,
-    // LastError is that of the last line queued (37 when the file is not open). A caller that knows
-    // the record to be spaces past its first `used` characters says so, and the rest is not looked
-    // at.
+    // LastError is that of the last line queued (37 when the file is not open).
+    // A caller that knows the record to be spaces past its first `used` characters says
+    // so, and the rest is not looked at.
     void AppendQueued(const FailedLine& failed, std::size_t used = SIZE_MAX);
     void Flush(const FailedLine& failed);
     // Of a file open for writing that no Append has tried, also tells whether the file
