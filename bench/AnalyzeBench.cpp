@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-// quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
-// into lists that have never held anything, as a new run of the program does; and its
-// export -o, against writing the same bytes as a copy of a file is written. The
-// RATIO lines come from paired runs, a command and the floor in turn so that both meet
-// the same machine; the commands' own work after the read is timed apart.
+// quorvane-analyze's summary and blame of the large log, against ReadLog alone, and its
+// chart against its summary: all read into lists that have never held anything, as a
+// new run of the program does; and its export -o, against writing the same bytes as a
+// copy of a file is written. The RATIO lines come from paired runs, a command and the
+// floor in turn so that both meet the same machine; the commands' own work after the
+// read is timed apart.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include "PairedRatio.h"
 #include "Ratios.h"
 #include "analyze/Alignment.h"
+#include "analyze/Chart.h"
 #include "analyze/Commands.h"
 #include "analyze/Steps.h"
 #include "bootlog/ReadLog.h"
@@ -70,6 +73,10 @@ int SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
 }
 int BlameWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
     return analyze::WriteBlame(io, facts.Path, entries, 20, false);
+}
+// The chart of at most the default number of bars, as plot draws it.
+int PlotWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
+    return analyze::WritePlot(io, facts, entries, analyze::DefaultMaxBars, std::nullopt);
 }
 // The summary as --json writes it: the document streamed as it is worked out.
 int SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
@@ -121,34 +128,73 @@ void BM_AnalyzeBlameWork(benchmark::State& run) {
 }
 BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
 
-// The paired measurements: a command (its read and its output) and the floor run in
-// turn, each from a new session or state made untimed and given back untimed after.
-template <typename Write>
-void TimePaired(benchmark::State& run, const char* name, Write write) {
-    const GeneratedLog& log = SharedLog();
-    const analyze::TerminalText text("UTF-8");
-    std::ostringstream err;
-    std::unique_ptr<analyze::Session> session;
+// The same for plot: the chart's plan of the slowest steps and its SVG.
+void BM_AnalyzePlotWork(benchmark::State& run) {
+    TimeWork(run, PlotWork);
+}
+BENCHMARK(BM_AnalyzePlotWork)->Unit(benchmark::kMillisecond);
+
+// A command on the large log as one side of a paired run, from a new session made
+// untimed each time and given back untimed after: its read and its own work timed, or
+// (`readTimed` false) its work alone after an untimed read.
+class CommandRun {
+  public:
+    using Work = int (*)(const analyze::Io&, const analyze::LogFacts&, const LogEntryList&);
+    CommandRun(Work work, bool readTimed) : work_(work), readTimed_(readTimed) {}
+
+    PairedArm Arm() {
+        return {[this] {
+                    session_ = std::make_unique<analyze::Session>(RegionalSettings(), nullptr);
+                    if (!readTimed_) {
+                        Read();
+                    }
+                },
+                [this] {
+                    if (readTimed_) {
+                        Read();
+                    }
+                    DiscardingSink sink;
+                    std::ostream out(&sink);
+                    const analyze::Io io{out, err_, nullptr, text_, RegionalSettings()};
+                    ok_ = work_(io, facts_, session_->state.LogQueue) == 0 && ok_;
+                    benchmark::DoNotOptimize(sink.Count());
+                },
+                [this] {
+                    ok_ = ok_ &&
+                          session_->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
+                    session_.reset();
+                }};
+    }
+    // False once a run failed or left out lines of the log.
+    bool Ok() const { return ok_; }
+
+  private:
+    void Read() {
+        DiscardingSink sink;
+        std::ostream out(&sink);
+        const analyze::Io io{out, err_, nullptr, text_, RegionalSettings()};
+        facts_ = analyze::ReadForCommand(*session_, SharedLog().Path(), io);
+    }
+
+    Work work_;
+    bool readTimed_;
+    bool ok_ = true;
+    analyze::TerminalText text_{"UTF-8"};
+    std::ostringstream err_;
+    std::unique_ptr<analyze::Session> session_;
+    analyze::LogFacts facts_;
+};
+
+// The paired measurements: a command (its read and its output) and the floor, ReadLog
+// alone, run in turn.
+void TimePaired(benchmark::State& run, const char* name, CommandRun::Work write) {
+    CommandRun ours(write, true);
     std::unique_ptr<ReadState> floorRead;
     bool whole = true;
-    const PairedArm ours{
-        [&session] { session = std::make_unique<analyze::Session>(RegionalSettings(), nullptr); },
-        [&] {
-            DiscardingSink sink;
-            std::ostream out(&sink);
-            const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-            const analyze::LogFacts facts = analyze::ReadForCommand(*session, log.Path(), io);
-            write(io, facts, session->state.LogQueue);
-            benchmark::DoNotOptimize(sink.Count());
-        },
-        [&] {
-            whole = whole && session->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
-            session.reset();
-        }};
     const PairedArm floor = FreshRead(floorRead, whole);
-    RunPairedBenchmark(run, name, ours, floor);
-    if (!whole) {
-        run.SkipWithError("the log was not read whole");
+    RunPairedBenchmark(run, name, ours.Arm(), floor);
+    if (!ours.Ok() || !whole) {
+        run.SkipWithError("the command failed or the log was not read whole");
     }
 }
 
@@ -166,6 +212,28 @@ void BM_AnalyzeBlamePaired(benchmark::State& run) {
     TimePaired(run, "analyze_blame", BlameWork);
 }
 BENCHMARK(BM_AnalyzeBlamePaired)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The chart against the summary of the same log, each from a new session: the whole
+// command (chart_vs_summary, what a user waits for), and each one's own work after an
+// untimed read (chart_vs_summary_work, where the read does not hide what the chart adds).
+void TimeChartVsSummary(benchmark::State& run, const char* name, bool readTimed) {
+    CommandRun chart(PlotWork, readTimed);
+    CommandRun summary(SummaryWork, readTimed);
+    RunPairedBenchmark(run, name, chart.Arm(), summary.Arm());
+    if (!chart.Ok() || !summary.Ok()) {
+        run.SkipWithError("a command failed or the log was not read whole");
+    }
+}
+
+void BM_AnalyzeChartVsSummary(benchmark::State& run) {
+    TimeChartVsSummary(run, "chart_vs_summary", true);
+}
+BENCHMARK(BM_AnalyzeChartVsSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AnalyzeChartVsSummaryWork(benchmark::State& run) {
+    TimeChartVsSummary(run, "chart_vs_summary_work", false);
+}
+BENCHMARK(BM_AnalyzeChartVsSummaryWork)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // export -o of the large log read once: the view built and written to a file that is
 // there already, through a temporary file beside it that then takes its place, as the

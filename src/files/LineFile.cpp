@@ -219,7 +219,7 @@ void LineFile::EndReading(int code) {
     lastError_.Set(code);
 }
 
-void LineFile::ReadNextGeneral() {
+void LineFile::ReadNextAnyForm() {
     if (!BeginOnOpenFile()) {
         return;
     }
@@ -234,10 +234,10 @@ void LineFile::ReadNextGeneral() {
             EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
             return;
         }
-        // The line after a refill is most often the usual one, left where it is. (Without
-        // a refill ReadNext has found already that it is not.)
-        std::string_view usual;
-        if (ReadNextUsual(usual) != 0) {
+        // The line after a refill is most often verbatim, left where it is. (Without a
+        // refill ReadNext has found already that it is not.)
+        std::string_view verbatim;
+        if (ReadNextVerbatim(verbatim) != 0) {
             return;
         }
     }

@@ -48,39 +48,40 @@ class LineFile {
     void Rewind();
     void ReadNext() {
         std::string_view line;
-        if (ReadNextUsual(line) == 0) {
-            ReadNextGeneral();
+        if (ReadNextVerbatim(line) == 0) {
+            ReadNextAnyForm();
         }
     }
-    // ReadNext where the next line is the usual one (in a file cut at CR LF alone: whole
-    // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
-    // of its CR LF): reads it as
-    // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
-    // Otherwise returns 0 and changes nothing, and ReadNext reads the line with
-    // ReadNextGeneral, which takes every form of line.
-    std::int64_t ReadNextUsual(std::string_view& line) {
-        UsualRun run = BeginUsualRun();
+    // ReadNext where the next line is verbatim: its text is its bytes as they lie in the
+    // read buffer, so nothing is expanded, cut or copied (in a file cut at CR LF alone: a
+    // line whole in the read buffer, shorter than a record, with no TAB or Ctrl-Z and no
+    // CR but the one of the CR LF that ends it). Reads it as ReadNext does, sets `line`
+    // to its LineText and returns its ByteCount (at least 2). Otherwise returns 0 and
+    // changes nothing, and ReadNext reads the line with ReadNextAnyForm, which takes
+    // every form of line.
+    std::int64_t ReadNextVerbatim(std::string_view& line) {
+        VerbatimRun run = BeginVerbatimRun();
         std::int64_t byteCount = 0;
-        if (!NextUsual(run, line, byteCount)) {
+        if (!NextVerbatim(run, line, byteCount)) {
             return 0;
         }
-        EndUsualRun(run);
+        EndVerbatimRun(run);
         return byteCount;
     }
-    // A run of usual lines (see ReadNextUsual) read one after another straight from the
+    // A run of verbatim lines (see ReadNextVerbatim) read one after another straight from the
     // read buffer, with the reading position in the run itself: storing a line then makes
-    // nothing of the file be read again. Between BeginUsualRun and EndUsualRun the file
+    // nothing of the file be read again. Between BeginVerbatimRun and EndVerbatimRun the file
     // is in the state of the last line before the run; nothing else may use it then.
-    struct UsualRun {
+    struct VerbatimRun {
         const char* start = nullptr;  // where the lines not yet accounted for begin
         const char* next = nullptr;   // the next line's first byte
         const char* end = nullptr;    // the end of the bytes in the read buffer
         const char* last = nullptr;   // the last line read in the run, if any
         std::size_t lastLength = 0;
     };
-    UsualRun BeginUsualRun() {
-        UsualRun run;
-        // A file cut at line feeds has no usual lines: each is read by ReadNextGeneral.
+    VerbatimRun BeginVerbatimRun() {
+        VerbatimRun run;
+        // A file cut at line feeds has no verbatim lines: each is read by ReadNextAnyForm.
         if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
@@ -88,9 +89,9 @@ class LineFile {
         }
         return run;
     }
-    // ReadNextUsual within `run`: true, with the line and its ByteCount, when the next
-    // line is the usual one; otherwise false, and nothing is changed.
-    bool NextUsual(UsualRun& run, std::string_view& line, std::int64_t& byteCount) {
+    // ReadNextVerbatim within `run`: true, with the line and its ByteCount, when the next
+    // line is verbatim; otherwise false, and nothing is changed.
+    bool NextVerbatim(VerbatimRun& run, std::string_view& line, std::int64_t& byteCount) {
         const char* const p = run.next;
         const auto available = static_cast<std::size_t>(run.end - p);
         if (available == 0) {
@@ -113,9 +114,9 @@ class LineFile {
         byteCount = static_cast<std::int64_t>(length + 2);
         return true;
     }
-    // Brings the file's state up to the last line read in `run`, as ReadNextUsual would
+    // Brings the file's state up to the last line read in `run`, as ReadNextVerbatim would
     // have left it, and starts the run afresh from there.
-    void EndUsualRun(UsualRun& run) {
+    void EndVerbatimRun(VerbatimRun& run) {
         if (run.last == nullptr) {
             return;
         }
@@ -208,8 +209,8 @@ class LineFile {
         }
     }
 
-    // ReadNext for every line: the one the inline part does not take.
-    void ReadNextGeneral();
+    // ReadNext for a line of any form: the one ReadNextVerbatim does not take.
+    void ReadNextAnyForm();
     // Reads the record of the line at the read position, which is not the end of the
     // file; `LineFeedEnds` when a line feed alone ends a line in this file.
     template <bool LineFeedEnds>

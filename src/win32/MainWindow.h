@@ -107,7 +107,7 @@ class MainWindow : public Window {
     MainState& state_;
     ProgramWide& program_;
     // Held while the core works, given back while a box shows: the list keeps nothing per
-    // row, so the room is the boxes' alone.
+    // row, so the memory it frees is the boxes' alone.
     app::MemoryReserve reserve_;
     HFONT windowFont_;
     HFONT controlFont_;

@@ -406,20 +406,23 @@ TEST_F(OutputFileTest, TheTemporaryFileIsPrivateFromItsFirstByte) {
 }
 
 // Ended by a signal while the output is written: the program ends as the signal ends
-// it, after removing its temporary file, and the old file stays.
+// it, after removing its temporary file, and the old file stays. (The chart has a bar
+// for every step, so that its output takes as long to write as the export's.)
 TEST_F(OutputFileTest, ASignalWhileWritingLeavesNothingBehind) {
     const std::string big = BigLog();
     const std::string target = dir.File("out.txt");
-    for (const std::string command : {"export", "plot"}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"export"}, {"plot", "--max-bars", "1000000000"}}) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            SCOPED_TRACE(command + " ended by signal " + std::to_string(signal));
+            SCOPED_TRACE(command[0] + " ended by signal " + std::to_string(signal));
             dir.Write("out.txt", "the old contents");
             bool caught = false;
-            const Outcome run =
-                CatchTheNewFile({command, "-o", target, big}, [&](const std::string&, pid_t child) {
-                    caught = true;
-                    ::kill(child, signal);
-                });
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"-o", target, big});
+            const Outcome run = CatchTheNewFile(args, [&](const std::string&, pid_t child) {
+                caught = true;
+                ::kill(child, signal);
+            });
             EXPECT_TRUE(caught);
             EXPECT_EQ(run.End.Signal, signal);
             EXPECT_EQ(test::TempDir::Read(target), "the old contents");
@@ -429,14 +432,15 @@ TEST_F(OutputFileTest, ASignalWhileWritingLeavesNothingBehind) {
 }
 
 // A reader that goes away after the first line (`| head -1`): a failed write, status 2,
-// and nothing left anywhere, not in the temporary folder either.
+// and nothing left anywhere, not in the temporary folder either. (The chart of every
+// step is far more than a pipe holds.)
 TEST_F(OutputFileTest, APipeClosedEarlyIsAFailedWriteAndLeavesNothing) {
     const std::string big = BigLog();
     const test::TempDir temporary;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"export", big},
                                                  {"export", "-o", "-", big},
                                                  {"export", "-o", "/dev/stdout", big},
-                                                 {"plot", big}}) {
+                                                 {"plot", "--max-bars", "1000000000", big}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
