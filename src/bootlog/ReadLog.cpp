@@ -30,7 +30,6 @@ constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between
 // handling of a progress point. Switched off (0) when the read ends.
 constexpr int ReadTimerPeriod = 1;
 constexpr int TimerOff = 0;
-constexpr std::string_view ReadingText = "Reading log file ";
 // About the bytes a line of a boot log takes on average, its CR LF included.
 constexpr std::int64_t BytesPerLineEstimate = 40;
 // No more than a list can hold: its entries take at least 6 bytes of the 4 GiB its
@@ -269,10 +268,7 @@ class LogReader {
     bool PassProgressPoint() {
         MainState& state = ctx_.state;
         CatchUpBuffer();
-        status_.assign(ReadingText);
-        status_ += std::to_string(ReadPercent(bytesRead_, state.LogFileSize));
-        status_ += '%';
-        ctx_.window.SetStatusText(status_);
+        ctx_.window.ShowProgress(ReadPercent(bytesRead_, state.LogFileSize));
         ctx_.window.HandleEventsUntilTimer([&program = ctx_.program, &state]() {
             // Esc cancels the close and stops the read; any other close request goes
             // ahead and ends the read.
@@ -387,7 +383,6 @@ class LogReader {
     TimeValue reading_;  // the clock reading before the next line
     bool due_ = false;   // whether `reading_` makes a progress point
     unsigned linesSinceReading_ = 0;
-    std::string status_;
 };
 
 // Empties both lists for the read, keeping their memory for the new entries, and
@@ -429,7 +424,7 @@ bool ReadOpenLog(const Context& ctx, LineFile& logFile) {
 
 // Shows that the read is over, and says so when no line had a valid tick stamp.
 void EndRead(Window& window, bool timedLineSeen) {
-    window.SetStatusText(std::string(ReadingText) + "100%");
+    window.ShowProgress(100);
     window.SetTimerPeriod(TimerOff);
     window.Redraw();
     window.SetProgramCursor(ProgramCursor::Arrow);

@@ -36,16 +36,14 @@ class MainWindow : public Window {
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Shows the window centred on the screen with its timer running, and gives the
-    // opening report.
-    void Open();
-    // Removes the window.
-    void CloseWindow();
+    // Centred on the screen.
+    void Open() override;
+    void CloseWindow() override;
 
     void Post(int number) override;
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
-    Report NextReport();
+    Report NextReport() override;
 
     void EnableControl(int number, bool enabled) override;
     bool IsControlEnabled(int number) const;
