@@ -63,8 +63,9 @@ class NativeFile {
 
     // Reads up to `size` bytes at the current position; `got` is 0 at the end.
     [[nodiscard]] int Read(void* buffer, std::size_t size, std::size_t& got);
-    // Writes all `size` bytes at the end of the file in one call, or none of them: a
-    // write that only partly fits is taken back, so the file ends where it ended before.
+    // Writes all `size` bytes at the end of the file in one call. A write that only
+    // partly fits is taken back where TakeBackEnd can, so the file ends where it ended
+    // before; where it cannot (Windows), the part written stays.
     // An empty write still asks the system, which tells whether the file takes data.
     [[nodiscard]] int WriteAtEnd(const void* buffer, std::size_t size);
     // Writes up to `size` bytes at the end of the file in one call of the system's, which
