@@ -2,14 +2,21 @@
 
 // quorvane-analyze's summary and blame of the large log, against ReadLog alone, and its
 // chart against its summary: all read into lists that have never held anything, as a
-// new run of the program does. The RATIO lines come from paired runs, a command and the
+// new run of the program does; and its export -o, against writing the same bytes as a
+// copy of a file is written. The RATIO lines come from paired runs, a command and the
 // floor in turn so that both meet the same machine; the commands' own work after the
 // read is timed apart.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -227,6 +234,78 @@ void BM_AnalyzeChartVsSummaryWork(benchmark::State& run) {
     TimeChartVsSummary(run, "chart_vs_summary_work", false);
 }
 BENCHMARK(BM_AnalyzeChartVsSummaryWork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// export -o of the large log read once: the view built and written to a file that is
+// there already, through a temporary file beside it that then takes its place, as the
+// command does. The floor writes the same bytes as a careful copy of a file does: in
+// pieces of 1 MiB to a new file in the same folder, on the disk before it replaces the
+// old one (the command's own rule for a replaced file).
+struct ExportTarget {
+    ExportTarget() {
+        const analyze::TerminalText text("UTF-8");
+        std::ostringstream out;
+        const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
+        analyze::ReadForCommand(session, SharedLog().Path(), io);
+        Folder = std::filesystem::temp_directory_path() /
+                 ("quorvane-bench-export-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Options.Log = SharedLog().Path();
+        Options.Output = (Folder / "export.txt").string();
+        Ok = Export(io) == 0;
+        std::ifstream in(*Options.Output, std::ios::binary);
+        Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~ExportTarget() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    int Export(const analyze::Io& io) { return analyze::WriteExport(io, Options, session); }
+
+    analyze::Session session{RegionalSettings(), nullptr};
+    analyze::ExportOptions Options;
+    std::filesystem::path Folder;
+    std::string Bytes;  // what the export writes
+    bool Ok = false;
+};
+
+ExportTarget& SharedExport() {
+    static ExportTarget target;
+    return target;
+}
+
+void BM_AnalyzeExportWork(benchmark::State& run) {
+    ExportTarget& target = SharedExport();
+    const analyze::TerminalText text("UTF-8");
+    std::ostringstream out;
+    for (auto _ : run) {
+        const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
+        if (!target.Ok || target.Export(io) != 0) {
+            run.SkipWithError("the export failed");
+            break;
+        }
+    }
+    run.counters["bytes"] = static_cast<double>(target.Bytes.size());
+}
+BENCHMARK(BM_AnalyzeExportWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AnalyzeExportFloor(benchmark::State& run) {
+    ExportTarget& target = SharedExport();
+    const std::string temporary = (target.Folder / ".floor.tmp").string();
+    for (auto _ : run) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && WritePieces(fd, target.Bytes) && ::fsync(fd) == 0;
+        if (fd < 0 || ::close(fd) != 0 || !written ||
+            std::rename(temporary.c_str(), target.Options.Output->c_str()) != 0) {
+            run.SkipWithError("write failed");
+            break;
+        }
+    }
+    run.counters["bytes"] = static_cast<double>(target.Bytes.size());
+}
+BENCHMARK(BM_AnalyzeExportFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+[[maybe_unused]] const bool exportDeclared = DeclareRatio(
+    "analyze_export", "BM_AnalyzeExportWork/iterations:3", "BM_AnalyzeExportFloor/iterations:3");
 
 // compare's alignment of two similar boots of a million steps: the large log's event
 // texts against a copy with 100 steps replaced and 100 left out, spread over the whole

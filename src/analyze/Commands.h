@@ -45,6 +45,9 @@ struct ExportOptions {
 };
 // The bytes the window's Save As writes for the same view.
 [[nodiscard]] int RunExport(const Io& io, const ExportOptions& options);
+// The export of the log `session` has read (RunExport after its reading): the view the
+// options ask for, written where they say.
+[[nodiscard]] int WriteExport(const Io& io, const ExportOptions& options, Session& session);
 
 [[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A

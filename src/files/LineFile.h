@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -130,6 +131,22 @@ class LineFile {
     }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();
+    // What the queued appends tell of a line that could not be written: its number among
+    // the lines queued since Open (the first is 1), with LastError set as Append would
+    // have set it for that line. It may end the program or throw; the lines queued after
+    // that one are then not written.
+    using FailedLine = std::function<void(std::int64_t line)>;
+    // Append for a run of lines: the record joins the lines waiting to be written, which
+    // reach the file together in large writes once they fill the write buffer, and at
+    // Flush and Close. Each keeps the rules of Append: a line that cannot be written whole
+    // is not written at all, `failed` is told of it with the file ending at the last whole
+    // line before it, and when `failed` returns the lines after it are written as Append
+    // would write them, so that with room again the next one goes in. After Flush,
+    // LastError is that of the last line queued (37 when the file is not open).
+    // A caller that knows the record to be spaces past its first `used` characters says
+    // so, and the rest is not looked at.
+    void AppendQueued(const FailedLine& failed, std::size_t used = SIZE_MAX);
+    void Flush(const FailedLine& failed);
     // Of a file open for writing that no Append has tried, also tells whether the file
     // takes data at all (5 when it refuses even an empty write).
     void Close();
@@ -221,6 +238,10 @@ class LineFile {
     // A failed ReadNext: sequential reading ends until the next Rewind.
     void EndReading(int code);
     void ResetOpenState();
+    // Writes the queued lines (AppendQueued) and forgets them, also when `failed` throws.
+    void WritePending(const FailedLine& failed);
+    // Makes room in the queue for one more line; false when there is no memory for it.
+    [[nodiscard]] bool QueueHasRoom();
     // Copies a line that ReadNext left in the read buffer into the padded record.
     void MakeRecord() const {
         if (lineText_ != nullptr) {
@@ -259,6 +280,10 @@ class LineFile {
     std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)
     std::size_t bufferEnd_ = 0;
     std::vector<char> line_;  // one line to write, with its CR LF
+    // The queued lines not yet written, each with its CR LF, and where each of them ends.
+    std::string pending_;
+    std::vector<std::uint32_t> pendingEnds_;
+    std::int64_t queuedLines_ = 0;  // lines queued since Open
 };
 
 }  // namespace quorvane
