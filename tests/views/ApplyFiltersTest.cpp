@@ -79,7 +79,7 @@ TEST_F(ApplyFiltersTest, AllEntriesCopiedWithEveryField) {
         EXPECT_EQ(shown.Duration, log[i].Duration);
         EXPECT_EQ(shown.Event, log[i].Event);
     }
-    // The walk leaves LogQueue where reading every entry with Get would.
+    // The rebuild leaves LogQueue where reading every entry with Get would.
     EXPECT_EQ(state.LogQueue.Current(), RowNumber(3));
     EXPECT_EQ(state.LogQueue.Buffer.Time, 8640000);
     EXPECT_EQ(state.ViewQueue.Buffer.Event, log[2].Event);
