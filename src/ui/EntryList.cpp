@@ -374,10 +374,10 @@ QModelIndex EntryList::MoveAcross(QModelIndex current, CursorAction action) cons
 }
 
 void EntryList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
-    const QModelIndex topLeft = indexAt(
-        QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
-    const QModelIndex bottomRight = indexAt(
-        QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
+    const QModelIndex topLeft =
+        indexAt(QPoint(std::min(rect.left(), rect.right()), std::min(rect.top(), rect.bottom())));
+    const QModelIndex bottomRight =
+        indexAt(QPoint(std::max(rect.left(), rect.right()), std::max(rect.top(), rect.bottom())));
     if (selectionModel() == nullptr || !topLeft.isValid() || !bottomRight.isValid()) {
         return;
     }
