@@ -16,6 +16,7 @@
 #include "model/LogEntry.h"
 #include "model/MergeSort.h"
 #include "model/RowNumber.h"
+#include "model/TextSort.h"
 
 namespace quorvane {
 
@@ -157,6 +158,25 @@ class LogEntryList {
             order_[i] = keys[i].ref;
         }
         return error::None;
+    }
+
+    // Reorders the entries stably by their event texts as the padded fields compare
+    // (byte by byte as unsigned codes, trailing spaces not counting), then by
+    // tieOf(entry), an unsigned number taken from the entry (EntryView); Descending
+    // reverses both. Entries equal in both keep their previous order. 8 when there is no
+    // memory for the sort; the order is then as it was.
+    template <bool Descending, class TieOf>
+    [[nodiscard]] int SortByText(TieOf tieOf) {
+        struct Source {
+            const EntryStore& Store;
+            const TieOf& TieOfEntry;
+            std::string_view Text(EntryRef ref) const { return Store.Read(ref).Event.Trimmed(); }
+            std::uint64_t Tie(EntryRef ref) const { return TieOfEntry(Store.Read(ref)); }
+            [[gnu::always_inline]] void Prefetch(EntryRef ref) const { Store.Prefetch(ref); }
+        };
+        const bool sorted =
+            StableTextSort<Descending>(order_.data(), order_.size(), Source{Entries(), tieOf});
+        return sorted ? error::None : error::InsufficientMemory;
     }
 
     // The references in list order, and the store they refer to, for callers that read

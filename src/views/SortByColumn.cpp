@@ -59,6 +59,15 @@ int SortByDuration(LogEntryList& view) {
         });
 }
 
+// Event, then Time; the text order is the store's own (see EventOrder).
+template <Direction Order>
+int SortByEvent(LogEntryList& view) {
+    return view.SortByText<Order == Direction::Descending>([](const EntryView& entry) {
+        // Signed times in the order of unsigned numbers.
+        return static_cast<std::uint64_t>(entry.Time) ^ (std::uint64_t{1} << 63);
+    });
+}
+
 template <Direction Order>
 int SortView(LogEntryList& view, int column) {
     switch (column) {
@@ -67,7 +76,7 @@ int SortView(LogEntryList& view, int column) {
         case 2:
             return SortByDuration<Order>(view);
         case 3:
-            return view.SortStable(EventOrder<Order == Direction::Descending>{});
+            return SortByEvent<Order>(view);
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }
