@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -135,12 +136,18 @@ class LogEntryList {
     // Reorders the entries stably by a key taken once from each entry: keyOf(store, ref)
     // gives it, as a small struct with an EntryRef member `ref`; `less` compares two
     // keys. The keys are sorted with the references they came from, which then make the
-    // new order. 8 when there is no memory for the sort; the order is then as it was.
+    // new order; a list already in order, or in the reverse order, is seen as such in
+    // one pass and put in order in place, and one made of long runs in order has them
+    // merged (AdaptiveMergeSort). 8 when there is no memory for the sort; the order is
+    // then as it was.
     template <class KeyOf, class Less>
     [[nodiscard]] int SortByKey(KeyOf keyOf, Less less) {
         using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
         const std::size_t count = order_.size();
         if (count < 2) {
+            return error::None;
+        }
+        if (SortInOnePass(keyOf, less)) {
             return error::None;
         }
         const std::unique_ptr<Key[]> keys(new (std::nothrow) Key[count]);
@@ -151,7 +158,7 @@ class LogEntryList {
             keys[i] = keyOf(*store_, order_[i]);
             keys[i].ref = order_[i];
         }
-        if (!StableMergeSort(keys.get(), count, less)) {
+        if (!AdaptiveMergeSort(keys.get(), count, less)) {
             return error::InsufficientMemory;
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -185,6 +192,44 @@ class LogEntryList {
     const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
 
   private:
+    // SortByKey of a list whose keys are in order (nothing to do) or in reverse order
+    // (the references reversed, and each group of equal keys reversed back): true then,
+    // after one pass over the keys. False, with nothing changed, as soon as the keys
+    // are found in neither order.
+    template <class KeyOf, class Less>
+    bool SortInOnePass(KeyOf& keyOf, Less& less) {
+        const EntryStore& store = *store_;
+        bool ascending = true;
+        bool descending = true;
+        bool equal = false;
+        auto last = keyOf(store, order_[0]);
+        for (std::size_t i = 1; i < order_.size(); ++i) {
+            const auto key = keyOf(store, order_[i]);
+            if (less(key, last)) {
+                ascending = false;
+            } else if (less(last, key)) {
+                descending = false;
+            } else {
+                equal = true;
+            }
+            if (!ascending && !descending) {
+                return false;
+            }
+            last = key;
+        }
+        if (ascending) {
+            return true;
+        }
+        if (!equal) {
+            std::reverse(order_.begin(), order_.end());
+            return true;
+        }
+        const auto keyLess = [&](EntryRef a, EntryRef b) {
+            return less(keyOf(store, a), keyOf(store, b));
+        };
+        detail::ReverseRun(order_.data(), order_.size(), keyLess);
+        return true;
+    }
     bool IsValid(RowNumber row) const {
         return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= order_.size();
     }
