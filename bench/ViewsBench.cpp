@@ -6,10 +6,10 @@
 // std::stable_sort of extracted (key, position) pairs, the Time sort of a list in time
 // order or in the reverse order against the one pass that confirms an order, the Event
 // sort (of log texts, of texts all different, of texts sharing a long path) against
-// std::sort of the same texts, the Event sort of 5,000,000 entries against the Duration
-// sort of the same list, Find Next over a list without a match
-// against one memchr pass for the needle's first byte over the same event bytes, and
-// the export against writing the same lines with write(2).
+// std::sort or a multikey quicksort of the same texts, the Event sort of 5,000,000 entries against
+// the Duration sort of the same list, Find Next over a list without a match against one memchr pass
+// for the needle's first byte over the same event bytes, and the export against writing the same
+// lines with write(2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -484,8 +484,52 @@ void BM_SortTimeReversedFloor(benchmark::State& run) {
     ConfirmOrderFloor(run, ReverseTimeOrder());
 }
 
-// The floor of the Event sorts: std::sort of the same texts (without their trailing
-// spaces), taken from the store beforehand as std::string_view, in plain byte order.
+// The floors of the Event sorts: a well-known fast sort of the same texts (without their
+// trailing spaces), taken from the store beforehand as std::string_view, in plain byte
+// order: std::sort, or a textbook multikey quicksort, whichever is the faster on that
+// kind of texts (the quicksort on the log's texts and on texts all different, std::sort
+// on texts sharing a long path).
+// The multikey quicksort (Bentley and Sedgewick) of texts whose bytes before `depth`
+// are equal: three-way partitions by the byte at depth (-1 past a text's end).
+int ByteAt(std::string_view text, std::size_t depth) {
+    return depth < text.size() ? static_cast<unsigned char>(text[depth]) : -1;
+}
+void MultikeyQuicksort(std::string_view* texts, std::size_t n, std::size_t depth) {
+    while (n > 1) {
+        if (n < 16) {
+            std::sort(texts, texts + n, [depth](std::string_view a, std::string_view b) {
+                return a.substr(std::min(depth, a.size())) < b.substr(std::min(depth, b.size()));
+            });
+            return;
+        }
+        const int a = ByteAt(texts[0], depth);
+        const int b = ByteAt(texts[n / 2], depth);
+        const int c = ByteAt(texts[n - 1], depth);
+        const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        std::size_t lt = 0;
+        std::size_t i = 0;
+        std::size_t gt = n;
+        while (i < gt) {
+            const int byte = ByteAt(texts[i], depth);
+            if (byte < pivot) {
+                std::swap(texts[lt++], texts[i++]);
+            } else if (byte > pivot) {
+                std::swap(texts[i], texts[--gt]);
+            } else {
+                ++i;
+            }
+        }
+        MultikeyQuicksort(texts, lt, depth);
+        if (pivot >= 0) {
+            MultikeyQuicksort(texts + lt, gt - lt, depth + 1);
+        }
+        texts += gt;
+        n -= gt;
+    }
+}
+enum class StringSort { Std, Multikey };
+
+template <StringSort Sort>
 void StringSortFloor(benchmark::State& run, const EntryStore& store,
                      const std::vector<EntryRef>& input) {
     std::vector<std::string_view> texts(input.size());
@@ -495,7 +539,11 @@ void StringSortFloor(benchmark::State& run, const EntryStore& store,
             texts[i] = store.Read(input[i]).Event.Trimmed();
         }
         run.ResumeTiming();
-        std::sort(texts.begin(), texts.end());
+        if constexpr (Sort == StringSort::Std) {
+            std::sort(texts.begin(), texts.end());
+        } else {
+            MultikeyQuicksort(texts.data(), texts.size(), 0);
+        }
         benchmark::DoNotOptimize(texts.data());
     }
 }
@@ -504,21 +552,21 @@ void BM_SortEvent(benchmark::State& run) {
     BM_SortOurs<3>(run);
 }
 void BM_SortEventFloor(benchmark::State& run) {
-    StringSortFloor(run, Shared().Store(), ShuffledOrder());
+    StringSortFloor<StringSort::Multikey>(run, Shared().Store(), ShuffledOrder());
 }
 void BM_SortEventDistinct(benchmark::State& run) {
     SortLog& log = DistinctLog();
     RunSort(run, log.State, log.Ctx, DistinctShuffledOrder(), 3);
 }
 void BM_SortEventDistinctFloor(benchmark::State& run) {
-    StringSortFloor(run, DistinctLog().Store(), DistinctShuffledOrder());
+    StringSortFloor<StringSort::Multikey>(run, DistinctLog().Store(), DistinctShuffledOrder());
 }
 void BM_SortEventSharedPrefix(benchmark::State& run) {
     SortLog& log = SharedPrefixLog();
     RunSort(run, log.State, log.Ctx, SharedPrefixShuffledOrder(), 3);
 }
 void BM_SortEventSharedPrefixFloor(benchmark::State& run) {
-    StringSortFloor(run, SharedPrefixLog().Store(), SharedPrefixShuffledOrder());
+    StringSortFloor<StringSort::Std>(run, SharedPrefixLog().Store(), SharedPrefixShuffledOrder());
 }
 // The Event and Duration sorts of one list of 5,000,000 entries, from the same order.
 void BM_SortEventLarge(benchmark::State& run) {
