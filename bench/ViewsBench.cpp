@@ -256,8 +256,16 @@ const bool filterNone = DeclareRatio("filter_none", "BM_FilterNone", "BM_FilterF
 
 // ---- Sort ------------------------------------------------------------------------
 
+// The order an earlier sort by another column could leave: the shown list shuffled.
+std::vector<EntryRef> Shuffled(const LogEntryList& view) {
+    std::vector<EntryRef> refs = view.References();
+    std::shuffle(refs.begin(), refs.end(), std::mt19937(98));
+    return refs;
+}
+
 // A log of its own for the sorts that need other texts or more entries than Views: the
-// entries add(list) appends in LogQueue, all of them shown in ViewQueue.
+// entries fill(list) appends in LogQueue, all of them shown in ViewQueue, and the shown
+// list shuffled, where each sort starts.
 struct SortLog {
     MainState State;
     ProgramWide Program;
@@ -265,20 +273,16 @@ struct SortLog {
     NoClock Clock;
     Context Ctx{State, Program, Window, Clock};
 
+    std::vector<EntryRef> Start;
+
     template <class Fill>
     explicit SortLog(Fill fill) {
         fill(State.LogQueue);
         ApplyFilters(Ctx);
+        Start = Shuffled(State.ViewQueue);
     }
     const EntryStore& Store() const { return State.LogQueue.Entries(); }
 };
-
-// The order an earlier sort by another column could leave: the shown list shuffled.
-std::vector<EntryRef> Shuffled(const LogEntryList& view) {
-    std::vector<EntryRef> refs = view.References();
-    std::shuffle(refs.begin(), refs.end(), std::mt19937(98));
-    return refs;
-}
 
 // Every sort of Views starts from the same shuffled order, restored outside the timing.
 const std::vector<EntryRef>& ShuffledOrder() {
@@ -313,10 +317,6 @@ SortLog& LargeLog() {
     });
     return log;
 }
-const std::vector<EntryRef>& LargeShuffledOrder() {
-    static const std::vector<EntryRef> order = Shuffled(LargeLog().State.ViewQueue);
-    return order;
-}
 
 // Entries with texts of their own: each made by text(random, buffer) into a buffer of
 // 200 bytes, with times and durations as in a log.
@@ -347,10 +347,6 @@ SortLog& DistinctLog() {
     });
     return log;
 }
-const std::vector<EntryRef>& DistinctShuffledOrder() {
-    static const std::vector<EntryRef> order = Shuffled(DistinctLog().State.ViewQueue);
-    return order;
-}
 
 // Texts that share a path of 44 bytes and differ only in the file name after it.
 SortLog& SharedPrefixLog() {
@@ -363,10 +359,6 @@ SortLog& SharedPrefixLog() {
         });
     });
     return log;
-}
-const std::vector<EntryRef>& SharedPrefixShuffledOrder() {
-    static const std::vector<EntryRef> order = Shuffled(SharedPrefixLog().State.ViewQueue);
-    return order;
 }
 
 // Sorts the shown list of `state`, starting from `input` (restored outside the timing),
@@ -548,6 +540,15 @@ void StringSortFloor(benchmark::State& run, const EntryStore& store,
     }
 }
 
+// The sort of a log of its own by `column`, and the floor of its Event sort.
+void RunLogSort(benchmark::State& run, SortLog& log, std::int16_t column) {
+    RunSort(run, log.State, log.Ctx, log.Start, column);
+}
+template <StringSort Sort>
+void LogStringSortFloor(benchmark::State& run, SortLog& log) {
+    StringSortFloor<Sort>(run, log.Store(), log.Start);
+}
+
 void BM_SortEvent(benchmark::State& run) {
     BM_SortOurs<3>(run);
 }
@@ -555,27 +556,23 @@ void BM_SortEventFloor(benchmark::State& run) {
     StringSortFloor<StringSort::Multikey>(run, Shared().Store(), ShuffledOrder());
 }
 void BM_SortEventDistinct(benchmark::State& run) {
-    SortLog& log = DistinctLog();
-    RunSort(run, log.State, log.Ctx, DistinctShuffledOrder(), 3);
+    RunLogSort(run, DistinctLog(), 3);
 }
 void BM_SortEventDistinctFloor(benchmark::State& run) {
-    StringSortFloor<StringSort::Multikey>(run, DistinctLog().Store(), DistinctShuffledOrder());
+    LogStringSortFloor<StringSort::Multikey>(run, DistinctLog());
 }
 void BM_SortEventSharedPrefix(benchmark::State& run) {
-    SortLog& log = SharedPrefixLog();
-    RunSort(run, log.State, log.Ctx, SharedPrefixShuffledOrder(), 3);
+    RunLogSort(run, SharedPrefixLog(), 3);
 }
 void BM_SortEventSharedPrefixFloor(benchmark::State& run) {
-    StringSortFloor<StringSort::Std>(run, SharedPrefixLog().Store(), SharedPrefixShuffledOrder());
+    LogStringSortFloor<StringSort::Std>(run, SharedPrefixLog());
 }
 // The Event and Duration sorts of one list of 5,000,000 entries, from the same order.
 void BM_SortEventLarge(benchmark::State& run) {
-    SortLog& log = LargeLog();
-    RunSort(run, log.State, log.Ctx, LargeShuffledOrder(), 3);
+    RunLogSort(run, LargeLog(), 3);
 }
 void BM_SortDurationLarge(benchmark::State& run) {
-    SortLog& log = LargeLog();
-    RunSort(run, log.State, log.Ctx, LargeShuffledOrder(), 2);
+    RunLogSort(run, LargeLog(), 2);
 }
 
 BENCHMARK(BM_SortTime)->Unit(benchmark::kMillisecond);
