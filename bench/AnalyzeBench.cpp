@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: MIT
 
-// quorvane-analyze's summary and blame of the large log, against ReadLog alone: all read
-// into lists that have never held anything, as a new run of the program does. The
-// RATIO lines come from paired runs, a command and the floor in turn so that both meet
-// the same machine; the commands' own work after the read is timed apart.
+// quorvane-analyze's summary and blame of the large log, against ReadLog alone, and its
+// chart against its summary: all read into lists that have never held anything, as a
+// new run of the program does; and its export -o, against writing the same bytes as a
+// copy of a file is written. The RATIO lines come from paired runs, a command and the
+// floor in turn so that both meet the same machine; the commands' own work after the
+// read is timed apart.
 #ifdef QUORVANE_BENCH_ANALYZE
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -23,6 +32,7 @@
 #include "PairedRatio.h"
 #include "Ratios.h"
 #include "analyze/Alignment.h"
+#include "analyze/Chart.h"
 #include "analyze/Commands.h"
 #include "analyze/Steps.h"
 #include "bootlog/ReadLog.h"
@@ -63,6 +73,10 @@ int SummaryWork(const analyze::Io& io, const analyze::LogFacts& facts,
 }
 int BlameWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
     return analyze::WriteBlame(io, facts.Path, entries, 20, false);
+}
+// The chart of at most the default number of bars, as plot draws it.
+int PlotWork(const analyze::Io& io, const analyze::LogFacts& facts, const LogEntryList& entries) {
+    return analyze::WritePlot(io, facts, entries, analyze::DefaultMaxBars, std::nullopt);
 }
 // The summary as --json writes it: the document streamed as it is worked out.
 int SummaryJsonWork(const analyze::Io& io, const analyze::LogFacts& facts,
@@ -114,34 +128,73 @@ void BM_AnalyzeBlameWork(benchmark::State& run) {
 }
 BENCHMARK(BM_AnalyzeBlameWork)->Unit(benchmark::kMillisecond);
 
-// The paired measurements: a command (its read and its output) and the floor run in
-// turn, each from a new session or state made untimed and given back untimed after.
-template <typename Write>
-void TimePaired(benchmark::State& run, const char* name, Write write) {
-    const GeneratedLog& log = SharedLog();
-    const analyze::TerminalText text("UTF-8");
-    std::ostringstream err;
-    std::unique_ptr<analyze::Session> session;
+// The same for plot: the chart's plan of the slowest steps and its SVG.
+void BM_AnalyzePlotWork(benchmark::State& run) {
+    TimeWork(run, PlotWork);
+}
+BENCHMARK(BM_AnalyzePlotWork)->Unit(benchmark::kMillisecond);
+
+// A command on the large log as one side of a paired run, from a new session made
+// untimed each time and given back untimed after: its read and its own work timed, or
+// (`readTimed` false) its work alone after an untimed read.
+class CommandRun {
+  public:
+    using Work = int (*)(const analyze::Io&, const analyze::LogFacts&, const LogEntryList&);
+    CommandRun(Work work, bool readTimed) : work_(work), readTimed_(readTimed) {}
+
+    PairedArm Arm() {
+        return {[this] {
+                    session_ = std::make_unique<analyze::Session>(RegionalSettings(), nullptr);
+                    if (!readTimed_) {
+                        Read();
+                    }
+                },
+                [this] {
+                    if (readTimed_) {
+                        Read();
+                    }
+                    DiscardingSink sink;
+                    std::ostream out(&sink);
+                    const analyze::Io io{out, err_, nullptr, text_, RegionalSettings()};
+                    ok_ = work_(io, facts_, session_->state.LogQueue) == 0 && ok_;
+                    benchmark::DoNotOptimize(sink.Count());
+                },
+                [this] {
+                    ok_ = ok_ &&
+                          session_->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
+                    session_.reset();
+                }};
+    }
+    // False once a run failed or left out lines of the log.
+    bool Ok() const { return ok_; }
+
+  private:
+    void Read() {
+        DiscardingSink sink;
+        std::ostream out(&sink);
+        const analyze::Io io{out, err_, nullptr, text_, RegionalSettings()};
+        facts_ = analyze::ReadForCommand(*session_, SharedLog().Path(), io);
+    }
+
+    Work work_;
+    bool readTimed_;
+    bool ok_ = true;
+    analyze::TerminalText text_{"UTF-8"};
+    std::ostringstream err_;
+    std::unique_ptr<analyze::Session> session_;
+    analyze::LogFacts facts_;
+};
+
+// The paired measurements: a command (its read and its output) and the floor, ReadLog
+// alone, run in turn.
+void TimePaired(benchmark::State& run, const char* name, CommandRun::Work write) {
+    CommandRun ours(write, true);
     std::unique_ptr<ReadState> floorRead;
     bool whole = true;
-    const PairedArm ours{
-        [&session] { session = std::make_unique<analyze::Session>(RegionalSettings(), nullptr); },
-        [&] {
-            DiscardingSink sink;
-            std::ostream out(&sink);
-            const analyze::Io io{out, err, nullptr, text, RegionalSettings()};
-            const analyze::LogFacts facts = analyze::ReadForCommand(*session, log.Path(), io);
-            write(io, facts, session->state.LogQueue);
-            benchmark::DoNotOptimize(sink.Count());
-        },
-        [&] {
-            whole = whole && session->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
-            session.reset();
-        }};
     const PairedArm floor = FreshRead(floorRead, whole);
-    RunPairedBenchmark(run, name, ours, floor);
-    if (!whole) {
-        run.SkipWithError("the log was not read whole");
+    RunPairedBenchmark(run, name, ours.Arm(), floor);
+    if (!ours.Ok() || !whole) {
+        run.SkipWithError("the command failed or the log was not read whole");
     }
 }
 
@@ -159,6 +212,100 @@ void BM_AnalyzeBlamePaired(benchmark::State& run) {
     TimePaired(run, "analyze_blame", BlameWork);
 }
 BENCHMARK(BM_AnalyzeBlamePaired)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The chart against the summary of the same log, each from a new session: the whole
+// command (chart_vs_summary, what a user waits for), and each one's own work after an
+// untimed read (chart_vs_summary_work, where the read does not hide what the chart adds).
+void TimeChartVsSummary(benchmark::State& run, const char* name, bool readTimed) {
+    CommandRun chart(PlotWork, readTimed);
+    CommandRun summary(SummaryWork, readTimed);
+    RunPairedBenchmark(run, name, chart.Arm(), summary.Arm());
+    if (!chart.Ok() || !summary.Ok()) {
+        run.SkipWithError("a command failed or the log was not read whole");
+    }
+}
+
+void BM_AnalyzeChartVsSummary(benchmark::State& run) {
+    TimeChartVsSummary(run, "chart_vs_summary", true);
+}
+BENCHMARK(BM_AnalyzeChartVsSummary)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_AnalyzeChartVsSummaryWork(benchmark::State& run) {
+    TimeChartVsSummary(run, "chart_vs_summary_work", false);
+}
+BENCHMARK(BM_AnalyzeChartVsSummaryWork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// export -o of the large log read once: the view built and written to a file that is
+// there already, through a temporary file beside it that then takes its place, as the
+// command does. The floor writes the same bytes as a careful copy of a file does: in
+// pieces of 1 MiB to a new file in the same folder, on the disk before it replaces the
+// old one (the command's own rule for a replaced file).
+struct ExportTarget {
+    ExportTarget() {
+        const analyze::TerminalText text("UTF-8");
+        std::ostringstream out;
+        const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
+        analyze::ReadForCommand(session, SharedLog().Path(), io);
+        Folder = std::filesystem::temp_directory_path() /
+                 ("quorvane-bench-export-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Folder);
+        Options.Log = SharedLog().Path();
+        Options.Output = (Folder / "export.txt").string();
+        Ok = Export(io) == 0;
+        std::ifstream in(*Options.Output, std::ios::binary);
+        Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~ExportTarget() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    int Export(const analyze::Io& io) { return analyze::WriteExport(io, Options, session); }
+
+    analyze::Session session{RegionalSettings(), nullptr};
+    analyze::ExportOptions Options;
+    std::filesystem::path Folder;
+    std::string Bytes;  // what the export writes
+    bool Ok = false;
+};
+
+ExportTarget& SharedExport() {
+    static ExportTarget target;
+    return target;
+}
+
+void BM_AnalyzeExportWork(benchmark::State& run) {
+    ExportTarget& target = SharedExport();
+    const analyze::TerminalText text("UTF-8");
+    std::ostringstream out;
+    for (auto _ : run) {
+        const analyze::Io io{out, out, nullptr, text, RegionalSettings()};
+        if (!target.Ok || target.Export(io) != 0) {
+            run.SkipWithError("the export failed");
+            break;
+        }
+    }
+    run.counters["bytes"] = static_cast<double>(target.Bytes.size());
+}
+BENCHMARK(BM_AnalyzeExportWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AnalyzeExportFloor(benchmark::State& run) {
+    ExportTarget& target = SharedExport();
+    const std::string temporary = (target.Folder / ".floor.tmp").string();
+    for (auto _ : run) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && WritePieces(fd, target.Bytes) && ::fsync(fd) == 0;
+        if (fd < 0 || ::close(fd) != 0 || !written ||
+            std::rename(temporary.c_str(), target.Options.Output->c_str()) != 0) {
+            run.SkipWithError("write failed");
+            break;
+        }
+    }
+    run.counters["bytes"] = static_cast<double>(target.Bytes.size());
+}
+BENCHMARK(BM_AnalyzeExportFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+[[maybe_unused]] const bool exportDeclared = DeclareRatio(
+    "analyze_export", "BM_AnalyzeExportWork/iterations:3", "BM_AnalyzeExportFloor/iterations:3");
 
 // compare's alignment of two similar boots of a million steps: the large log's event
 // texts against a copy with 100 steps replaced and 100 left out, spread over the whole

@@ -4,8 +4,10 @@
 
 // What the benchmarks share: a window that does nothing, one generated boot log of
 // 1,000,000 lines, and the state for reading it.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -189,6 +191,32 @@ inline PairedArm FreshRead(std::unique_ptr<ReadState>& read, bool& whole) {
                     whole && read->state.LogQueue.Count() == static_cast<std::size_t>(LineCount);
                 read.reset();
             }};
+}
+
+// The pieces the exports' floors write in: as a copy of a file is written.
+inline constexpr std::size_t FloorPiece = std::size_t{1} << 20;
+
+// Writes `bytes` to the open descriptor `fd` in pieces of FloorPiece; false when a write
+// fails or stops short.
+inline bool WritePieces(int fd, std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += FloorPiece) {
+        const std::size_t piece = std::min(FloorPiece, bytes.size() - at);
+        if (::write(fd, bytes.data() + at, piece) != static_cast<ssize_t>(piece)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The floor of an export to `path`: the file created afresh and `bytes` written to it in
+// pieces of FloorPiece. False when that fails.
+inline bool WriteInPieces(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WritePieces(fd, bytes);
+    return ::close(fd) == 0 && written;
 }
 
 }  // namespace quorvane::bench

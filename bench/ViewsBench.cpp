@@ -6,10 +6,10 @@
 // std::stable_sort of extracted (key, position) pairs, the Time sort of a list in time
 // order or in the reverse order against the one pass that confirms an order, the Event
 // sort (of log texts, of texts all different, of texts sharing a long path) against
-// std::sort or a multikey quicksort of the same texts, the Event sort of 5,000,000 entries against
-// the Duration sort of the same list, Find Next over a list without a match against one memchr pass
-// for the needle's first byte over the same event bytes, and the export against writing the same
-// lines with write(2).
+// std::sort or a multikey quicksort of the same texts, the Event sort of 5,000,000
+// entries against the Duration sort of the same list, Find Next over a list without a
+// match against one memchr pass for the needle's first byte over the same event bytes,
+// and the export against writing the same bytes with write(2) in pieces of 1 MiB.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -664,33 +664,23 @@ void BM_Export(benchmark::State& run) {
     run.counters["bytes"] = static_cast<double>(std::filesystem::file_size(views.Window.SavePath));
 }
 
-// The floor: the same lines, built beforehand, each written with one write(2) to a file
-// in the same folder created afresh.
+// The floor: the same bytes, made beforehand, written as a copy of a file is, in pieces
+// of 1 MiB (ExportFloorPiece), to a file in the same folder created afresh.
 void BM_ExportFloorWrite(benchmark::State& run) {
     Views& views = Shared();
     const std::string path = (views.Folder / "floor.txt").string();
     std::string bytes;
-    std::vector<std::size_t> ends;
-    const std::vector<EntryRef>& rows = views.State.ViewQueue.References();
-    ends.reserve(rows.size());
-    for (const EntryRef ref : rows) {
+    for (const EntryRef ref : views.State.ViewQueue.References()) {
         const std::string line = ExportLine(views.Store().Read(ref));
         const std::size_t last = line.find_last_not_of(' ');
         bytes.append(line, 0, last == std::string::npos ? 0 : last + 1);
         bytes += "\r\n";
-        ends.push_back(bytes.size());
     }
     for (auto _ : run) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::size_t start = 0;
-        for (const std::size_t end : ends) {
-            if (::write(fd, bytes.data() + start, end - start) < 0) {
-                run.SkipWithError("write failed");
-                break;
-            }
-            start = end;
+        if (!WriteInPieces(path, bytes)) {
+            run.SkipWithError("write failed");
+            break;
         }
-        ::close(fd);
     }
     run.counters["bytes"] = static_cast<double>(bytes.size());
 }

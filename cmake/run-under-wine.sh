@@ -36,4 +36,19 @@ case " $* " in
     exit 1
     ;;
 esac
-exec wine "$@"
+
+# A test program always prints its header before its first test, so a run that fails
+# without a byte on standard output is Wine failing to start the process: try it again
+# a few times, as for the listing. A run that printed anything keeps its own result.
+output="$(mktemp)"
+for attempt in 1 2 3; do
+    status=0
+    wine "$@" >"$output" || status=$?
+    if [ "$status" -eq 0 ] || [ -s "$output" ]; then
+        break
+    fi
+    sleep "$attempt"
+done
+cat "$output"
+rm -f "$output"
+exit "$status"

@@ -13,7 +13,7 @@ declare -gA _quorvane_analyze_options=(
     [blame]="-n --count --json"
     [compare]="-n --count --json"
     [export]="--delays --failures --sort -o --output"
-    [plot]="-o --output"
+    [plot]="--max-bars -o --output"
     [logs]="--json"
 )
 
@@ -27,7 +27,7 @@ _quorvane_analyze() {
             mapfile -t COMPREPLY < <(compgen -W "time duration event" -- "$cur")
             return
             ;;
-        -n | --count)
+        -n | --count | --max-bars)
             return # a number
             ;;
         -o | --output)

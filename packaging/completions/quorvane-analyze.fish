@@ -24,4 +24,5 @@ complete -c quorvane-analyze -n "__fish_seen_subcommand_from blame compare" -s n
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export" -l delays -d 'Keep the steps of 0.25 s or more'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export" -l failures -d 'Keep the failure lines'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export" -l sort -x -a 'time duration event' -d 'Press the heading of a column'
+complete -c quorvane-analyze -n "__fish_seen_subcommand_from plot" -l max-bars -x -d 'Draw at most N bars, the slowest steps'
 complete -c quorvane-analyze -n "__fish_seen_subcommand_from export plot" -s o -l output -r -F -d 'Write to FILE (- for standard output)'

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analyze/Chart.h"
 #include "analyze/CommandError.h"
 #include "analyze/Commands.h"
 #include "diskimage/ImageFiles.h"
@@ -157,16 +158,24 @@ Command SetupCompare(CLI::App& app) {
 Command SetupPlot(CLI::App& app) {
     struct Options {
         std::string Log;
+        std::size_t MaxBars = DefaultMaxBars;
         std::string Output;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command =
         app.add_subcommand("plot", "Draw a boot chart as one self-contained SVG file.");
+    command
+        ->add_option("--max-bars", options->MaxBars,
+                     "At most N bars (default " + std::to_string(DefaultMaxBars) +
+                         "): a log with more steps shows its N slowest, each in its place in time")
+        ->check(CLI::Range(1, MostSteps))
+        ->type_name("N");
     command->add_option("-o,--output", options->Output, std::string(OutputHelp))->type_name("FILE");
     command->add_option("LOG", options->Log, std::string(LogHelp))->required()->type_name("");
     command->footer(std::string(SimpleFooter));
     return {command, {&options->Log}, &options->Log, [options, command](const Io& io) {
-                return RunPlot(io, options->Log, OutputOf(command, options->Output));
+                return RunPlot(io, options->Log, options->MaxBars,
+                               OutputOf(command, options->Output));
             }};
 }
 

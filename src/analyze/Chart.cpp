@@ -16,7 +16,8 @@ namespace quorvane::analyze {
 namespace {
 
 constexpr int Margin = 10;
-constexpr int Top = 86;  // title, legend and axis labels above the first bar
+constexpr int Top = 86;         // title, legend and axis labels above the first bar
+constexpr int NoteHeight = 16;  // the line below the legend on the steps left out
 constexpr int RowHeight = 16;
 constexpr int BarHeight = 12;
 constexpr int TextGap = 4;
@@ -117,50 +118,110 @@ const char* ClassOf(const EntryView& entry) {
     return PassesDelayTest(entry) ? "s" : "b";
 }
 
-// Where the chart puts things: the time scale and the size of the whole picture.
-struct ChartLayout {
-    std::int64_t Origin = 0;  // the time of the first entry, at the axis's start
-    double Seconds = 0.0;     // the axis's extent: the latest end of a bar, at least 1 s
-    double Scale = 0.0;       // pixels per second
-    std::int64_t Width = 0;
-    std::int64_t Height = 0;
-
-    // The seconds from the origin to the entry's start.
-    double OffsetOf(const EntryView& entry) const {
-        return static_cast<double>(HundredthsBetween(Origin, entry.Time)) / 100.0;
-    }
-};
+// The seconds from the time of day `origin` to the entry's start.
+double OffsetSeconds(std::int64_t origin, const EntryView& entry) {
+    return static_cast<double>(HundredthsBetween(origin, entry.Time)) / 100.0;
+}
 
 // A step's bar's length in seconds: its duration, none when that is negative.
 double BarSeconds(const EntryView& entry) {
     return std::max(0.0, entry.Duration.TenThousandths() / 10000.0);
 }
 
-// The layout of the chart of `log`'s steps: one row each, wide enough for the latest
-// end of a bar and the longest text after it.
-ChartLayout LayOutChart(const LogEntryList& log) {
-    ChartLayout layout;
-    const Span span = SpanOf(log);
-    layout.Origin = span.First.has_value() ? span.First->Time : 0;
-    std::int64_t bars = 0;
+// The time of the log's first timed line, where the axis starts; 0 when it has none.
+// That line is usually among the first few: the loop stops there.
+std::int64_t OriginOf(const LogEntryList& log) {
+    for (std::size_t row = 1; row <= log.Count(); ++row) {
+        const EntryView entry = log.At(RowNumber(static_cast<std::int64_t>(row)));
+        if (!IsUntimed(entry)) {
+            return entry.Time;
+        }
+    }
+    return 0;
+}
+
+// What the pass over some rows of the log finds for PlanChart.
+struct PlanPart {
+    SpanRows Span;
+    std::int64_t Steps = 0;
+    double LastEnd = 0.0;
+    std::vector<StepKey> Longest;  // the part's longest steps, in no particular order
+};
+
+// The pass over the rows [first, end) for PlanChart, with the axis starting at `origin`.
+void PlanRows(const LogEntryList& log, std::int64_t first, std::int64_t end, std::int64_t origin,
+              std::size_t maxBars, PlanPart& part) {
+    SpanRows span;
+    std::int64_t steps = 0;
     double lastEnd = 0.0;
-    std::size_t longestText = 0;
-    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
+    LongestKeys longest(maxBars, static_cast<std::size_t>(end - first));
+    ForEachRow(log, first, end, [&](std::int64_t row, const EntryView& entry) {
+        span.Offer(row, IsUntimed(entry));
         if (!IsStep(entry)) {
             return;
         }
-        ++bars;
-        lastEnd = std::max(lastEnd, layout.OffsetOf(entry) + BarSeconds(entry));
-        longestText = std::max(longestText, TrimmedEvent(entry).size());
+        ++steps;
+        lastEnd = std::max(lastEnd, OffsetSeconds(origin, entry) + BarSeconds(entry));
+        longest.Offer(row, entry.Duration);
     });
-    layout.Seconds = std::max(1.0, lastEnd);
+    part.Span = span;
+    part.Steps = steps;
+    part.LastEnd = lastEnd;
+    part.Longest = std::move(longest.Keys());
+}
+
+// Where the chart puts things: the time scale and the size of the whole picture.
+struct ChartLayout {
+    std::int64_t Origin = 0;  // the time of the first entry, at the axis's start
+    double Seconds = 0.0;     // the axis's extent: the latest end of a bar, at least 1 s
+    double Scale = 0.0;       // pixels per second
+    std::int64_t Top = 0;     // the top of the first bar
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+
+// "The 2000 slowest of 5000000 steps are shown; 4998000 shorter steps are not.", for a
+// plan that leaves steps out; empty for one that does not.
+std::string LeftOutNote(const ChartPlan& plan) {
+    const auto shown = static_cast<std::int64_t>(plan.Rows.size());
+    const std::int64_t left = plan.Steps - shown;
+    if (left <= 0) {
+        return {};
+    }
+    std::string note = "The ";
+    if (shown != 1) {
+        AppendInteger(note, shown);
+        note += ' ';
+    }
+    note += "slowest of ";
+    AppendInteger(note, plan.Steps);
+    note += shown == 1 ? " steps is shown; " : " steps are shown; ";
+    AppendInteger(note, left);
+    note += left == 1 ? " shorter step is not." : " shorter steps are not.";
+    return note;
+}
+
+// The layout of the chart of the plan's steps: one row each, wide enough for the latest
+// end of a step, the longest text after a bar and the note on those left out.
+ChartLayout LayOutChart(const LogEntryList& log, const ChartPlan& plan, std::size_t noteSize) {
+    ChartLayout layout;
+    layout.Origin = plan.LogSpan.First.has_value() ? plan.LogSpan.First->Time : 0;
+    std::size_t longestText = 0;
+    for (const std::int64_t row : plan.Rows) {
+        longestText = std::max(longestText, TrimmedEvent(log.At(RowNumber(row))).size());
+    }
+    layout.Seconds = std::max(1.0, plan.LastEnd);
     layout.Scale = std::min(MostPixelsPerSecond, AxisWidth / layout.Seconds);
     const double axisWidth = layout.Seconds * layout.Scale;
     layout.Width = std::max<std::int64_t>(MinimumWidth,
                                           Margin + static_cast<std::int64_t>(axisWidth) + TextGap +
                                               static_cast<std::int64_t>(longestText) * CharWidth +
                                               std::int64_t{2} * Margin);
-    layout.Height = Top + bars * RowHeight + std::int64_t{2} * Margin;
+    layout.Width = std::max<std::int64_t>(
+        layout.Width, static_cast<std::int64_t>(noteSize) * CharWidth + std::int64_t{2} * Margin);
+    layout.Top = Top + (noteSize > 0 ? NoteHeight : 0);
+    layout.Height = layout.Top + static_cast<std::int64_t>(plan.Rows.size()) * RowHeight +
+                    std::int64_t{2} * Margin;
     return layout;
 }
 
@@ -211,6 +272,15 @@ void AppendTitleAndLegend(std::string& out, std::string_view title) {
     }
 }
 
+// The note on the steps left out, one line below the legend.
+void AppendNote(std::string& out, std::string_view note) {
+    out += "<text x=\"10\"";
+    IntegerAttribute(out, "y", 42 + NoteHeight);
+    out += '>';
+    out += note;  // digits and letters only: nothing to escape
+    out += "</text>\n";
+}
+
 // The time axis: a mark and a grid line every step.
 void AppendAxis(std::string& out, const ChartLayout& layout) {
     const double step = AxisStep(layout.Seconds);
@@ -218,12 +288,12 @@ void AppendAxis(std::string& out, const ChartLayout& layout) {
         const double x = Margin + mark * step * layout.Scale;
         out += "<line class=\"grid\"";
         NumberAttribute(out, "x1", x);
-        IntegerAttribute(out, "y1", Top - 8);
+        IntegerAttribute(out, "y1", layout.Top - 8);
         NumberAttribute(out, "x2", x);
         IntegerAttribute(out, "y2", layout.Height - Margin);
         out += "/><text class=\"axis\"";
         NumberAttribute(out, "x", x);
-        IntegerAttribute(out, "y", Top - 12);
+        IntegerAttribute(out, "y", layout.Top - 12);
         out += '>';
         AppendNumber(out, mark * step);
         out += " s</text>\n";
@@ -233,9 +303,9 @@ void AppendAxis(std::string& out, const ChartLayout& layout) {
 // The bar of a step in row `row`, with its event text after it.
 void AppendBar(std::string& out, const ChartLayout& layout, const EntryView& entry,
                std::int64_t row) {
-    const double x = Margin + layout.OffsetOf(entry) * layout.Scale;
+    const double x = Margin + OffsetSeconds(layout.Origin, entry) * layout.Scale;
     const double barWidth = std::max(1.0, BarSeconds(entry) * layout.Scale);
-    const std::int64_t y = Top + row * RowHeight;
+    const std::int64_t y = layout.Top + row * RowHeight;
     out += "<rect class=\"";
     out += ClassOf(entry);
     out += '"';
@@ -253,25 +323,60 @@ void AppendBar(std::string& out, const ChartLayout& layout, const EntryView& ent
 
 }  // namespace
 
-void WriteChart(const LogEntryList& log, std::string_view title,
+ChartPlan PlanChart(const LogEntryList& log, std::size_t maxBars, std::size_t threads) {
+    maxBars = std::max<std::size_t>(maxBars, 1);
+    const std::int64_t origin = OriginOf(log);
+    std::vector<PlanPart> parts(ThreadsFor(threads, log.Count()));
+    const std::size_t used = SplitRows(log.Count(), parts.size(),
+                                       [&](std::size_t part, std::int64_t first, std::int64_t end) {
+                                           PlanRows(log, first, end, origin, maxBars, parts[part]);
+                                       });
+    // The longest of all are among the longest of each part.
+    ChartPlan plan;
+    SpanRows span = parts[0].Span;
+    std::vector<StepKey> longest = std::move(parts[0].Longest);
+    plan.Steps = parts[0].Steps;
+    plan.LastEnd = parts[0].LastEnd;
+    for (std::size_t part = 1; part < used; ++part) {
+        span.Append(parts[part].Span);
+        plan.Steps += parts[part].Steps;
+        plan.LastEnd = std::max(plan.LastEnd, parts[part].LastEnd);
+        longest.insert(longest.end(), parts[part].Longest.begin(), parts[part].Longest.end());
+    }
+    if (longest.size() > maxBars) {
+        std::nth_element(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(maxBars),
+                         longest.end(), ComesFirst);
+        longest.resize(maxBars);
+    }
+    plan.Rows.reserve(longest.size());
+    for (const StepKey& key : longest) {
+        plan.Rows.push_back(key.Row);
+    }
+    std::sort(plan.Rows.begin(), plan.Rows.end());
+    plan.LogSpan = span.Finish(log);
+    return plan;
+}
+
+void WriteChart(const LogEntryList& log, const ChartPlan& plan, std::string_view title,
                 const std::function<void(std::string_view)>& write) {
-    const ChartLayout layout = LayOutChart(log);
+    const std::string note = LeftOutNote(plan);
+    const ChartLayout layout = LayOutChart(log, plan, note.size());
     std::string out;
     out.reserve(FlushSize + 4096);
     AppendHeader(out, layout);
     AppendTitleAndLegend(out, title);
+    if (!note.empty()) {
+        AppendNote(out, note);
+    }
     AppendAxis(out, layout);
-    std::int64_t row = 0;
-    WalkEntries(log, [&](std::int64_t, const EntryView& entry) {
-        if (!IsStep(entry)) {
-            return;
-        }
-        AppendBar(out, layout, entry, row++);
+    std::int64_t bar = 0;
+    for (const std::int64_t row : plan.Rows) {
+        AppendBar(out, layout, log.At(RowNumber(row)), bar++);
         if (out.size() >= FlushSize) {
             write(out);
             out.clear();
         }
-    });
+    }
     out += "</svg>\n";
     write(out);
 }

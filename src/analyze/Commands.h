@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analyze/LoadLog.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/TerminalText.h"
 #include "model/RegionalSettings.h"
 
@@ -45,10 +45,13 @@ struct ExportOptions {
 };
 // The bytes the window's Save As writes for the same view.
 [[nodiscard]] int RunExport(const Io& io, const ExportOptions& options);
+// The export of the log `session` has read (RunExport after its reading): the view the
+// options ask for, written where they say.
+[[nodiscard]] int WriteExport(const Io& io, const ExportOptions& options, Session& session);
 
 [[nodiscard]] int RunBlame(const Io& io, const std::string& log, std::size_t count, bool json);
 // The blame of `entries`, the log `log` already read (RunBlame after its reading). A
-// large log is read on `threads` threads (SplitWalk.h), with the same output as on one.
+// large log is read on `threads` threads (SplitRows.h), with the same output as on one.
 [[nodiscard]] int WriteBlame(const Io& io, const std::string& log, const LogEntryList& entries,
                              std::size_t count, bool json, std::size_t threads = AnyThreads);
 [[nodiscard]] int RunSummary(const Io& io, const std::string& log, bool json);
@@ -60,8 +63,12 @@ struct ExportOptions {
 // 0 when the two boots ran the same steps in the same order, 1 when they differ.
 [[nodiscard]] int RunCompare(const Io& io, const std::string& oldLog, const std::string& newLog,
                              std::size_t count, bool json);
-[[nodiscard]] int RunPlot(const Io& io, const std::string& log,
+// A boot chart of at most `maxBars` bars (Chart.h).
+[[nodiscard]] int RunPlot(const Io& io, const std::string& log, std::size_t maxBars,
                           const std::optional<std::string>& output);
+// The chart of `entries`, the log already read (RunPlot after its reading).
+[[nodiscard]] int WritePlot(const Io& io, const LogFacts& facts, const LogEntryList& entries,
+                            std::size_t maxBars, const std::optional<std::string>& output);
 // The boot logs in the root of each drive of a disk image: drive, path, size, date, time.
 [[nodiscard]] int RunLogs(const Io& io, const std::string& image, bool json);
 

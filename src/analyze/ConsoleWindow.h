@@ -22,8 +22,8 @@ struct StoppedByError {
 
 // The main window as a command line program has it: no list, no controls, no boxes and
 // no dialogs but the save dialog's answer. The core routines run unchanged against it.
-// - The reader's progress text becomes a bar on `progress` (standard error) when that
-//   is a terminal; nothing is drawn otherwise.
+// - The reader's progress becomes a bar on `progress` (standard error) when that is a
+//   terminal; nothing is drawn otherwise. The status text is not shown.
 // - Every Stop box is answered with Abort, so a failure ends the command at once
 //   (EndProgramNow throws StoppedByError with the box's message).
 // - Notices are kept for the command to report as warnings.
@@ -42,7 +42,7 @@ class ConsoleWindow final : public SilentWindow {
     std::optional<std::string> SaveAnswer;
 
     void SetCaption(std::string_view caption) override { caption_ = caption; }
-    void SetStatusText(std::string_view text) override;
+    void ShowProgress(int percent) override { bar_.Show("Reading", percent); }
     void NoticeBox(std::string_view caption, std::string_view text) override {
         Notices.push_back({std::string(caption), std::string(text)});
     }

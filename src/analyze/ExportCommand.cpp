@@ -21,7 +21,10 @@ LogFacts ReadForCommand(Session& session, const std::string& path, const Io& io)
 int RunExport(const Io& io, const ExportOptions& options) {
     Session session(io.Regional, io.Progress);
     ReadForCommand(session, options.Log, io);
+    return WriteExport(io, options, session);
+}
 
+int WriteExport(const Io& io, const ExportOptions& options, Session& session) {
     // The window's steps: the check boxes, then each heading press in turn.
     const Context& ctx = session.ctx;
     session.state.ShowDelays = options.Delays ? 1 : 0;

@@ -8,19 +8,25 @@
 
 namespace quorvane::analyze {
 
-int RunPlot(const Io& io, const std::string& log, const std::optional<std::string>& output) {
+int RunPlot(const Io& io, const std::string& log, std::size_t maxBars,
+            const std::optional<std::string>& output) {
     Session session(io.Regional, io.Progress);
     const LogFacts facts = ReadForCommand(session, log, io);
-    const LogEntryList& entries = session.state.LogQueue;
+    return WritePlot(io, facts, session.state.LogQueue, maxBars, output);
+}
+
+int WritePlot(const Io& io, const LogFacts& facts, const LogEntryList& entries, std::size_t maxBars,
+              const std::optional<std::string>& output) {
+    const ChartPlan plan = PlanChart(entries, maxBars);
 
     std::string title = "Boot chart of " + DisplayUtf8(facts.Name);
     if (!facts.Date.empty()) {
         title += ' ' + DisplayUtf8(facts.Date) + ' ' + DisplayUtf8(facts.Time);
     }
-    title += " (span " + HundredthsText(SpanOf(entries).Hundredths) + " s)";
+    title += " (span " + HundredthsText(plan.LogSpan.Hundredths) + " s)";
 
     OutputFile file(output, io.Out);
-    WriteChart(entries, title, [&file](std::string_view piece) { file.Write(piece); });
+    WriteChart(entries, plan, title, [&file](std::string_view piece) { file.Write(piece); });
     file.Commit();
     return ExitSame;
 }

@@ -20,13 +20,8 @@ std::string Trimmed(const std::string& text) {
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-// Longest first, then log order: whether the step of duration `a` at row `rowA` comes
-// before that of `b` at `rowB`.
-bool ComesFirst(Duration a, std::int64_t rowA, Duration b, std::int64_t rowB) {
-    return a != b ? a > b : rowA < rowB;
-}
 bool Longer(const Step& a, const Step& b) {
-    return ComesFirst(a.Entry->Duration, a.Row, b.Entry->Duration, b.Row);
+    return ComesFirst(StepKey{a.Entry->Duration, a.Row}, StepKey{b.Entry->Duration, b.Row});
 }
 
 }  // namespace
@@ -51,31 +46,26 @@ std::vector<Step> SlowestOfRows(const LogEntryList& log, std::int64_t first, std
                                 std::size_t count) {
     if (count <= FewSteps) {
         SlowestSteps slowest(count);
-        WalkRows(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
+        ForEachRow(log, first, end, [&slowest](std::int64_t row, const EntryView& entry) {
             if (IsStep(entry)) {
                 slowest.Offer(row, entry);
             }
         });
         return slowest.Steps();
     }
-    // Many: every timed entry's duration and row, a third of the memory of its Step,
-    // sorted as Longer sorts Steps, and a Step made of each one kept.
-    struct Key {
-        Duration Length;
-        std::int64_t Row;
-    };
-    std::vector<Key> keys;
+    // Many: every timed entry's duration and row, sorted as Longer sorts Steps, and a
+    // Step made of each one kept.
+    std::vector<StepKey> keys;
     keys.reserve(static_cast<std::size_t>(end - first));
-    WalkRows(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
+    ForEachRow(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
         if (IsStep(entry)) {
             keys.push_back({entry.Duration, row});
         }
     });
     // A total order, so a partial sort gives the same result as a stable sort of all.
     const std::size_t kept = std::min(count, keys.size());
-    std::partial_sort(
-        keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end(),
-        [](const Key& a, const Key& b) { return ComesFirst(a.Length, a.Row, b.Length, b.Row); });
+    std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end(),
+                      ComesFirst);
     std::vector<Step> steps;
     steps.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i) {
@@ -106,7 +96,7 @@ std::vector<Step> Slowest(const LogEntryList& log, std::size_t count, std::size_
 
 std::vector<Step> Failures(const LogEntryList& log) {
     std::vector<Step> failures;
-    WalkEntries(log, [&failures](std::int64_t row, const EntryView& entry) {
+    ForEachEntry(log, [&failures](std::int64_t row, const EntryView& entry) {
         if (PassesFailureTest(entry)) {
             failures.push_back({row, entry});
         }
@@ -116,7 +106,7 @@ std::vector<Step> Failures(const LogEntryList& log) {
 
 Span SpanOf(const LogEntryList& log) {
     SpanRows rows;
-    WalkEntries(log, [&rows](std::int64_t row, const EntryView& entry) {
+    ForEachEntry(log, [&rows](std::int64_t row, const EntryView& entry) {
         rows.Offer(row, IsUntimed(entry));
     });
     return rows.Finish(log);

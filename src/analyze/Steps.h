@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "analyze/JsonWriter.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/TerminalText.h"
 #include "analyze/TextBlocks.h"
 #include "bootlog/HexToTicks.h"
@@ -62,7 +63,7 @@ inline std::int64_t HundredthsBetween(std::int64_t from, std::int64_t to) {
 // the list) in log order, reading them straight from its store. Only reads the list, so
 // several threads may read one list at once.
 template <class Visit>
-void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
+void ForEachRow(const LogEntryList& log, std::int64_t first, std::int64_t end, Visit&& visit) {
     const EntryStore& store = log.Entries();
     const EntryRef* refs = log.References().data();
     for (std::int64_t row = first; row < end; ++row) {
@@ -72,13 +73,13 @@ void WalkRows(const LogEntryList& log, std::int64_t first, std::int64_t end, Vis
 
 // The same for every entry of `log`.
 template <class Visit>
-void WalkEntries(const LogEntryList& log, Visit&& visit) {
-    WalkRows(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
+void ForEachEntry(const LogEntryList& log, Visit&& visit) {
+    ForEachRow(log, 1, static_cast<std::int64_t>(log.Count()) + 1, std::forward<Visit>(visit));
 }
 
 // The `count` steps (IsStep) with the longest durations, longest first (a negative
 // duration after every positive one), steps of equal duration in log order. A large
-// log is read on `threads` threads (SplitWalk.h; WalkThreads chooses for
+// log is read on `threads` threads (SplitRows.h; PassThreads chooses for
 // AnyThreads), with the same result as on one.
 std::vector<Step> Slowest(const LogEntryList& log, std::size_t count,
                           std::size_t threads = AnyThreads);
@@ -107,6 +108,49 @@ class SlowestSteps {
     std::size_t count_;
     std::vector<Step> steps_;  // longest first
     Duration shortest_;        // the duration of steps_.back() once count_ are kept
+};
+
+// A step by its duration and row alone, as a pass that chooses among many steps keeps
+// it (a third of the memory of its Step).
+struct StepKey {
+    Duration Length;
+    std::int64_t Row = 0;
+};
+
+// Whether step `a` comes before step `b` as Slowest orders them: longer first, then in
+// log order. A total order, rows being unique.
+inline bool ComesFirst(const StepKey& a, const StepKey& b) {
+    return a.Length != b.Length ? a.Length > b.Length : a.Row < b.Row;
+}
+
+// Keeps the `count` steps offered that come first as Slowest orders them, however large
+// `count` is: a heap of at most `count` keys, allocated once, with the one that comes
+// last on top. A step offered is compared with that one; one that is kept costs
+// O(log count) more, so a pass over M steps costs O(M log count) at worst.
+class LongestKeys {
+  public:
+    // `offers` bounds the steps that will be offered, so that a large `count` reserves
+    // no more than can be kept.
+    LongestKeys(std::size_t count, std::size_t offers) : count_(count) {
+        keys_.reserve(std::min(count, offers));
+    }
+    void Offer(std::int64_t row, Duration length) {
+        const StepKey key{length, row};
+        if (keys_.size() < count_) {
+            keys_.push_back(key);
+            std::push_heap(keys_.begin(), keys_.end(), ComesFirst);
+        } else if (count_ != 0 && ComesFirst(key, keys_.front())) {
+            std::pop_heap(keys_.begin(), keys_.end(), ComesFirst);
+            keys_.back() = key;
+            std::push_heap(keys_.begin(), keys_.end(), ComesFirst);
+        }
+    }
+    // The keys kept, in no particular order.
+    std::vector<StepKey>& Keys() { return keys_; }
+
+  private:
+    std::size_t count_;
+    std::vector<StepKey> keys_;
 };
 
 // The first and last timed lines and the time between them (HundredthsBetween): a

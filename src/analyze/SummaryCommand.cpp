@@ -8,7 +8,7 @@
 
 #include "analyze/Commands.h"
 #include "analyze/JsonWriter.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "analyze/Steps.h"
 #include "model/Cp1252.h"
 #include "views/ApplyFilters.h"
@@ -52,7 +52,7 @@ void CountRows(const LogEntryList& log, std::int64_t first, std::int64_t end,
     std::int64_t slowTenThousandths = 0;
     std::size_t failures = 0;
     SpanRows span;
-    WalkRows(log, first, end, [&](std::int64_t row, const EntryView& entry) {
+    ForEachRow(log, first, end, [&](std::int64_t row, const EntryView& entry) {
         const bool untimedEntry = IsUntimed(entry);
         untimed += untimedEntry ? 1 : 0;
         span.Offer(row, untimedEntry);
@@ -147,7 +147,7 @@ int WriteSummary(const Io& io, const std::string& log, const LogFacts& facts,
         // Every failure, written as it is found: a log of a million of them is never
         // held as a list.
         out.Key("failures").BeginArray();
-        WalkEntries(entries, [&out](std::int64_t row, const EntryView& entry) {
+        ForEachEntry(entries, [&out](std::int64_t row, const EntryView& entry) {
             if (PassesFailureTest(entry)) {
                 WriteStep(out, {row, entry});
             }

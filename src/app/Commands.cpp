@@ -162,4 +162,17 @@ bool HandleReport(const Context& ctx, const Report& report) {
     return running && !ctx.state.CloseRequested;
 }
 
+void Run(const Context& ctx) {
+    for (bool running = true; running;) {
+        running = HandleReport(ctx, ctx.window.NextReport());
+    }
+    MainState& state = ctx.state;
+    state.SearchRow = RowNumber(0);
+    state.DirQueue.Clear();
+    ctx.window.CloseWindow();
+    state.ViewQueue.Clear();
+    ctx.window.ViewQueueChanged();
+    state.LogQueue.Clear();
+}
+
 }  // namespace quorvane::app

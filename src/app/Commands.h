@@ -23,4 +23,10 @@ void HeadingPress(const Context& ctx);
 // Carries out one report of the main window; false when the run ends.
 [[nodiscard]] bool HandleReport(const Context& ctx, const Report& report);
 
+// The main window's event loop: carries out each of its reports (NextReport) until one
+// ends the run, then shuts down. The search forgets its row and the directory list is
+// emptied, the window is closed, then the shown list is emptied (and the window told)
+// before the log's list, whose entries it refers to.
+void Run(const Context& ctx);
+
 }  // namespace quorvane::app

@@ -66,14 +66,14 @@ inline bool WordValue(std::uint64_t v, std::uint32_t& value) {
     return true;
 }
 
-// HexToTicks for every field but the usual one: trailing spaces cut, then the digits
-// eight at a time, the first group led by '0's to eight.
+// HexToTicks for every field but one of eight characters that ends in a digit: trailing
+// spaces cut, then the digits eight at a time, the first group led by '0's to eight.
 std::int32_t TicksOfGroups(std::string_view field);
 
 }  // namespace hex
 
 inline std::int32_t HexToTicks(std::string_view field) {
-    // The usual field: eight characters that end in a digit, so no trailing spaces to
+    // Nearly every field: eight characters that end in a digit, so no trailing spaces to
     // cut, and one word.
     if (field.size() == 8 && field.back() != ' ') {
         std::uint32_t value = 0;

@@ -30,7 +30,6 @@ constexpr std::int32_t ProgressInterval = 20;  // hundredths of a second between
 // handling of a progress point. Switched off (0) when the read ends.
 constexpr int ReadTimerPeriod = 1;
 constexpr int TimerOff = 0;
-constexpr std::string_view ReadingText = "Reading log file ";
 // About the bytes a line of a boot log takes on average, its CR LF included.
 constexpr std::int64_t BytesPerLineEstimate = 40;
 // No more than a list can hold: its entries take at least 6 bytes of the 4 GiB its
@@ -158,8 +157,8 @@ class TickStamps {
         } else {
             lineTicks = last_;
         }
-        // (Unsigned arithmetic for the usual tick value, which is not negative, divides
-        // by the constant in fewer steps.)
+        // (Unsigned arithmetic for a tick value that is not negative, as nearly all are,
+        // divides by the constant in fewer steps.)
         times.Time =
             lineTicks >= 0
                 ? static_cast<std::int64_t>(static_cast<std::uint64_t>(lineTicks) *
@@ -175,20 +174,20 @@ class TickStamps {
 };
 
 // A line as read, without the record's padding (which is spaces only), and the bytes it
-// took; `Usual` when it came straight from the read buffer.
+// took; `Verbatim` when it came straight from the read buffer.
 struct ReadLine {
     std::string_view Text;
     std::int64_t Bytes = 0;
-    bool Usual = false;
+    bool Verbatim = false;
 };
 
 // How many lines in a row share one reading of `AnyClock`. The system clock is read
 // afresh before the first line after anything that can take long (a progress point, a
 // Stop box, a line read one at a time with LineFile::ReadNext, as after each refill of
-// the read buffer) and at every 16th line: between two readings the usual lines take well under a
-// microsecond, far below the few milliseconds of resolution of the clock the system
-// gives cheaply, so reading it for each of them would give the same readings. Any other
-// clock is read before every line.
+// the read buffer) and at every 16th line: between two readings the verbatim lines take well under
+// a microsecond, far below the few milliseconds of resolution of the clock the system gives
+// cheaply, so reading it for each of them would give the same readings. Any other clock is read
+// before every line.
 template <class AnyClock>
 constexpr unsigned LinesPerReading = std::is_same_v<AnyClock, platform::SystemClock> ? 16 : 1;
 
@@ -221,13 +220,13 @@ class LogReader {
             if (!Store(line)) {
                 break;
             }
-            if (!line.Usual) {
+            if (!line.Verbatim) {
                 StartRun();
             } else if (++linesSinceReading_ >= Stride) {
                 ReadClock();
             }
         }
-        logFile_.EndUsualRun(run_);
+        logFile_.EndVerbatimRun(run_);
         CatchUpBuffer();
         return stamps_.AnySeen();
     }
@@ -244,11 +243,11 @@ class LogReader {
         linesSinceReading_ = 0;
     }
 
-    // Starts a run of the usual lines, which are read as they lie in the read buffer,
-    // with a fresh reading.
+    // Starts a run of verbatim lines, which are read as they lie in the read buffer, with
+    // a fresh reading.
     void StartRun() {
         ReadClock();
-        run_ = logFile_.BeginUsualRun();
+        run_ = logFile_.BeginVerbatimRun();
     }
 
     // Each line's entry is stored straight from the line as read; Buffer, which the
@@ -269,10 +268,7 @@ class LogReader {
     bool PassProgressPoint() {
         MainState& state = ctx_.state;
         CatchUpBuffer();
-        status_.assign(ReadingText);
-        status_ += std::to_string(ReadPercent(bytesRead_, state.LogFileSize));
-        status_ += '%';
-        ctx_.window.SetStatusText(status_);
+        ctx_.window.ShowProgress(ReadPercent(bytesRead_, state.LogFileSize));
         ctx_.window.HandleEventsUntilTimer([&program = ctx_.program, &state]() {
             // Esc cancels the close and stops the read; any other close request goes
             // ahead and ends the read.
@@ -293,15 +289,15 @@ class LogReader {
         return true;
     }
 
-    // The next line: from the run when it is the usual one, otherwise read with ReadNext.
+    // The next line: from the run when it is verbatim, otherwise read with ReadNext.
     // Skip when it could not be read (after Ignore it gets no entry), Stop at the end.
     [[gnu::always_inline]] Outcome Read(ReadLine& line) {
-        line.Usual = logFile_.NextUsual(run_, line.Text, line.Bytes);
-        return line.Usual ? Outcome::Next : ReadGeneral(line);
+        line.Verbatim = logFile_.NextVerbatim(run_, line.Text, line.Bytes);
+        return line.Verbatim ? Outcome::Next : ReadAnyForm(line);
     }
 
-    Outcome ReadGeneral(ReadLine& line) {
-        logFile_.EndUsualRun(run_);
+    Outcome ReadAnyForm(ReadLine& line) {
+        logFile_.EndVerbatimRun(run_);
         logFile_.ReadNext();
         const int code = ctx_.program.LastError.Code;
         if (code == error::RecordNotAvailable) {
@@ -380,18 +376,17 @@ class LogReader {
     LogEntryList& queue_;
     LineFile& logFile_;
     AnyClock& clock_;
-    LineFile::UsualRun run_;
+    LineFile::VerbatimRun run_;
     TickStamps stamps_;
     std::int64_t bytesRead_ = 0;
     bool bufferBehind_ = false;
     TimeValue reading_;  // the clock reading before the next line
     bool due_ = false;   // whether `reading_` makes a progress point
     unsigned linesSinceReading_ = 0;
-    std::string status_;
 };
 
-// Empties both lists for the read, keeping their memory for the new entries, and makes
-// room in the order array for as many lines as a log of this size usually has: that
+// Empties both lists for the read, keeping their memory for the new entries, and
+// reserves the order array for as many lines as a log of this size usually has: that
 // many, which it returns.
 std::size_t PrepareLists(MainState& state, Window& window) {
     // The shown list lets go of the log's entries first, so that the log can reuse theirs.
@@ -429,7 +424,7 @@ bool ReadOpenLog(const Context& ctx, LineFile& logFile) {
 
 // Shows that the read is over, and says so when no line had a valid tick stamp.
 void EndRead(Window& window, bool timedLineSeen) {
-    window.SetStatusText(std::string(ReadingText) + "100%");
+    window.ShowProgress(100);
     window.SetTimerPeriod(TimerOff);
     window.Redraw();
     window.SetProgramCursor(ProgramCursor::Arrow);

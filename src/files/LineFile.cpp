@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace quorvane {
 
@@ -15,6 +16,9 @@ constexpr std::size_t TabStop = 8;
 // simd::ScanOverRead bytes past the data it was given, so the buffer keeps that many
 // behind its end.
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
+// The queued lines reach the file in writes of at least this many bytes (the last of a
+// run excepted): few enough calls that writing costs what the disk takes.
+constexpr std::size_t WriteBufferSize = std::size_t{1} << 20;
 // The first bytes of a file that decide whether a line feed alone ends its lines.
 constexpr std::size_t LineEndWindow = std::size_t{64} * 1024;
 static_assert(LineEndWindow <= BufferSize, "the first fill holds the whole window");
@@ -90,6 +94,9 @@ void LineFile::ResetOpenState() {
     endedEarly_ = false;
     bufferStart_ = 0;
     bufferEnd_ = 0;
+    pending_.clear();
+    pendingEnds_.clear();
+    queuedLines_ = 0;
 }
 
 void LineFile::Create() {
@@ -212,7 +219,7 @@ void LineFile::EndReading(int code) {
     lastError_.Set(code);
 }
 
-void LineFile::ReadNextGeneral() {
+void LineFile::ReadNextAnyForm() {
     if (!BeginOnOpenFile()) {
         return;
     }
@@ -227,10 +234,10 @@ void LineFile::ReadNextGeneral() {
             EndReading(readError_ != error::None ? readError_ : error::RecordNotAvailable);
             return;
         }
-        // The line after a refill is most often the usual one, left where it is. (Without
-        // a refill ReadNext has found already that it is not.)
-        std::string_view usual;
-        if (ReadNextUsual(usual) != 0) {
+        // The line after a refill is most often verbatim, left where it is. (Without a
+        // refill ReadNext has found already that it is not.)
+        std::string_view verbatim;
+        if (ReadNextVerbatim(verbatim) != 0) {
             return;
         }
     }
@@ -372,10 +379,127 @@ void LineFile::Append() {
     recordSeen_ = true;
 }
 
+void LineFile::AppendQueued(const FailedLine& failed, std::size_t used) {
+    ++queuedLines_;
+    if (!BeginOnOpenFile()) {
+        failed(queuedLines_);
+        return;
+    }
+    if (mode_ != AccessMode::WriteShared) {
+        lastError_.Set(error::AccessDenied);
+        failed(queuedLines_);
+        return;
+    }
+    if (!QueueHasRoom()) {
+        // No memory for the queue: the line goes straight to the file, after the ones
+        // queued before it, as Append writes it.
+        Flush(failed);
+        Append();
+        if (lastError_.IsSet()) {
+            failed(queuedLines_);
+        }
+        return;
+    }
+    appendTried_ = true;
+    const std::size_t start = pending_.size();
+    pending_ += TrimTrailingSpaces(RecordView().substr(0, used));
+    pending_ += CarriageReturn;
+    pending_ += LineFeed;
+    pendingEnds_.push_back(static_cast<std::uint32_t>(pending_.size()));
+    byteCount_ = static_cast<std::int64_t>(pending_.size() - start);
+    size_ += byteCount_;
+    recordSeen_ = true;
+    if (pending_.size() >= WriteBufferSize) {
+        WritePending(failed);
+    }
+}
+
+bool LineFile::QueueHasRoom() {
+    // The queue never holds more than one line past WriteBufferSize: it is written then.
+    const std::size_t most = WriteBufferSize + record_.size() + 2;
+    static_assert(WriteBufferSize + ExportRecordLength + 2 <= UINT32_MAX);
+    try {
+        if (pending_.capacity() < most) {
+            pending_.reserve(most);
+        }
+        if (pendingEnds_.size() == pendingEnds_.capacity()) {
+            pendingEnds_.reserve(std::max<std::size_t>(4096, 2 * pendingEnds_.capacity()));
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void LineFile::Flush(const FailedLine& failed) {
+    if (!file_.IsOpen()) {
+        lastError_.Set(error::FileNotOpen);
+    } else if (!pendingEnds_.empty()) {
+        WritePending(failed);
+    }
+    // With nothing queued, LastError stays as the last line queued left it.
+}
+
+void LineFile::WritePending(const FailedLine& failed) {
+    // Whatever happens, the lines are written once: a `failed` that throws leaves the
+    // ones after its line unwritten, as they would be had each been appended in turn.
+    struct Forget {
+        LineFile& file;
+        ~Forget() {
+            file.pending_.clear();
+            file.pendingEnds_.clear();
+        }
+    } forget{*this};
+    lastError_.Clear();
+    const std::int64_t first = queuedLines_ - static_cast<std::int64_t>(pendingEnds_.size()) + 1;
+    const char* const bytes = pending_.data();
+    const std::size_t total = pending_.size();
+    std::size_t line = 0;  // the first line not yet in the file
+    std::size_t from = 0;  // where it begins
+    while (from < total) {
+        std::size_t written = 0;
+        const int code = file_.WriteSomeAtEnd(bytes + from, total - from, written);
+        if (code == error::None && written == total - from) {
+            lastError_.Clear();  // the last line went in
+            return;
+        }
+        // The write stopped short (a full disk, a file size limit) or failed: the lines
+        // before the one it stopped in are in the file whole. That one is written on its
+        // own as Append writes it, which decides whether it fails, as it does when each
+        // line is written in turn: the system stops at the same place, and where a large
+        // write is refused outright (Windows with less room than the write) a line may
+        // still fit.
+        const std::size_t stop = from + written;
+        while (pendingEnds_[line] <= stop) {
+            ++line;
+        }
+        const std::size_t start = line == 0 ? 0 : pendingEnds_[line - 1];
+        const std::size_t end = pendingEnds_[line];
+        int lineCode = error::None;
+        if (stop == start || file_.TakeBackEnd(stop - start)) {
+            lineCode = file_.WriteAtEnd(bytes + start, end - start);
+        } else {
+            // Its part cannot be taken back: the rest of the line follows it.
+            lineCode = file_.WriteAtEnd(bytes + stop, end - stop);
+        }
+        ++line;
+        from = end;
+        lastError_.Clear();
+        if (lineCode != error::None) {
+            lastError_.Set(error::AccessDenied);
+            failed(first + static_cast<std::int64_t>(line) - 1);
+        }
+    }
+}
+
 void LineFile::Close() {
     if (!BeginOnOpenFile()) {
         return;
     }
+    // Lines still queued are written now; which of them failed no one is told here, only
+    // that one did.
+    bool queuedFailed = false;
+    Flush([&queuedFailed](std::int64_t) { queuedFailed = true; });
     // A file opened for writing that no Append has tried may refuse every byte (a full
     // device): an empty write asks, so that such a file is not taken for an empty one
     // that was written. It fails as a failed line does.
@@ -385,6 +509,9 @@ void LineFile::Close() {
         if (file_.WriteAtEnd(&nothing, 0) != error::None) {
             code = error::AccessDenied;
         }
+    }
+    if (queuedFailed) {
+        code = error::AccessDenied;
     }
     const int closed = file_.Close();
     code = code != error::None ? code : closed;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,39 +48,40 @@ class LineFile {
     void Rewind();
     void ReadNext() {
         std::string_view line;
-        if (ReadNextUsual(line) == 0) {
-            ReadNextGeneral();
+        if (ReadNextVerbatim(line) == 0) {
+            ReadNextAnyForm();
         }
     }
-    // ReadNext where the next line is the usual one (in a file cut at CR LF alone: whole
-    // in the read buffer, shorter than a record, no TAB or Ctrl-Z and no CR but the one
-    // of its CR LF): reads it as
-    // ReadNext does, sets `line` to its LineText and returns its ByteCount (at least 2).
-    // Otherwise returns 0 and changes nothing, and ReadNext reads the line with
-    // ReadNextGeneral, which takes every form of line.
-    std::int64_t ReadNextUsual(std::string_view& line) {
-        UsualRun run = BeginUsualRun();
+    // ReadNext where the next line is verbatim: its text is its bytes as they lie in the
+    // read buffer, so nothing is expanded, cut or copied (in a file cut at CR LF alone: a
+    // line whole in the read buffer, shorter than a record, with no TAB or Ctrl-Z and no
+    // CR but the one of the CR LF that ends it). Reads it as ReadNext does, sets `line`
+    // to its LineText and returns its ByteCount (at least 2). Otherwise returns 0 and
+    // changes nothing, and ReadNext reads the line with ReadNextAnyForm, which takes
+    // every form of line.
+    std::int64_t ReadNextVerbatim(std::string_view& line) {
+        VerbatimRun run = BeginVerbatimRun();
         std::int64_t byteCount = 0;
-        if (!NextUsual(run, line, byteCount)) {
+        if (!NextVerbatim(run, line, byteCount)) {
             return 0;
         }
-        EndUsualRun(run);
+        EndVerbatimRun(run);
         return byteCount;
     }
-    // A run of usual lines (see ReadNextUsual) read one after another straight from the
+    // A run of verbatim lines (see ReadNextVerbatim) read one after another straight from the
     // read buffer, with the reading position in the run itself: storing a line then makes
-    // nothing of the file be read again. Between BeginUsualRun and EndUsualRun the file
+    // nothing of the file be read again. Between BeginVerbatimRun and EndVerbatimRun the file
     // is in the state of the last line before the run; nothing else may use it then.
-    struct UsualRun {
+    struct VerbatimRun {
         const char* start = nullptr;  // where the lines not yet accounted for begin
         const char* next = nullptr;   // the next line's first byte
         const char* end = nullptr;    // the end of the bytes in the read buffer
         const char* last = nullptr;   // the last line read in the run, if any
         std::size_t lastLength = 0;
     };
-    UsualRun BeginUsualRun() {
-        UsualRun run;
-        // A file cut at line feeds has no usual lines: each is read by ReadNextGeneral.
+    VerbatimRun BeginVerbatimRun() {
+        VerbatimRun run;
+        // A file cut at line feeds has no verbatim lines: each is read by ReadNextAnyForm.
         if (file_.IsOpen() && reading_ && position_ < size_ && !lineFeedEnds_) {
             run.start = buffer_.data() + bufferStart_;
             run.next = run.start;
@@ -87,9 +89,9 @@ class LineFile {
         }
         return run;
     }
-    // ReadNextUsual within `run`: true, with the line and its ByteCount, when the next
-    // line is the usual one; otherwise false, and nothing is changed.
-    bool NextUsual(UsualRun& run, std::string_view& line, std::int64_t& byteCount) {
+    // ReadNextVerbatim within `run`: true, with the line and its ByteCount, when the next
+    // line is verbatim; otherwise false, and nothing is changed.
+    bool NextVerbatim(VerbatimRun& run, std::string_view& line, std::int64_t& byteCount) {
         const char* const p = run.next;
         const auto available = static_cast<std::size_t>(run.end - p);
         if (available == 0) {
@@ -112,9 +114,9 @@ class LineFile {
         byteCount = static_cast<std::int64_t>(length + 2);
         return true;
     }
-    // Brings the file's state up to the last line read in `run`, as ReadNextUsual would
+    // Brings the file's state up to the last line read in `run`, as ReadNextVerbatim would
     // have left it, and starts the run afresh from there.
-    void EndUsualRun(UsualRun& run) {
+    void EndVerbatimRun(VerbatimRun& run) {
         if (run.last == nullptr) {
             return;
         }
@@ -129,6 +131,22 @@ class LineFile {
     }
     // A line that cannot be written whole leaves the file as it was (5).
     void Append();
+    // What the queued appends tell of a line that could not be written: its number among
+    // the lines queued since Open (the first is 1), with LastError set as Append would
+    // have set it for that line. It may end the program or throw; the lines queued after
+    // that one are then not written.
+    using FailedLine = std::function<void(std::int64_t line)>;
+    // Append for a run of lines: the record joins the lines waiting to be written, which
+    // reach the file together in large writes once they fill the write buffer, and at
+    // Flush and Close. Each keeps the rules of Append: a line that cannot be written whole
+    // is not written at all, `failed` is told of it with the file ending at the last whole
+    // line before it, and when `failed` returns the lines after it are written as Append
+    // would write them, so that with room again the next one goes in. After Flush,
+    // LastError is that of the last line queued (37 when the file is not open).
+    // A caller that knows the record to be spaces past its first `used` characters says
+    // so, and the rest is not looked at.
+    void AppendQueued(const FailedLine& failed, std::size_t used = SIZE_MAX);
+    void Flush(const FailedLine& failed);
     // Of a file open for writing that no Append has tried, also tells whether the file
     // takes data at all (5 when it refuses even an empty write).
     void Close();
@@ -191,8 +209,8 @@ class LineFile {
         }
     }
 
-    // ReadNext for every line: the one the inline part does not take.
-    void ReadNextGeneral();
+    // ReadNext for a line of any form: the one ReadNextVerbatim does not take.
+    void ReadNextAnyForm();
     // Reads the record of the line at the read position, which is not the end of the
     // file; `LineFeedEnds` when a line feed alone ends a line in this file.
     template <bool LineFeedEnds>
@@ -220,6 +238,10 @@ class LineFile {
     // A failed ReadNext: sequential reading ends until the next Rewind.
     void EndReading(int code);
     void ResetOpenState();
+    // Writes the queued lines (AppendQueued) and forgets them, also when `failed` throws.
+    void WritePending(const FailedLine& failed);
+    // Makes room in the queue for one more line; false when there is no memory for it.
+    [[nodiscard]] bool QueueHasRoom();
     // Copies a line that ReadNext left in the read buffer into the padded record.
     void MakeRecord() const {
         if (lineText_ != nullptr) {
@@ -258,6 +280,10 @@ class LineFile {
     std::size_t bufferStart_ = 0;  // unread bytes of buffer_ are [bufferStart_, bufferEnd_)
     std::size_t bufferEnd_ = 0;
     std::vector<char> line_;  // one line to write, with its CR LF
+    // The queued lines not yet written, each with its CR LF, and where each of them ends.
+    std::string pending_;
+    std::vector<std::uint32_t> pendingEnds_;
+    std::int64_t queuedLines_ = 0;  // lines queued since Open
 };
 
 }  // namespace quorvane

@@ -143,8 +143,8 @@ class EntryStore {
     // Overwrites only the duration of entry `ref`, where it lies, if it fits the space it has;
     // false otherwise, and nothing is changed.
     [[nodiscard]] bool RewriteDurationInPlace(EntryRef ref, Duration duration) noexcept {
-        // The entry added last, the usual one, lies in the block being filled and its
-        // field is known without reading it back.
+        // The entry added last, the one a read sets the duration of, lies in the block
+        // being filled and its field is known without reading it back.
         const bool last = ref == last_;
         unsigned char* p = last ? filling_ + (ref & (BlockBytes - 1)) : Place(ref);
         const std::uint16_t field = last ? lastField_ : Field(p);

@@ -101,7 +101,7 @@ class LogEntryList {
     // window that reads entries in place does so through InPlaceReading (below).
     EntryView At(RowNumber row) const { return store_->Read(order_[Index(row)]); }
 
-    // Makes room for `count` entries in the order array, so that appending them does
+    // Reserves space for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it.
     [[nodiscard]] int Reserve(std::size_t count);
 

@@ -117,7 +117,7 @@ class RecordList {
     // display that read many entries without disturbing Buffer or Current.
     const Record& At(RowNumber row) const { return *order_[Index(row)]; }
 
-    // Makes room for `count` entries in the order array, so that appending them does
+    // Reserves space for `count` entries in the order array, so that appending them does
     // not reallocate it. 8 when there is no memory for it; the list is unchanged.
     [[nodiscard]] int Reserve(std::size_t count) {
         try {

@@ -103,7 +103,7 @@ inline std::size_t TrimmedLengthScalar(const char* p, std::size_t n) {
 // bytes, an event of 200, an export line of 1024) often ends in hundreds of spaces, and
 // where its text ends varies from one record to the next. What is left below 64 bytes
 // goes as in the scalar twin. (Out of line: the reader's loop, which calls it for the
-// rare line that ends in a space, keeps its registers for the usual line.)
+// rare line that ends in a space, keeps its registers for the lines that do not.)
 std::size_t TrimmedLength(const char* p, std::size_t n);
 
 // --- Printable ASCII ------------------------------------------------------------------

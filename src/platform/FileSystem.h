@@ -63,10 +63,21 @@ class NativeFile {
 
     // Reads up to `size` bytes at the current position; `got` is 0 at the end.
     [[nodiscard]] int Read(void* buffer, std::size_t size, std::size_t& got);
-    // Writes all `size` bytes at the end of the file in one call, or none of them: a
-    // write that only partly fits is taken back, so the file ends where it ended before.
+    // Writes all `size` bytes at the end of the file in one call. A write that only
+    // partly fits is taken back where TakeBackEnd can, so the file ends where it ended
+    // before; where it cannot (Windows), the part written stays.
     // An empty write still asks the system, which tells whether the file takes data.
     [[nodiscard]] int WriteAtEnd(const void* buffer, std::size_t size);
+    // Writes up to `size` bytes at the end of the file in one call of the system's, which
+    // may take fewer than asked: `written` tells how many it took. Returns 0 when it took
+    // some, or all of an empty write; otherwise the failure, with `written` 0. Nothing is
+    // taken back: that is for the caller (TakeBackEnd).
+    [[nodiscard]] int WriteSomeAtEnd(const void* buffer, std::size_t size, std::size_t& written);
+    // Cuts the last `count` bytes this open wrote off the end of the file, so that it ends
+    // where it ended before them. False, with nothing changed, where that cannot be done:
+    // another program has written after them, or the system cannot shorten a file that is
+    // open for appending only (Windows).
+    bool TakeBackEnd(std::size_t count);
     [[nodiscard]] int Size(std::int64_t& size) const;
     [[nodiscard]] int Stamp(ContentStamp& stamp) const;
     // Moves the read position to the first byte.

@@ -49,7 +49,7 @@ struct MainState {
     std::int16_t LastSortColumn = 0;
     std::int32_t SortDescending = 0;
 
-    RowNumber RowIndex;   // walking position of the rebuild and the export
+    RowNumber RowIndex;   // the row the rebuild and the export have reached
     RowNumber SearchRow;  // where the search stands; kept between searches
 };
 

@@ -13,10 +13,15 @@
 namespace quorvane {
 
 // A window that shows nothing and asks nobody: every call does nothing, a Stop box is
-// answered with Ignore and every dialog is cancelled. Windows without a screen (the
-// command line, the benchmarks) start from it and override what they need.
+// answered with Ignore, every dialog is cancelled and the only report is a close.
+// Windows without a screen (the command line, the benchmarks) start from it and
+// override what they need.
 class SilentWindow : public Window {
   public:
+    void Open() override {}
+    // Nothing to report: the run ends at once.
+    Report NextReport() override { return {Report::Kind::Close, 0, 0}; }
+    void CloseWindow() override {}
     void SetCaption(std::string_view) override {}
     void SetStatusText(std::string_view) override {}
     void SetTimerPeriod(int) override {}

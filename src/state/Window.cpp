@@ -2,6 +2,10 @@
 
 #include "state/Window.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 #include "model/ErrorCodes.h"
 
 namespace quorvane {
@@ -21,6 +25,17 @@ bool IsWellFormedPath(std::string_view path) {
         }
     }
     return true;
+}
+
+void Window::ShowProgress(int percent) {
+    // Built in place: a read short of memory still shows how far it has come.
+    constexpr std::string_view Reading = "Reading log file ";
+    std::array<char, Reading.size() + 12> text{};
+    char* const end = text.data() + text.size();
+    char* p = std::copy(Reading.begin(), Reading.end(), text.data());
+    p = std::to_chars(p, end - 1, percent).ptr;
+    *p++ = '%';
+    SetStatusText(std::string_view(text.data(), static_cast<std::size_t>(p - text.data())));
 }
 
 void ShowStopBox(Window& window, int code) {

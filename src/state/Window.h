@@ -95,14 +95,27 @@ struct FileDialogRequest {
     bool ConfirmReplace = false;  // save: ask before an existing file is replaced
 };
 
-// What the core routines need from the main window. The Qt windows implement it; the
-// core tests use a fake. Texts are bytes in the Windows ANSI code page.
+// What the core routines need from the main window. The Qt and the Win32 windows
+// implement it, the command line and the benchmarks a window without a screen
+// (SilentWindow.h); the core tests use a fake. Texts are bytes in the Windows ANSI code
+// page.
 class Window {
   public:
     virtual ~Window() = default;
 
+    // Shows the window, with its timer running, and gives the opening report.
+    virtual void Open() = 0;
+    // The next report, waiting for the user when there is none.
+    virtual Report NextReport() = 0;
+    // Removes the window from the screen; it gives no further reports. It may still be
+    // told that the list changed (ViewQueueChanged), as the shutdown empties it.
+    virtual void CloseWindow() = 0;
+
     virtual void SetCaption(std::string_view caption) = 0;
     virtual void SetStatusText(std::string_view text) = 0;
+    // How far the read of the log has come, `percent` from 0 to 100. By default the
+    // status text "Reading log file N%".
+    virtual void ShowProgress(int percent);
     // Period in hundredths of a second; 0 stops the timer.
     virtual void SetTimerPeriod(int hundredths) = 0;
     // Handles the window's pending events until its next timer event. Commands of the

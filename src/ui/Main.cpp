@@ -4,13 +4,10 @@
 
 #include <QApplication>
 
-#include "app/Commands.h"
+#include "app/MainProcedure.h"
 #if QUORVANE_DISK_IMAGES
 #include "diskimage/ImageFiles.h"
 #endif
-#include "model/NewLogAdvice.h"
-#include "model/Version.h"
-#include "platform/FileSystem.h"
 #include "ui/HelpAbout.h"
 #include "ui/KeyCodes.h"
 #include "ui/Look.h"
@@ -38,50 +35,22 @@ void Main(ProgramWide& program, const MainOptions& options) {
     // The lists, and the window built from its layout, not shown yet.
     auto state = std::make_unique<MainState>();
     auto window = std::make_unique<MainWindow>(*state, program);
-    // The working values start at 0 and spaces; the names are cleared once per run.
-    program.LogFileName = FileNameText();
-    program.SaveFileName = FileNameText();
-    state->SearchRow = RowNumber(0);
-
-    // The About window as a splash; start-up goes on once it has closed.
+    app::MainSteps steps;
     if (options.ShowSplash) {
-        HelpAbout(AboutShown::AsSplash);
+        steps.ShowSplash = [] { HelpAbout(AboutShown::AsSplash); };
     }
-    // Where the logs' home system keeps the boot log; elsewhere this fails, silently,
-    // and the current directory stays.
-    static_cast<void>(platform::SetWorkingDirectory("C:\\"));
-    // The log Start reads until Open names another.
-    program.LogFileName.Assign("bootlog.txt");
-    // The window shown with the product's name as its caption; nothing to save yet.
-    window->Open();
-    window->SetCaption(ProductName);
-    window->EnableControl(control::SaveAsItem, false);
-    window->EnableControl(control::OpenPreviousItem, false);
-    if (options.Opened) {
-        options.Opened(*window);
-    }
-    // A log named on the command line is read as if chosen in Open, now that the splash
-    // has closed and the window is open.
-    if (options.File) {
-        window->OpenNamedLog(*options.File);
-    }
-
-    platform::SystemClock systemClock;
-    const Context ctx{*state, program, *window,
-                      options.Clock != nullptr ? *options.Clock : systemClock};
-
-    // The event loop: each report carried out until one ends the run.
-    for (bool running = true; running;) {
-        running = app::HandleReport(ctx, window->NextReport());
-    }
-
-    // Shutdown.
-    state->SearchRow = RowNumber(0);
-    state->DirQueue.Clear();
-    window->CloseWindow();
-    state->ViewQueue.Clear();
-    window->ViewQueueChanged();
-    state->LogQueue.Clear();
+    steps.Opened = [&] {
+        if (options.Opened) {
+            options.Opened(*window);
+        }
+        // A log named on the command line is read as if chosen in Open, now that the
+        // splash has closed and the window is open.
+        if (options.File) {
+            window->OpenNamedLog(*options.File);
+        }
+    };
+    steps.Clock = options.Clock;
+    app::RunMainProcedure(*state, program, *window, steps);
     window.reset();
     state.reset();
 

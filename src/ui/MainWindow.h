@@ -45,17 +45,15 @@ class MainWindow : public QMainWindow, public Window {
     MainWindow(MainState& state, ProgramWide& program);
     ~MainWindow() override;
 
-    // Shows the window centred on the screen with its timer running, and gives the
-    // opening report.
-    void Open();
-    // Removes the window.
-    void CloseWindow();
+    // Centred on the screen.
+    void Open() override;
+    void CloseWindow() override;
 
     // Appends a command report for control `number`; it is handled after the current one.
     void Post(int number) override;
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
-    Report NextReport();
+    Report NextReport() override;
 
     void EnableControl(int number, bool enabled) override;
     bool IsControlEnabled(int number) const;

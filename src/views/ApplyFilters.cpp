@@ -64,8 +64,8 @@ void ApplyFilters(const Context& ctx) {
     int code = error::None;
     {
         // Entries are tested in place rather than read through the two lists' Buffers;
-        // when these end, the Buffers and LogQueue's Current are where a walk with Get
-        // and Append would leave them.
+        // when these end, the Buffers and LogQueue's Current are where reading each entry
+        // with Get and storing it with Append would leave them.
         InPlaceReading fromLog(log);
         InPlaceReading intoView(view);
         const std::vector<EntryRef>& refs = fromLog.References();
@@ -90,8 +90,8 @@ void ApplyFilters(const Context& ctx) {
                 }
             }
         }
-        // After the whole walk RowIndex is one past the last entry, else at the one that
-        // could not be stored.
+        // After every entry RowIndex is one past the last, else at the one that could not
+        // be stored.
         state.RowIndex = RowNumber(row);
         fromLog.ReadUpTo(RowNumber(row <= count ? row : count));
         intoView.ReadUpTo(RowNumber(static_cast<std::int64_t>(view.Count())));

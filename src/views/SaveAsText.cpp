@@ -20,8 +20,10 @@ constexpr std::size_t TimedLength = TimeOfDayWidth + 1 + DurationWidth + 1 + Eve
 
 // Writes the export line of an entry into out[0, TimedLength): a line without a time is
 // the event text alone, followed here by spaces so the whole width is always written.
-// `event` is the event text without its padding, which is written here.
-void WriteExportLine(std::int64_t time, Duration duration, std::string_view event, char* out) {
+// `event` is the event text without its padding, which is written here. Returns the
+// length of the line up to the end of that text: all after it is spaces.
+std::size_t WriteExportLine(std::int64_t time, Duration duration, std::string_view event,
+                            char* out) {
     char* text = out;
     if (time != 0) {
         WriteTimeOfDay(time, Zero::AsDigits, out);
@@ -33,13 +35,14 @@ void WriteExportLine(std::int64_t time, Duration duration, std::string_view even
     std::memcpy(text, event.data(), event.size());
     std::memset(text + event.size(), ' ',
                 static_cast<std::size_t>(out + TimedLength - text) - event.size());
+    return static_cast<std::size_t>(text - out) + event.size();
 }
 
 }  // namespace
 
 std::string ExportLine(const LogEntry& entry) {
     std::string line(TimedLength, ' ');
-    WriteExportLine(entry.Time, entry.Duration, entry.Event.View(), line.data());
+    static_cast<void>(WriteExportLine(entry.Time, entry.Duration, entry.Event.View(), line.data()));
     if (entry.Time == 0) {
         line.resize(EventLength);
     }
@@ -54,9 +57,10 @@ void WriteShownLines(const LogEntryList& view, const std::function<void(std::str
     const std::int64_t count = static_cast<std::int64_t>(view.Count());
     for (std::int64_t row = 1; row <= count; ++row) {
         const EntryView entry = view.At(RowNumber(row));
-        WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), line);
+        const std::size_t used =
+            WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), line);
         // As the line file appends a record: its trailing spaces dropped, then CR LF.
-        run += TrimTrailingSpaces(std::string_view(line, TimedLength));
+        run += TrimTrailingSpaces(std::string_view(line, used));
         run += "\r\n";
         if (run.size() >= RunLength) {
             write(run);
@@ -103,18 +107,26 @@ void SaveAsText(const Context& ctx) {
     const std::span<char> buf = csv.Record();
     std::fill(buf.begin(), buf.end(), ' ');
     const std::int64_t count = static_cast<std::int64_t>(view.Count());  // taken once
+    // The lines reach the file in large writes, some rows after they were built; a line
+    // that fails is told for its own row, with the file ending at the line before it.
+    // Abort ends the program here; Ignore goes on with the next entry.
+    const LineFile::FailedLine failed = [&ctx](std::int64_t line) {
+        ctx.state.RowIndex = RowNumber(line);  // one line per row, in order
+        ShowStopBox(ctx.window, ctx.program.LastError.Code);
+    };
     {
         // Read in place; the list's Buffer is not needed to build the lines.
         InPlaceReading rows(view);
         for (std::int64_t row = 1; row <= count; ++row) {
             ctx.state.RowIndex = RowNumber(row);
             const EntryView entry = rows.At(RowNumber(row));
-            WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), buf.data());
-            csv.Append();
-            if (program.LastError.IsSet()) {
-                // Abort ends the program here; Ignore goes on with the next entry.
-                ShowStopBox(ctx.window, program.LastError.Code);
-            }
+            const std::size_t used =
+                WriteExportLine(entry.Time, entry.Duration, entry.Event.Trimmed(), buf.data());
+            csv.AppendQueued(failed, used);
+        }
+        csv.Flush(failed);
+        if (count > 0) {
+            ctx.state.RowIndex = RowNumber(count);
         }
         csv.Close();
     }

@@ -517,7 +517,10 @@ void MainWindow::EndProgramNow() {
 }
 
 void MainWindow::ViewQueueChanged() {
-    list_->Reload();
+    // After CloseWindow there is no list left to show it.
+    if (list_ != nullptr) {
+        list_->Reload();
+    }
 }
 
 void MainWindow::SelectRow(RowNumber row) {

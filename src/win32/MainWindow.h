@@ -36,16 +36,14 @@ class MainWindow : public Window {
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    // Shows the window centred on the screen with its timer running, and gives the
-    // opening report.
-    void Open();
-    // Removes the window.
-    void CloseWindow();
+    // Centred on the screen.
+    void Open() override;
+    void CloseWindow() override;
 
     void Post(int number) override;
     // The next report, waiting for the user when there is none. Before waiting, every
     // control shows what it is bound to.
-    Report NextReport();
+    Report NextReport() override;
 
     void EnableControl(int number, bool enabled) override;
     bool IsControlEnabled(int number) const;
@@ -107,7 +105,7 @@ class MainWindow : public Window {
     MainState& state_;
     ProgramWide& program_;
     // Held while the core works, given back while a box shows: the list keeps nothing per
-    // row, so the room is the boxes' alone.
+    // row, so the memory it frees is the boxes' alone.
     app::MemoryReserve reserve_;
     HFONT windowFont_;
     HFONT controlFont_;

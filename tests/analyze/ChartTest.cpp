@@ -5,12 +5,14 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analyze/Chart.h"
+#include "analyze/LoadLog.h"
 #include "model/LogEntry.h"
 #include "model/LogEntryList.h"
 #include "support/AnalyzeFixture.h"
@@ -56,6 +58,8 @@ struct Chart {
     std::vector<std::string> Texts;
     std::vector<double> BarX;
     std::vector<double> BarWidths;
+    // The texts of no class that are not beside a bar: the legend's labels and the note.
+    std::vector<std::string> Labels;
     std::map<std::string, int> ElementCounts;
 };
 
@@ -79,12 +83,36 @@ Chart Read(xmlDoc* doc) {
         } else if (Name(node) == "text" && afterBar) {
             chart.Texts.push_back(Content(node));
             afterBar = false;
+        } else if (Name(node) == "text" && cls.empty()) {
+            chart.Labels.push_back(Content(node));
         }
     }
     return chart;
 }
 
 class ChartTest : public test::AnalyzeTest {};
+
+const std::vector<std::string> Legend = {"step", "slow step (0.25 s or more)", "failure"};
+
+// A log of timed steps a second apart, named S1, S2, ..., whose durations are the given
+// tenths of a second.
+LogEntryList StepsOf(const std::vector<int>& tenths) {
+    LogEntryList log;
+    for (std::size_t i = 0; i < tenths.size(); ++i) {
+        log.Buffer.Time = 2416465 + static_cast<std::int64_t>(i) * 100;
+        log.Buffer.Timed = true;
+        log.Buffer.Duration = Duration::FromTenThousandths(tenths[i] * 1000);
+        log.Buffer.Event.Assign(" S" + std::to_string(i + 1));
+        EXPECT_EQ(log.Append(), 0);
+    }
+    return log;
+}
+
+std::string ChartOf(const LogEntryList& log, const analyze::ChartPlan& plan) {
+    std::string svg;
+    analyze::WriteChart(log, plan, "chart", [&svg](std::string_view piece) { svg += piece; });
+    return svg;
+}
 
 TEST_F(ChartTest, OneBarPerTimedStepInItsColourWithItsTextEscaped) {
     const std::string log = WriteLines(
@@ -138,7 +166,8 @@ TEST_F(ChartTest, AHundredThousandStepsStayWellFormed) {
         ASSERT_EQ(log.Append(), 0);
     }
     std::string svg;
-    analyze::WriteChart(log, "big & <small>", [&svg](std::string_view piece) { svg += piece; });
+    analyze::WriteChart(log, analyze::PlanChart(log, 100000), "big & <small>",
+                        [&svg](std::string_view piece) { svg += piece; });
     const Document doc = Parse(svg);
     ASSERT_TRUE(doc);
     const Chart chart = Read(doc.get());
@@ -153,6 +182,123 @@ TEST_F(ChartTest, ToStandardOutputWithoutOutputFile) {
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(Parse(run.Out));
     EXPECT_TRUE(run.Out.starts_with("<?xml"));
+}
+
+// A log of no more steps than the bars allowed gives the chart it always gave: byte for
+// byte the chart of the sample log as drawn before there was a limit.
+TEST_F(ChartTest, TheSampleLogsChartIsTheSameByteForByte) {
+    analyze::Session session(regional, nullptr);
+    (void)analyze::LoadLog(session, QUORVANE_SAMPLE_LOG);
+    const LogEntryList& log = session.state.LogQueue;
+    const std::string expected = test::TempDir::Read(QUORVANE_SAMPLE_CHART);
+    ASSERT_FALSE(expected.empty());
+    const analyze::ChartPlan all = analyze::PlanChart(log, analyze::DefaultMaxBars);
+    ASSERT_LT(all.Steps, static_cast<std::int64_t>(analyze::DefaultMaxBars));
+    std::string svg;
+    analyze::WriteChart(log, all, "Boot chart of bootlog.txt",
+                        [&svg](std::string_view piece) { svg += piece; });
+    EXPECT_EQ(svg, expected);
+    // Exactly as many bars as steps: the same chart.
+    const analyze::ChartPlan exact = analyze::PlanChart(log, static_cast<std::size_t>(all.Steps));
+    EXPECT_EQ(exact.Rows, all.Rows);
+    svg.clear();
+    analyze::WriteChart(log, exact, "Boot chart of bootlog.txt",
+                        [&svg](std::string_view piece) { svg += piece; });
+    EXPECT_EQ(svg, expected);
+}
+
+// Of more steps than bars, the longest are drawn in log order, of equal durations the
+// earlier, and a line below the legend tells how many are left out.
+TEST_F(ChartTest, OfMoreStepsTheSlowestAreDrawnInTheirPlaceAndTheRestCounted) {
+    //                                  S1 S2 S3 S4 S5 S6 S7 S8 S9
+    const LogEntryList log = StepsOf({3, 1, 4, 1, 5, 9, 2, 6, 4});
+    struct Case {
+        std::size_t MaxBars;
+        std::vector<std::string> Texts;
+        std::string Note;
+    };
+    const std::vector<Case> cases = {
+        {9, {" S1", " S2", " S3", " S4", " S5", " S6", " S7", " S8", " S9"}, ""},
+        {8,
+         {" S1", " S2", " S3", " S5", " S6", " S7", " S8", " S9"},
+         "The 8 slowest of 9 steps are shown; 1 shorter step is not."},
+        {4,
+         {" S3", " S5", " S6", " S8"},
+         "The 4 slowest of 9 steps are shown; 5 shorter steps are not."},
+        {1, {" S6"}, "The slowest of 9 steps is shown; 8 shorter steps are not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.MaxBars);
+        const std::string svg = ChartOf(log, analyze::PlanChart(log, c.MaxBars));
+        const Document doc = Parse(svg);
+        ASSERT_TRUE(doc) << svg;
+        const Chart chart = Read(doc.get());
+        EXPECT_EQ(chart.Texts, c.Texts);
+        std::vector<std::string> labels = Legend;
+        if (!c.Note.empty()) {
+            labels.push_back(c.Note);
+        }
+        EXPECT_EQ(chart.Labels, labels);
+        // Each in its place in time: the axis is the whole log's (S9 ends 8.4 s after S1
+        // starts), whatever is drawn.
+        EXPECT_TRUE(std::is_sorted(chart.BarX.begin(), chart.BarX.end()));
+        EXPECT_NE(svg.find(">8 s</text>"), std::string::npos);
+        EXPECT_NEAR(chart.BarX.back(), 10.0 + std::stoi(c.Texts.back().substr(2)) * 100.0 - 100.0,
+                    0.05);
+    }
+}
+
+TEST_F(ChartTest, StepsOfEqualDurationsAreKeptEarliestFirstOnEveryThread) {
+    // Three lengths in turn; the longest come every third step from S1.
+    std::vector<int> tenths;
+    for (int i = 0; i < 100000; ++i) {
+        tenths.push_back(i % 3 == 0 ? 5 : i % 3);
+    }
+    const LogEntryList log = StepsOf(tenths);
+    std::vector<std::int64_t> earliest;
+    for (std::int64_t row = 1; earliest.size() < analyze::DefaultMaxBars; row += 3) {
+        earliest.push_back(row);
+    }
+    for (const std::size_t threads : {1u, 3u, 4u}) {
+        const analyze::ChartPlan plan = analyze::PlanChart(log, analyze::DefaultMaxBars, threads);
+        EXPECT_EQ(plan.Rows, earliest) << threads;
+        EXPECT_EQ(plan.Steps, 100000);
+        EXPECT_DOUBLE_EQ(plan.LastEnd, 99999.5);
+    }
+    // All the longest but one: the last of them is left out.
+    const analyze::ChartPlan most = analyze::PlanChart(log, 33333, 4);
+    ASSERT_EQ(most.Rows.size(), 33333u);
+    EXPECT_EQ(most.Rows.front(), 1);
+    EXPECT_EQ(most.Rows.back(), 99997);
+}
+
+TEST_F(ChartTest, MaxBarsIsTakenFromOneUpAndRefusedBelow) {
+    std::vector<std::string> lines;
+    for (unsigned i = 0; i < 5; ++i) {
+        lines.push_back(Stamped(0x6A2F1 + i * (i + 1), "step " + std::to_string(i)));
+    }
+    const std::string log = WriteLines("bootlog.txt", lines);
+    const test::RunResult all = Run({"plot", log});
+    ASSERT_EQ(all.Status, 0) << all.Err;
+    EXPECT_EQ(Run({"plot", "--max-bars", "5", log}).Out, all.Out);
+    const test::RunResult two = Run({"plot", "--max-bars=2", log});
+    ASSERT_EQ(two.Status, 0) << two.Err;
+    const Document doc = Parse(two.Out);
+    ASSERT_TRUE(doc);
+    const Chart chart = Read(doc.get());
+    EXPECT_EQ(chart.Texts, (std::vector<std::string>{" step 2", " step 3"}));
+    EXPECT_EQ(chart.Labels.back(), "The 2 slowest of 5 steps are shown; 3 shorter steps are not.");
+
+    for (const std::string bad : {"0", "-1", "abc", "1.5", "99999999999", ""}) {
+        SCOPED_TRACE(bad);
+        const test::RunResult run = Run({"plot", "--max-bars", bad, log});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(run.Err.starts_with("quorvane-analyze: --max-bars: ")) << run.Err;
+        EXPECT_TRUE(
+            run.Err.ends_with("\nRun 'quorvane-analyze plot --help' for more information.\n"))
+            << run.Err;
+    }
 }
 
 }  // namespace

@@ -16,17 +16,18 @@ namespace {
 TEST(ConsoleWindowTest, TheReadersProgressIsABarThatGoesAwayAtTheEnd) {
     std::ostringstream terminal;
     ConsoleWindow window(&terminal);
-    window.SetStatusText("Reading log file 0%");
-    window.SetStatusText("Reading log file 45%");
+    window.ShowProgress(0);
+    window.ShowProgress(45);
     const std::string drawn = terminal.str();
     EXPECT_NE(drawn.find("\rReading [" + std::string(18, '#') + std::string(22, '.') + "] 45%"),
               std::string::npos)
         << drawn;
-    window.SetStatusText("Reading log file 100%");
+    window.ShowProgress(100);
     const std::string ended = terminal.str().substr(drawn.size());
     EXPECT_EQ(ended, "\r" + std::string(56, ' ') + "\r");
-    // Other status texts draw nothing.
+    // Status texts draw nothing, not even one that reads like the reader's.
     window.SetStatusText("");
+    window.SetStatusText("Reading log file 45%");
     EXPECT_EQ(terminal.str().size(), drawn.size() + ended.size());
 }
 

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/MainProcedure.h"
 #include "bootlog/ListDirectory.h"
 #include "model/FixedText.h"
 #include "model/RecordList.h"
+#include "model/Version.h"
 #include "support/CoreFixture.h"
 #include "support/ExpectedTexts.h"
 #include "support/FileTypes.h"
@@ -356,6 +358,84 @@ TEST_F(Commands, ACloseRequestDuringAReadEndsTheRunOnceTheReadIsOver) {
     EXPECT_EQ(state.ViewQueue.Count(), state.LogQueue.Count());
     // Any later report ends the run too.
     EXPECT_FALSE(Handle(Report::Kind::Opening));
+}
+
+// Run carries out the window's reports until one ends the run (the fake gives a close
+// once it has none), then shuts down in order: the search's row and the directory list
+// before the window closes, the shown list emptied and shown before the log's list is
+// emptied.
+TEST_F(Commands, RunShutsDownInOrderOnceTheRunEnds) {
+    WriteLog("bootlog.txt", SmallLog);
+    ASSERT_TRUE(Choose(control::StartButton));
+    state.SearchRow = RowNumber(3);
+    ASSERT_EQ(ListDirectory(state.DirQueue, "bootlog.txt", attrib::ReadOnly), error::None);
+    ASSERT_EQ(state.DirQueue.Count(), 1u);
+    std::vector<std::string> seen;
+    window.DuringClose = [&] {
+        seen.push_back("close: search " + std::to_string(state.SearchRow.Value()) + ", dir " +
+                       std::to_string(state.DirQueue.Count()) + ", shown " +
+                       std::to_string(state.ViewQueue.Count()) + ", log " +
+                       std::to_string(state.LogQueue.Count()));
+    };
+    window.DuringViewChange = [&] {
+        seen.push_back("shown " + std::to_string(state.ViewQueue.Count()) + ", log " +
+                       std::to_string(state.LogQueue.Count()));
+    };
+    app::Run(ctx);
+    const std::string rows = std::to_string(SmallLogRows.size());
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "close: search 0, dir 0, shown " + rows + ", log " + rows,
+                        "shown 0, log " + rows,
+                    }));
+    EXPECT_EQ(window.Closes, 1);
+    EXPECT_EQ(state.LogQueue.Count(), 0u);
+}
+
+// Exit ends the run with reports still waiting; they are not carried out.
+TEST_F(Commands, RunEndsAtExitAndLeavesTheReportsAfterIt) {
+    window.Post(control::AboutItem);
+    window.Post(control::ExitItem);
+    window.Post(control::AboutItem);
+    app::Run(ctx);
+    EXPECT_EQ(window.AboutWindows, 1);
+    EXPECT_EQ(window.Reports.size(), 1u);
+    EXPECT_EQ(window.Closes, 1);
+}
+
+// The procedure of the main window clears the working values before the splash, names
+// the default log before the window opens, then opens it with the product's name and
+// nothing to save, and carries out its reports (the opening one) until the run ends.
+TEST_F(Commands, TheMainProcedureStartsTheRunInOrderThenRunsIt) {
+    program.LogFileName.Assign("other.txt");
+    program.SaveFileName.Assign("saved.txt");
+    state.SearchRow = RowNumber(2);
+    window.Caption.clear();
+    window.EnableControl(control::SaveAsItem, true);
+    const auto names = [&] {
+        return "log '" + std::string(program.LogFileName.Trimmed()) + "', saved '" +
+               std::string(program.SaveFileName.Trimmed()) + "', search " +
+               std::to_string(state.SearchRow.Value()) + ", opens " + std::to_string(window.Opens);
+    };
+    std::vector<std::string> seen;
+    app::MainSteps steps;
+    steps.Clock = &clock;
+    steps.ShowSplash = [&] { seen.push_back("splash: " + names()); };
+    steps.Opened = [&] {
+        seen.push_back("opened: " + names() + ", caption '" + window.Caption + "', save as " +
+                       (window.IsControlEnabled(control::SaveAsItem) ? "on" : "off") +
+                       ", previous boot " +
+                       (window.IsControlEnabled(control::OpenPreviousItem) ? "on" : "off") +
+                       ", reports " + std::to_string(window.Reports.size()));
+    };
+    app::RunMainProcedure(state, program, window, steps);
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{
+                  "splash: log '', saved '', search 0, opens 0",
+                  "opened: log 'bootlog.txt', saved '', search 0, opens 1, caption '" +
+                      std::string(ProductName) + "', save as off, previous boot off, reports 1",
+              }));
+    EXPECT_TRUE(window.Reports.empty());
+    EXPECT_EQ(window.Closes, 1);
 }
 
 }  // namespace

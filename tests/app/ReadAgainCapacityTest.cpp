@@ -57,10 +57,10 @@ TEST_F(ReadAgainCapacity, ASmallLogAfterALargeOneGivesBackWhatItDoesNotNeed) {
     const std::vector<EntryRef>& shown = state.ViewQueue.References();
     EXPECT_GE(shown.capacity(), static_cast<std::size_t>(Small));
     EXPECT_LE(shown.capacity(), most);
-    const EntryRef* room = shown.data();
+    const EntryRef* array = shown.data();
     ApplyFilters(ctx);
     EXPECT_EQ(state.ViewQueue.Count(), static_cast<std::size_t>(Small));
-    EXPECT_EQ(state.ViewQueue.References().data(), room);
+    EXPECT_EQ(state.ViewQueue.References().data(), array);
     EXPECT_EQ(state.ViewQueue.At(RowNumber(Small)).Event.Trimmed(),
               " Loading step " + std::to_string(Small - 1));
 

@@ -227,12 +227,12 @@ TEST_F(ReadLogTest, RandomBinaryNeverCrashesAndKeepsItsStamps) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The reader's own road against the list's general one.
+// The reader's own road against reading through the list's Buffer.
 
 // The entries of those records through the list's Buffer: each line's entry made in Buffer, its
 // tick field read digit by digit, appended with Append; each tick difference written
 // to the entry before with Put.
-void ReadTheGeneralWay(std::string_view bytes, LogEntryList& list) {
+void ReadThroughBuffer(std::string_view bytes, LogEntryList& list) {
     std::int32_t previousTicks = 0;
     bool first = true;
     for (const std::string& record : test::RecordsByTheRules(bytes)) {
@@ -264,7 +264,7 @@ void ReadTheGeneralWay(std::string_view bytes, LogEntryList& list) {
     }
 }
 
-TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
+TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfReadingThroughBufferWhereverALineFalls) {
     std::string everyByte;
     for (int c = 0; c < 256; ++c) {
         everyByte += static_cast<char>(c);
@@ -322,8 +322,8 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
                     ASSERT_EQ(test::LineFeedEndsLinesByTheRules(log), lineEnd.size() == 1);
                 }
 
-                LogEntryList general;
-                ReadTheGeneralWay(log, general);
+                LogEntryList throughBuffer;
+                ReadThroughBuffer(log, throughBuffer);
                 // Whenever the window may look, Buffer is the copy of the last entry read.
                 state.ProgressMark = TimeValue(0);
                 clock.Step = 7;
@@ -339,21 +339,21 @@ TEST_F(ReadLogTest, EntriesAndBufferAreThoseOfTheGeneralWayWhereverALineFalls) {
                 };
                 const Lines read = ReadBytes(log);
                 EXPECT_GT(looks, 0u);
-                EXPECT_EQ(read, Render(general));
-                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
-                EXPECT_EQ(state.LogQueue.Buffer.Timed, general.Buffer.Timed);
-                EXPECT_EQ(state.LogQueue.Current(), general.Current());
-                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
-                EXPECT_EQ(state.LogQueue.Buffer.Event, general.Buffer.Event);
+                EXPECT_EQ(read, Render(throughBuffer));
+                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(throughBuffer));
+                EXPECT_EQ(state.LogQueue.Buffer.Timed, throughBuffer.Buffer.Timed);
+                EXPECT_EQ(state.LogQueue.Current(), throughBuffer.Current());
+                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(throughBuffer.Buffer));
+                EXPECT_EQ(state.LogQueue.Buffer.Event, throughBuffer.Buffer.Event);
 
                 // The same with the system's clock, which the reader reads once for a run
                 // of lines.
                 window.DuringNestedHandling = nullptr;
                 platform::SystemClock systemClock;
                 ReadLog(Context{state, program, window, systemClock});
-                EXPECT_EQ(Render(state.LogQueue), Render(general));
-                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(general));
-                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(general.Buffer));
+                EXPECT_EQ(Render(state.LogQueue), Render(throughBuffer));
+                EXPECT_EQ(TimedFlags(state.LogQueue), TimedFlags(throughBuffer));
+                EXPECT_EQ(EntryText(state.LogQueue.Buffer), EntryText(throughBuffer.Buffer));
             }
         }
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/LineFile.h"
 #include "support/TempDir.h"
@@ -233,6 +235,70 @@ TEST_F(LineFileTest, AppendToAFileOpenForReadingIsDenied) {
     EXPECT_EQ(lastError.Code, error::AccessDenied);
     EXPECT_TRUE(log.IsOpen());
     EXPECT_EQ(log.ByteCount(), 3);  // nothing was written: still the size
+    log.Close();
+    EXPECT_EQ(test::TempDir::Read(dir.File("log.txt")), "x\r\n");
+}
+
+// Queued lines are the bytes Append writes, with the same byte counts, and reach the file
+// in order, a Flush or the Close writing what is still queued; more than one large write's
+// worth comes out whole.
+TEST_F(LineFileTest, QueuedLinesAreTheBytesAppendWrites) {
+    const std::string records[] = {"hello   ", "", std::string("a\t\0", 3), std::string(BUF, 'x'),
+                                   "  lead and trail  \xe9  "};
+    const std::string byOne = dir.File("one-by-one.txt");
+    const std::string together = dir.File("together.txt");
+    const auto never = [](std::int64_t line) { ADD_FAILURE() << "line " << line << " failed"; };
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush ? "flushed" : "closed");
+        for (const std::string& path : {byOne, together}) {
+            name.Assign(path);
+            csv.Create();
+            csv.Open(AccessMode::WriteShared);
+            ASSERT_EQ(lastError.Code, 0);
+            for (int round = 0; round < 1500; ++round) {  // 1.6 MB
+                for (const std::string& record : records) {
+                    csv.SetRecord(record);
+                    Dirty();
+                    if (path == byOne) {
+                        csv.Append();
+                    } else {
+                        csv.AppendQueued(never);
+                    }
+                    ASSERT_EQ(lastError.Code, 0);
+                    EXPECT_EQ(csv.ByteCount(),
+                              static_cast<std::int64_t>(TrimTrailingSpaces(record).size() + 2));
+                }
+            }
+            if (flush && path == together) {
+                Dirty();
+                csv.Flush(never);
+                EXPECT_EQ(lastError.Code, 0);
+            }
+            Dirty();
+            csv.Close();
+            EXPECT_EQ(lastError.Code, 0);
+        }
+        EXPECT_GT(std::filesystem::file_size(together), std::uintmax_t{1} << 20);
+        EXPECT_TRUE(test::TempDir::Read(together) == test::TempDir::Read(byOne))
+            << "not the same bytes";
+    }
+}
+
+// A queued line that cannot be written at once is told at once: 37 on a closed file, 5
+// on one open for reading, each line numbered among those queued since Open.
+TEST_F(LineFileTest, QueuedLinesToAFileThatTakesNoneFailAtOnce) {
+    name.Assign(dir.Write("log.txt", "x\r\n"));
+    std::vector<std::pair<std::int64_t, int>> failed;
+    const auto tell = [&](std::int64_t line) { failed.emplace_back(line, lastError.Code); };
+    csv.SetRecord("never written");
+    csv.AppendQueued(tell);
+    log.Open(AccessMode::ReadOnlyExclusive);
+    log.SetRecord("more");
+    log.AppendQueued(tell);
+    log.AppendQueued(tell);
+    EXPECT_EQ(failed,
+              (std::vector<std::pair<std::int64_t, int>>{
+                  {1, error::FileNotOpen}, {1, error::AccessDenied}, {2, error::AccessDenied}}));
     log.Close();
     EXPECT_EQ(test::TempDir::Read(dir.File("log.txt")), "x\r\n");
 }

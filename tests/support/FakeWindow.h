@@ -51,7 +51,9 @@ class FakeWindow : public Window {
     std::vector<FileDialogRequest> OpenRequests;
     std::vector<FileDialogRequest> SaveRequests;
     std::set<int> DisabledControls;  // every control is enabled until switched off
-    std::deque<Report> Reports;      // what Post appended, oldest first
+    std::deque<Report> Reports;      // given by Open and Post, oldest first; NextReport takes them
+    int Opens = 0;
+    int Closes = 0;
     int FindDialogs = 0;
     int AboutWindows = 0;
 
@@ -69,10 +71,33 @@ class FakeWindow : public Window {
     // Called at each nested handling, after the scripted event (for tests that change
     // things while a read is under way).
     std::function<void()> DuringNestedHandling;
+    // Called as CloseWindow removes the window and as ViewQueueChanged tells it of the
+    // list (for tests of what is still there then).
+    std::function<void()> DuringClose;
+    std::function<void()> DuringViewChange;
     // Called while a StopBox is shown, before it is answered (for tests that change
     // things before the user chooses).
     std::function<void()> DuringStopBox;
 
+    void Open() override {
+        ++Opens;
+        Reports.push_back({Report::Kind::Opening, 0, KeyCode != nullptr ? *KeyCode : 0});
+    }
+    // The oldest report not yet taken; a close once there is none, so a run ends.
+    Report NextReport() override {
+        if (Reports.empty()) {
+            return {Report::Kind::Close, 0, 0};
+        }
+        const Report report = Reports.front();
+        Reports.pop_front();
+        return report;
+    }
+    void CloseWindow() override {
+        ++Closes;
+        if (DuringClose) {
+            DuringClose();
+        }
+    }
     void SetCaption(std::string_view caption) override { Caption = caption; }
     void SetStatusText(std::string_view text) override {
         StatusText = text;
@@ -119,7 +144,12 @@ class FakeWindow : public Window {
         return answer;
     }
     [[noreturn]] void EndProgramNow() override { throw ProgramEnded(); }
-    void ViewQueueChanged() override { ++ViewChanges; }
+    void ViewQueueChanged() override {
+        ++ViewChanges;
+        if (DuringViewChange) {
+            DuringViewChange();
+        }
+    }
     void SelectRow(RowNumber row) override {
         // Like the real list: a row the list does not hold leaves nothing selected.
         const bool held =

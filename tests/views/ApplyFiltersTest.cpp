@@ -79,7 +79,7 @@ TEST_F(ApplyFiltersTest, AllEntriesCopiedWithEveryField) {
         EXPECT_EQ(shown.Duration, log[i].Duration);
         EXPECT_EQ(shown.Event, log[i].Event);
     }
-    // The walk leaves LogQueue where reading every entry with Get would.
+    // The rebuild leaves LogQueue where reading every entry with Get would.
     EXPECT_EQ(state.LogQueue.Current(), RowNumber(3));
     EXPECT_EQ(state.LogQueue.Buffer.Time, 8640000);
     EXPECT_EQ(state.ViewQueue.Buffer.Event, log[2].Event);
@@ -226,12 +226,12 @@ TEST_F(ApplyFiltersTest, RebuildsKeepTheRoomOfTheShownList) {
     }
     FillLog(log);
     ApplyFilters(ctx);
-    const EntryRef* room = state.ViewQueue.References().data();
+    const EntryRef* array = state.ViewQueue.References().data();
     for (const std::int32_t delays : {1, 0, 1, 0}) {
         state.ShowDelays = delays;
         ApplyFilters(ctx);
         EXPECT_EQ(state.ViewQueue.Count(), delays != 0 ? 10'000u : 20'000u);
-        EXPECT_EQ(state.ViewQueue.References().data(), room);
+        EXPECT_EQ(state.ViewQueue.References().data(), array);
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(FindNextTest, EmptyNeedleMatchesNothingAndRunsToTheEnd) {
         EXPECT_EQ(state.SearchRow, RowNumber(0));
     }
     EXPECT_EQ(window.Beeps, 2);
-    // The walk went through every row in its direction: the last one read was row 1.
+    // The search went through every row in its direction: the last one read was row 1.
     EXPECT_EQ(state.ViewQueue.Current(), RowNumber(1));
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -106,11 +107,27 @@ int NativeFile::Read(void* buffer, std::size_t size, std::size_t& got) {
 }
 
 int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
+    // One call, so that a line reaches the file whole even while others write to it
+    // (the file is open in append mode, which puts every write at the end).
+    std::size_t written = 0;
+    const int code = WriteSomeAtEnd(buffer, size, written);
+    if (code != error::None) {
+        return code;
+    }
+    if (written != size) {
+        // Only part of it fitted (a full disk, a file size limit). Take that part back, so
+        // that the file holds whole lines only and a later write begins a line of its own.
+        static_cast<void>(TakeBackEnd(written));  // should that fail, the part stays
+        return ENOSPC;
+    }
+    return error::None;
+}
+
+int NativeFile::WriteSomeAtEnd(const void* buffer, std::size_t size, std::size_t& written) {
+    written = 0;
     if (source_ != nullptr) {
         return error::AccessDenied;  // provided files are only read
     }
-    // One call, so that a line reaches the file whole even while others write to it
-    // (the file is open in append mode, which puts every write at the end).
     ssize_t n = -1;
     do {
         n = ::write(Fd(handle_), buffer, size);
@@ -118,22 +135,30 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
     if (n < 0) {
         return FileError(errno);
     }
-    if (static_cast<std::size_t>(n) != size) {
-        // Only part of it fitted (a full disk, a file size limit). Take that part back, so
-        // that the file holds whole lines only and a later write begins a line of its own.
-        // The write ended where this open's position now is; should another program have
-        // written after it meanwhile, the part stays rather than cut off what came after.
-        const off_t end = ::lseek(Fd(handle_), 0, SEEK_CUR);
-        struct stat info {};
-        if (end >= n && ::fstat(Fd(handle_), &info) == 0 && info.st_size == end) {
-            int rc = -1;
-            do {
-                rc = ::ftruncate(Fd(handle_), end - n);
-            } while (rc < 0 && errno == EINTR);
-        }
-        return ENOSPC;
+    if (n == 0 && size > 0) {
+        return ENOSPC;  // took nothing and said no more
     }
+    written = static_cast<std::size_t>(n);
     return error::None;
+}
+
+bool NativeFile::TakeBackEnd(std::size_t count) {
+    if (source_ != nullptr || !IsOpen()) {
+        return false;
+    }
+    // The write ended where this open's position now is; should another program have
+    // written after it meanwhile, the bytes stay rather than cut off what came after.
+    const off_t end = ::lseek(Fd(handle_), 0, SEEK_CUR);
+    struct stat info {};
+    if (end < 0 || static_cast<std::uint64_t>(end) < count || ::fstat(Fd(handle_), &info) != 0 ||
+        info.st_size != end) {
+        return false;
+    }
+    int rc = -1;
+    do {
+        rc = ::ftruncate(Fd(handle_), end - static_cast<off_t>(count));
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
 }
 
 int NativeFile::Size(std::int64_t& size) const {

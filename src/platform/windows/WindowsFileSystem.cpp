@@ -63,22 +63,37 @@ int NativeFile::WriteAtEnd(const void* buffer, std::size_t size) {
     // of the file, also after another program has made it longer.
     const char* bytes = static_cast<const char*>(buffer);
     if (size == 0) {
-        DWORD written = 0;
-        return WriteFile(AsHandle(handle_), bytes, 0, &written, nullptr) ? 0 : LastFileErrorCode();
+        std::size_t written = 0;
+        return WriteSomeAtEnd(bytes, 0, written);
     }
     while (size > 0) {
-        DWORD written = 0;
-        const DWORD piece = static_cast<DWORD>(std::min(size, MaxPiece));
-        if (!WriteFile(AsHandle(handle_), bytes, piece, &written, nullptr)) {
-            return LastFileErrorCode();
-        }
-        if (written == 0) {
-            return ERROR_WRITE_FAULT;
+        std::size_t written = 0;
+        const int code = WriteSomeAtEnd(bytes, size, written);
+        if (code != 0) {
+            return code;
         }
         bytes += written;
         size -= written;
     }
     return 0;
+}
+
+int NativeFile::WriteSomeAtEnd(const void* buffer, std::size_t size, std::size_t& written) {
+    written = 0;
+    DWORD took = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(size, MaxPiece));
+    if (!WriteFile(AsHandle(handle_), buffer, piece, &took, nullptr)) {
+        return LastFileErrorCode();
+    }
+    if (took == 0 && piece > 0) {
+        return ERROR_WRITE_FAULT;
+    }
+    written = took;
+    return 0;
+}
+
+bool NativeFile::TakeBackEnd(std::size_t) {
+    return false;  // a file open for appending only cannot be shortened through its handle
 }
 
 int NativeFile::Size(std::int64_t& size) const {

@@ -103,6 +103,7 @@ expect "quorvane-analyze export --delays --sort time --sort e" "event"
 expect "quorvane-analyze export --sort=t" "time"
 expect "quorvane-analyze blame -n " ""
 expect "quorvane-analyze compare --count " ""
+expect "quorvane-analyze plot --max-bars " ""
 expect "quorvane-analyze export -o " "BOOTLOG.PRV bootlog.txt logs other.log"
 expect "quorvane-analyze plot --output b" "bootlog.txt"
 
@@ -129,6 +130,7 @@ zsh_expect "quorvane-analyze " "$commands"
 zsh_expect "quorvane-analyze export --" "--delays --failures --help --output --sort"
 zsh_expect "quorvane-analyze export --sort " "duration event time"
 zsh_expect "quorvane-analyze blame -" "$(help_options blame)"
+zsh_expect "quorvane-analyze plot --" "--help --max-bars --output"
 zsh_expect "quorvane-analyze compare BOOTLOG.PRV o" "other.log"
 
 fish_expect() {
@@ -138,6 +140,7 @@ fish_expect() {
 }
 fish_expect "quorvane-analyze " "$commands"
 fish_expect "quorvane-analyze export --sort " "duration event time"
+fish_expect "quorvane-analyze plot --m" "--max-bars"
 fish_expect "quorvane-analyze export --" "--delays --failures --help --output --sort"
 fish_expect "quorvane-analyze summary o" "other.log"
 

@@ -326,7 +326,7 @@ TEST_F(EndToEndTest, JsonUnderMemoryPressureIsTheResultsOrTheMessageNeverAnAbort
         EXPECT_TRUE(nlohmann::json::parse(free.Out).is_object());
         for (const std::size_t limitMb : std::initializer_list<std::size_t>{64, 128, 192, 256}) {
             SCOPED_TRACE(std::to_string(limitMb) + " MiB");
-            // One malloc arena: each further one that glibc makes for a walking thread
+            // One malloc arena: each further one that glibc makes for a thread of a split pass
             // reserves 64 MiB of address space, and whether it does depends on how the
             // threads happen to meet, not on what the program keeps.
             std::vector<std::string> limited{"MALLOC_ARENA_MAX=1", "prlimit",

@@ -406,20 +406,23 @@ TEST_F(OutputFileTest, TheTemporaryFileIsPrivateFromItsFirstByte) {
 }
 
 // Ended by a signal while the output is written: the program ends as the signal ends
-// it, after removing its temporary file, and the old file stays.
+// it, after removing its temporary file, and the old file stays. (The chart has a bar
+// for every step, so that its output takes as long to write as the export's.)
 TEST_F(OutputFileTest, ASignalWhileWritingLeavesNothingBehind) {
     const std::string big = BigLog();
     const std::string target = dir.File("out.txt");
-    for (const std::string command : {"export", "plot"}) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"export"}, {"plot", "--max-bars", "1000000000"}}) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            SCOPED_TRACE(command + " ended by signal " + std::to_string(signal));
+            SCOPED_TRACE(command[0] + " ended by signal " + std::to_string(signal));
             dir.Write("out.txt", "the old contents");
             bool caught = false;
-            const Outcome run =
-                CatchTheNewFile({command, "-o", target, big}, [&](const std::string&, pid_t child) {
-                    caught = true;
-                    ::kill(child, signal);
-                });
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"-o", target, big});
+            const Outcome run = CatchTheNewFile(args, [&](const std::string&, pid_t child) {
+                caught = true;
+                ::kill(child, signal);
+            });
             EXPECT_TRUE(caught);
             EXPECT_EQ(run.End.Signal, signal);
             EXPECT_EQ(test::TempDir::Read(target), "the old contents");
@@ -429,14 +432,15 @@ TEST_F(OutputFileTest, ASignalWhileWritingLeavesNothingBehind) {
 }
 
 // A reader that goes away after the first line (`| head -1`): a failed write, status 2,
-// and nothing left anywhere, not in the temporary folder either.
+// and nothing left anywhere, not in the temporary folder either. (The chart of every
+// step is far more than a pipe holds.)
 TEST_F(OutputFileTest, APipeClosedEarlyIsAFailedWriteAndLeavesNothing) {
     const std::string big = BigLog();
     const test::TempDir temporary;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"export", big},
                                                  {"export", "-o", "-", big},
                                                  {"export", "-o", "/dev/stdout", big},
-                                                 {"plot", big}}) {
+                                                 {"plot", "--max-bars", "1000000000", big}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
@@ -498,6 +502,66 @@ TEST_F(OutputFileTest, AFileSizeLimitIsAFailedWriteAndLeavesTheOldFile) {
             EXPECT_EQ(streamed.Err, "quorvane-analyze: standard output: Access Denied\n");
         }
     }
+}
+
+// An export of several large writes (lines 1 to about 17,000 in the first of about 1 MiB)
+// whose file may not grow past a limit that falls within one of them, on its first or its
+// last line, or on the last line of all: the same failed write, status 2, the old file as
+// it was and no temporary file left; and the same for standard output to a file.
+TEST_F(OutputFileTest, AFileSizeLimitAmongLinesWrittenTogetherIsAFailedWrite) {
+    const std::string big = BigLog(60'000);
+    const std::string exported = Expected({"export"}, big);
+    std::vector<std::size_t> ends;
+    for (std::size_t end = exported.find("\r\n"); end != std::string::npos;
+         end = exported.find("\r\n", end + 2)) {
+        ends.push_back(end + 2);
+    }
+    ASSERT_EQ(ends.size(), 60'000u);
+    ASSERT_GT(exported.size(), std::size_t{3} << 20);
+    const std::size_t lastOfFirst = static_cast<std::size_t>(
+        std::lower_bound(ends.begin(), ends.end(), std::size_t{1} << 20) - ends.begin());
+    const std::string target = dir.File("out.txt");
+    for (const std::size_t limit : {ends[30'000] + 11, ends[30'000], ends[lastOfFirst] - 1,
+                                    ends[lastOfFirst] + 1, exported.size() - 1}) {
+        SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+        dir.Write("out.txt", "the old contents");
+        const auto limited = [limit] {
+            const rlimit files{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &files);
+        };
+        const Outcome run = RunProgram({"export", "-o", target, big}, limited);
+        EXPECT_EQ(run.End.Status, 2) << "signal " << run.End.Signal;
+        EXPECT_EQ(run.Err, "quorvane-analyze: " + target + ": Access Denied\n");
+        EXPECT_EQ(test::TempDir::Read(target), "the old contents");
+        EXPECT_EQ(Files(), (std::vector<std::string>{"big.txt", "bootlog.txt", "out.txt"}));
+
+        const Outcome streamed = RunProgram({"export", big}, limited);
+        EXPECT_EQ(streamed.End.Status, 2) << "signal " << streamed.End.Signal;
+        EXPECT_EQ(streamed.Err, "quorvane-analyze: standard output: Access Denied\n");
+    }
+    // With room for all of it, the same bytes as without a limit.
+    const auto roomy = [&exported] {
+        const rlimit files{exported.size(), exported.size()};
+        ::setrlimit(RLIMIT_FSIZE, &files);
+    };
+    EXPECT_EQ(RunProgram({"export", "-o", target, big}, roomy).End.Status, 0);
+    EXPECT_TRUE(test::TempDir::Read(target) == exported) << "not the export's bytes";
+}
+
+// A disk that fills up in the middle of the second large write: a failed write, and the
+// old file and the disk as they were.
+TEST_F(OutputFileTest, ADiskFullAmongLinesWrittenTogetherLeavesTheOldFile) {
+    const test::SmallTmpfs disk(400 * 4096);  // 1.6 MB
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
+    }
+    const std::string big = BigLog(60'000);
+    const std::string target = disk.Dir().Write("out.txt", "the old contents");
+    const Outcome run = RunProgram({"export", "-o", target, big});
+    EXPECT_EQ(run.End.Status, 2) << "signal " << run.End.Signal;
+    EXPECT_EQ(run.Err, "quorvane-analyze: " + target + ": Access Denied\n");
+    EXPECT_EQ(test::TempDir::Read(target), "the old contents");
+    EXPECT_EQ(disk.Dir().Names(), std::vector<std::string>{"out.txt"});
 }
 
 // Standard output is written as the output is made, never through a temporary file:

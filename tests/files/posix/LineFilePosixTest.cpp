@@ -8,13 +8,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "files/LineFile.h"
+#include "support/AddressSpace.h"
 #include "support/LockHolder.h"
 #include "support/TempDir.h"
+#include "support/posix/ChildProgram.h"
 
 namespace quorvane {
 namespace {
@@ -259,6 +267,228 @@ TEST_F(LineFilePosix, APipeIsReadAsAnEmptyFileWithoutWaiting) {
     file.Rewind();
     file.ReadNext();
     EXPECT_EQ(lastError.Code, error::RecordNotAvailable);
+}
+
+// ---- Lines written together (AppendQueued) ------------------------------------------
+
+// A file created empty and opened for writing through a line file of its own, in a
+// child process.
+struct ChildExport {
+    explicit ChildExport(const std::string& path) : Name(path) {
+        File.Create();
+        File.Open(AccessMode::WriteShared);
+    }
+    LastError Error;
+    const FileNameText Name;
+    LineFile File{Error, Name, ExportRecordLength, MayCreate::Yes};
+};
+
+// Records of every length from empty to full, in an order that mixes them: 6000 lines
+// of about 3 MB, written in three large writes.
+std::vector<std::string> MixedRecords() {
+    std::vector<std::string> records;
+    std::uint32_t state = 1995;
+    for (int number = 1; number <= 6000; ++number) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t length = (state >> 8) % (ExportRecordLength + 1);
+        std::string record = std::to_string(number);
+        record.resize(std::max(length, record.size()), static_cast<char>('a' + number % 26));
+        records.push_back(record.substr(0, ExportRecordLength));
+    }
+    return records;
+}
+
+// Writes `records` to `path`, each with Append or all queued, in a child process whose
+// files may not grow past `limit` bytes (SIGXFSZ ignored): the numbers of the lines that
+// failed, each with the code it failed with and the file's size then, and LastError once
+// the last line has been written.
+std::string WriteUnderLimit(const std::string& path, const std::vector<std::string>& records,
+                            rlim_t limit, bool queued) {
+    return test::ReportFromChild([&] {
+        test::LimitFileSizes(limit);
+        ChildExport child(path);
+        LastError& childError = child.Error;
+        LineFile& out = child.File;
+        std::string report;
+        const auto failed = [&](std::int64_t line) {
+            report += std::to_string(line) + " " + std::to_string(childError.Code) + " " +
+                      std::to_string(std::filesystem::file_size(path)) + "\n";
+        };
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            out.SetRecord(records[i]);
+            if (queued) {
+                out.AppendQueued(failed);
+            } else {
+                out.Append();
+                if (childError.IsSet()) {
+                    failed(static_cast<std::int64_t>(i + 1));
+                }
+            }
+        }
+        if (queued) {
+            out.Flush(failed);
+        }
+        report += "last " + std::to_string(childError.Code) + "\n";
+        out.Close();
+        return report + "closed " + std::to_string(childError.Code) + "\n";
+    });
+}
+
+// Under a file size limit that stays, lines written together fail exactly where lines
+// written one by one do: each line that does not fit fails at the end of the last whole
+// line, and every later line that still fits there is written.
+TEST_F(LineFilePosix, QueuedLinesFailAsLinesAppendedOneByOne) {
+    const std::vector<std::string> records = MixedRecords();
+    std::vector<std::size_t> ends;
+    std::size_t bytes = 0;
+    for (const std::string& record : records) {
+        bytes += TrimTrailingSpaces(record).size() + 2;
+        ends.push_back(bytes);
+    }
+    const auto firstEndPast = [&ends](std::size_t size) {
+        return static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), size) -
+                                        ends.begin());
+    };
+    const std::size_t firstWrite = firstEndPast((std::size_t{1} << 20) - 1);  // its last line
+    struct Case {
+        const char* What;
+        std::size_t Limit;
+    };
+    const Case cases[] = {
+        {"nothing fits", 0},
+        {"within the first line", 3},
+        {"within a line in the middle of a write", ends[1500] + 17},
+        {"on a line's end in the middle of a write", ends[1500]},
+        {"within the last line of a write", ends[firstWrite] - 1},
+        {"on the end of a write", ends[firstWrite]},
+        {"within the first line of a write", ends[firstWrite] + 1},
+        {"within the last line of all", bytes - 1},
+        {"room for all", bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string byOne = dir.File("one-by-one.txt");
+        const std::string together = dir.File("together.txt");
+        const std::string expected = WriteUnderLimit(byOne, records, c.Limit, false);
+        EXPECT_EQ(WriteUnderLimit(together, records, c.Limit, true), expected);
+        EXPECT_TRUE(test::TempDir::Read(together) == test::TempDir::Read(byOne))
+            << "not the same bytes";
+        // A limit below the end of all fails some line, and the file is whole lines.
+        const std::string written = test::TempDir::Read(together);
+        EXPECT_EQ(expected.starts_with("last"), c.Limit >= bytes) << expected.substr(0, 100);
+        EXPECT_TRUE(written.empty() || written.ends_with("\r\n"));
+    }
+}
+
+// A device that takes nothing: every queued line fails, in order, with Access Denied, and
+// a Close with lines still queued says that one failed.
+TEST_F(LineFilePosix, QueuedLinesToAFullDeviceEachFail) {
+    name.Assign("/dev/full");
+    file.Open(AccessMode::WriteShared);
+    ASSERT_EQ(lastError.Code, 0);
+    std::vector<std::int64_t> failed;
+    const auto tell = [&](std::int64_t line) {
+        EXPECT_EQ(lastError.Code, error::AccessDenied);
+        failed.push_back(line);
+    };
+    for (int line = 1; line <= 3; ++line) {
+        file.SetRecord("no room " + std::to_string(line));
+        file.AppendQueued(tell);
+    }
+    EXPECT_TRUE(failed.empty());  // not yet written
+    file.Flush(tell);
+    EXPECT_EQ(failed, (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(lastError.Code, error::AccessDenied);
+    file.SetRecord("queued at the close");
+    file.AppendQueued(tell);
+    file.Close();
+    EXPECT_EQ(lastError.Code, error::AccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+// A line that fails and the lines after it, with the limit lifted while the failure is
+// told: the failed line leaves nothing, the next ones are written; and a `failed` that
+// throws leaves the lines after its own unwritten.
+TEST_F(LineFilePosix, AfterAFailedQueuedLineTheNextOnesGoOnOrStop) {
+    const std::string path = dir.File("out.txt");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "gone on");
+        const std::string report = test::ReportFromChild([&] {
+            test::LimitFileSizes(12);  // "one\r\n" + "two\r\n" + 2 bytes of "three"
+            ChildExport child(path);
+            LineFile& out = child.File;
+            std::string told;
+            const auto failed = [&](std::int64_t line) {
+                told += std::to_string(line) + " at " +
+                        std::to_string(std::filesystem::file_size(path)) + ";";
+                test::UnlimitFileSizes();
+                if (stop) {
+                    throw std::runtime_error("stopped");
+                }
+            };
+            try {
+                for (const char* record : {"one", "two", "three", "four", "five"}) {
+                    out.SetRecord(record);
+                    out.AppendQueued(failed);
+                }
+                out.Flush(failed);
+                out.Close();
+            } catch (const std::runtime_error&) {
+                told += "stopped;";
+                out.Close();  // what was queued after the failed line is gone
+            }
+            return told;
+        });
+        EXPECT_EQ(report, stop ? "3 at 10;stopped;" : "3 at 10;");
+        EXPECT_EQ(test::TempDir::Read(path),
+                  stop ? "one\r\ntwo\r\n" : "one\r\ntwo\r\nfour\r\nfive\r\n");
+    }
+}
+
+// Without memory for the queue each line goes straight to the file, failures told as
+// they come: the same bytes and the same failed lines as with the queue. The child's
+// address space is limited so that not even the queue's buffer can be had.
+TEST_F(LineFilePosix, WithoutMemoryForTheQueueLinesAreWrittenOneByOne) {
+    if (!test::AddressSpaceLimitUsable) {
+        GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
+    }
+    const std::vector<std::string> records = MixedRecords();
+    const std::size_t limit = (std::size_t{3} << 20) / 2;  // within line 2800 or so
+    const std::string queued = dir.File("queued.txt");
+    const std::string expected = WriteUnderLimit(queued, records, limit, true);
+    const std::string straight = dir.File("straight.txt");
+    const std::string report = test::ReportFromChild([&] {
+        test::LimitFileSizes(limit);
+        ChildExport child(straight);
+        std::string told;
+        const auto failed = [&](std::int64_t line) {
+            told += std::to_string(line) + " " + std::to_string(child.Error.Code) + " " +
+                    std::to_string(std::filesystem::file_size(straight)) + "\n";
+        };
+        told.reserve(std::size_t{1} << 20);
+        test::LimitAddressSpace(std::size_t{64} << 10);
+        // Kept where the compiler cannot leave the allocation out.
+        void* volatile room = std::malloc(std::size_t{1} << 20);  // NOLINT: the probe itself
+        if (room != nullptr) {
+            std::free(room);  // NOLINT(cppcoreguidelines-no-malloc)
+            return std::string("memory left");
+        }
+        for (const std::string& record : records) {
+            child.File.SetRecord(record);
+            child.File.AppendQueued(failed);
+        }
+        child.File.Flush(failed);
+        told += "last " + std::to_string(child.Error.Code) + "\n";
+        child.File.Close();
+        test::LiftAddressSpaceLimit();
+        return told + "closed " + std::to_string(child.Error.Code) + "\n";
+    });
+    if (report == "memory left") {
+        GTEST_SKIP() << "a 1 MiB allocation did not fail under the limit";
+    }
+    EXPECT_EQ(report, expected);
+    EXPECT_TRUE(test::TempDir::Read(straight) == test::TempDir::Read(queued))
+        << "not the same bytes";
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // A program run as a child process, set up as a shell would set it up (redirections,
 // limits, environment, another user), and how it ended.
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +69,53 @@ inline std::vector<std::string> AsNobody() {
     }
     return {"setpriv", "--reuid=" + std::to_string(user->pw_uid),
             "--regid=" + std::to_string(users->gr_gid), "--clear-groups", "--"};
+}
+
+// Runs `work` in a child process (forked, no program started) and returns what it
+// reported, its text sent back through a pipe. A child that did not exit normally is a
+// test failure.
+inline std::string ReportFromChild(const std::function<std::string()>& work) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        const std::string report = work();
+        const bool sent =
+            ::write(ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 1);  // no test teardown in the child
+    }
+    ::close(ends[1]);
+    std::string report;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
+        report.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    const Ending ending = WaitFor(pid);
+    EXPECT_EQ(ending.Status, 0) << "signal " << ending.Signal;
+    return report;
+}
+
+// In a child process: its files may grow to `bytes` bytes (the soft limit, which the
+// child may raise again), a write past that failing rather than ending the child.
+inline void LimitFileSizes(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit files{};
+    ::getrlimit(RLIMIT_FSIZE, &files);
+    files.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &files);
+}
+
+// Lifts LimitFileSizes up to the hard limit.
+inline void UnlimitFileSizes() {
+    rlimit files{};
+    ::getrlimit(RLIMIT_FSIZE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &files);
 }
 
 inline uid_t NobodyUid() {

@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 #include "support/ViewsFixture.h"
+#include "support/posix/ChildProgram.h"
 #include "support/posix/OrdinaryUser.h"
 #include "views/SaveAsText.h"
 
@@ -133,6 +137,188 @@ TEST_F(SaveAsTextPosixTest, ALineCutByAFileSizeLimitIsTakenBack) {
     };
     EXPECT_EXIT(exportWithLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(TempDir::Read(path), "first\r\nsecond\r\nfourth\r\n");
+}
+
+// ---- Failures among lines written together -------------------------------------------
+//
+// Lines reach the file many at a time; each failure must still be the one line's that
+// would have failed had each been written in turn. An export of 12,000 lines of 202 bytes
+// spans three writes of about 1 MiB: lines 1 to 5191, 5192 to 10382 and 10383 to 12000.
+constexpr int ManyLines = 12000;
+constexpr int LineBytes = 202;
+constexpr int LastOfFirstWrite = 5191;  // its end is the first at or past 1 MiB
+
+std::vector<LogEntry> ManyLongEntries() {
+    std::vector<LogEntry> entries;
+    for (int number = 1; number <= ManyLines; ++number) {
+        entries.push_back(LongEntry(number));
+    }
+    return entries;
+}
+
+// The file of those lines but `left` out.
+std::string ManyLinesWithout(const std::vector<int>& left) {
+    std::string text;
+    for (int number = 1; number <= ManyLines; ++number) {
+        if (std::find(left.begin(), left.end(), number) == left.end()) {
+            text += LongLine(number);
+        }
+    }
+    return text;
+}
+
+// What a Stop box was shown for: the row being written, and the size of the file then.
+struct Box {
+    std::int64_t Row = 0;
+    std::uintmax_t FileBytes = 0;
+    bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "{row " << box.Row << ", " << box.FileBytes << " bytes}";
+}
+
+struct LimitedExport {
+    std::vector<Box> Boxes;
+    bool Aborted = false;  // Abort ended the program
+    bool Finished = false;
+};
+
+class SaveAsLargeWrites : public SaveAsTextPosixTest {
+  protected:
+    // Save As to `path` in a child process whose files may grow to `limit` bytes, with
+    // SIGXFSZ ignored so that a write past it fails. The limit is lifted while the box
+    // numbered `liftAt` is shown (from 1; 0 for never); the boxes are answered with
+    // `answers`, then Ignore.
+    LimitedExport ExportUnderLimit(const std::string& path, rlim_t limit, std::size_t liftAt,
+                                   std::deque<StopAnswer> answers = {}) {
+        const std::string report = test::ReportFromChild([&] {
+            test::LimitFileSizes(limit);
+            std::string told;
+            window.StopAnswers = std::move(answers);
+            window.DuringStopBox = [&] {
+                told += std::to_string(state.RowIndex.Value()) + " " +
+                        std::to_string(std::filesystem::file_size(path)) + "\n";
+                if (window.StopMessages.size() == liftAt) {
+                    test::UnlimitFileSizes();
+                }
+            };
+            try {
+                SaveTo(path);
+                told += "finished\n";
+            } catch (const test::ProgramEnded&) {
+                told += "aborted\n";
+            }
+            for (const std::string& message : window.StopMessages) {
+                if (message != "Access Denied") {
+                    told += "another message\n";
+                }
+            }
+            return told;
+        });
+        LimitedExport result;
+        std::istringstream lines(report);
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "finished") {
+                result.Finished = true;
+            } else if (line == "aborted") {
+                result.Aborted = true;
+            } else if (line == "another message") {
+                ADD_FAILURE() << "a Stop box said something else than Access Denied";
+            } else {
+                std::istringstream numbers(line);
+                Box box;
+                numbers >> box.Row >> box.FileBytes;
+                result.Boxes.push_back(box);
+            }
+        }
+        return result;
+    }
+};
+
+// The limit falls within a line, on a line's end, in the first or the last line of a
+// write, in the first or the last line of all. The box is shown for that line's row with
+// the file ending at the line before it; lifted meanwhile, Ignore then writes every line
+// after it.
+TEST_F(SaveAsLargeWrites, EachFailureIsTheLineItFellInAndIgnoreGoesOnAfterIt) {
+    struct Case {
+        const char* What;
+        int Line;         // the line that fails
+        rlim_t IntoLine;  // the bytes of it that fit under the limit
+    };
+    const Case cases[] = {
+        {"within a line in the middle of a write", 3000, 50},
+        {"on a line's end in the middle of a write", 3000, 0},
+        {"in the last line of a write", LastOfFirstWrite, 201},
+        {"in the first line of a write", LastOfFirstWrite + 1, 1},
+        {"in the first line of all", 1, 7},
+        {"in the last line of all", ManyLines, 100},
+    };
+    FillView(ManyLongEntries());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string path = dir.File("limited.txt");
+        const auto before = static_cast<std::uintmax_t>(c.Line - 1) * LineBytes;
+        const LimitedExport run =
+            ExportUnderLimit(path, static_cast<rlim_t>(before) + c.IntoLine, 1);
+        EXPECT_EQ(run.Boxes, (std::vector<Box>{{c.Line, before}}));
+        EXPECT_TRUE(run.Finished);
+        EXPECT_TRUE(TempDir::Read(path) == ManyLinesWithout({c.Line})) << "not every other line";
+    }
+}
+
+// With the limit kept, Ignore goes on as it would line by line: every longer line fails in
+// turn at the same place, and a shorter one that fits there is written.
+TEST_F(SaveAsLargeWrites, IgnoreUnderALimitKeptWritesWhatStillFits) {
+    std::vector<LogEntry> entries = ManyLongEntries();
+    entries[3000] = Entry(0, 0, "short");  // line 3001: 7 bytes
+    FillView(entries);
+    const std::string path = dir.File("limited.txt");
+    const std::uintmax_t before = 2999 * LineBytes;
+    const LimitedExport run = ExportUnderLimit(path, static_cast<rlim_t>(before) + 10, 0);
+    ASSERT_EQ(run.Boxes.size(), static_cast<std::size_t>(ManyLines - 2999 - 1));
+    EXPECT_EQ(run.Boxes.front(), (Box{3000, before}));
+    EXPECT_EQ(run.Boxes[1], (Box{3002, before + 7}));
+    EXPECT_EQ(run.Boxes.back(), (Box{ManyLines, before + 7}));
+    EXPECT_TRUE(run.Finished);
+    std::string expected = ManyLinesWithout({}).substr(0, before) + "short\r\n";
+    EXPECT_TRUE(TempDir::Read(path) == expected) << "not the lines that fit";
+}
+
+// Abort at a failure in the middle of a write ends the program there: the file holds the
+// lines before the failed one, whole, and none after it.
+TEST_F(SaveAsLargeWrites, AbortInTheMiddleOfAWriteKeepsTheLinesBeforeIt) {
+    FillView(ManyLongEntries());
+    const std::string path = dir.File("aborted.txt");
+    const std::uintmax_t before = 7000 * LineBytes;
+    const LimitedExport run =
+        ExportUnderLimit(path, static_cast<rlim_t>(before) + 99, 0, {StopAnswer::Abort});
+    EXPECT_EQ(run.Boxes, (std::vector<Box>{{7001, before}}));
+    EXPECT_TRUE(run.Aborted);
+    EXPECT_TRUE(TempDir::Read(path) == ManyLinesWithout({}).substr(0, before)) << "not 7000 lines";
+}
+
+// A disk that fills up within a write: the line it fills up in leaves no part of it, and
+// with room again before Ignore the lines after it are all written.
+TEST_F(SaveAsLargeWrites, ADiskFullInTheMiddleOfAWriteFailsTheLineItFilledIn) {
+    const test::SmallTmpfs disk(720 * 4096);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no small file system for the test: " << disk.WhyNot();
+    }
+    // 592 pages taken by another file, 128 (512 KiB) left: line 2596 is the first that
+    // does not fit. Without that file the disk holds the whole export (592 pages).
+    const std::string filler = disk.Dir().Write("filler", std::string(592 * 4096, 'f'));
+    FillView(ManyLongEntries());
+    const std::string path = disk.Dir().File("export.txt");
+    std::vector<Box> boxes;
+    window.DuringStopBox = [&] {
+        boxes.push_back({state.RowIndex.Value(), std::filesystem::file_size(path)});
+        std::filesystem::remove(filler);
+    };
+    SaveTo(path);
+    EXPECT_EQ(boxes, (std::vector<Box>{{2596, 2595 * LineBytes}}));
+    EXPECT_EQ(window.StopMessages, std::vector<std::string>{"Access Denied"});
+    EXPECT_TRUE(TempDir::Read(path) == ManyLinesWithout({2596})) << "not every other line";
 }
 
 // An empty list writes no line, so no line can tell that the file was not made: a target

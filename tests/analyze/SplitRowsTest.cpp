@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-// The walks of summary and blame split over threads: the same output as on one thread,
+// The passes of summary and blame split over threads: the same output as on one thread,
 // for a log whose failures, slow steps, ties of duration and untimed lines lie on both
 // sides of the ranges' boundaries.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analyze/Commands.h"
-#include "analyze/SplitWalk.h"
+#include "analyze/SplitRows.h"
 #include "support/AnalyzeFixture.h"
 
 namespace quorvane {
@@ -44,7 +44,7 @@ std::vector<std::int64_t> Boundaries(std::size_t count, std::size_t parts) {
 // steps of 20 ticks near it.
 std::vector<std::string> SplitLog(std::size_t count) {
     std::set<std::int64_t> boundaries;
-    for (std::size_t parts = 2; parts <= analyze::MostWalkThreads; ++parts) {
+    for (std::size_t parts = 2; parts <= analyze::MostPassThreads; ++parts) {
         for (const std::int64_t row : Boundaries(count, parts)) {
             boundaries.insert(row);
         }
@@ -85,7 +85,7 @@ std::vector<std::string> SplitLog(std::size_t count) {
     return lines;
 }
 
-// What summary and blame write for a log read once, with their walks on `threads`.
+// What summary and blame write for a log read once, with their passes on `threads`.
 struct Outputs {
     std::string Summary;
     std::string SummaryJson;
@@ -98,10 +98,10 @@ struct Outputs {
     bool operator==(const Outputs&) const = default;
 };
 
-class SplitWalkTest : public test::AnalyzeTest {
+class ThreadedPassTest : public test::AnalyzeTest {
   protected:
-    Outputs Walked(const std::string& path, std::size_t threads,
-                   const analyze::TerminalText& text) const {
+    Outputs OutputsOn(const std::string& path, std::size_t threads,
+                      const analyze::TerminalText& text) const {
         std::ostringstream err;
         std::ostringstream setupOut;
         analyze::Session session(regional, nullptr);
@@ -138,9 +138,9 @@ class SplitWalkTest : public test::AnalyzeTest {
     // Expects the outputs of every split in `splits` to be those of one thread.
     void ExpectSameOnEverySplit(const std::string& path, const std::vector<std::size_t>& splits,
                                 const analyze::TerminalText& text) const {
-        const Outputs one = Walked(path, 1, text);
+        const Outputs one = OutputsOn(path, 1, text);
         for (const std::size_t threads : splits) {
-            const Outputs split = Walked(path, threads, text);
+            const Outputs split = OutputsOn(path, threads, text);
             // Compared whole, printed only as far as the first difference: megabytes.
             const auto expectSame = [threads](const std::string& got, const std::string& want,
                                               const char* what) {
@@ -162,17 +162,17 @@ class SplitWalkTest : public test::AnalyzeTest {
     }
 };
 
-TEST_F(SplitWalkTest, ALargeLogGivesTheSameOutputOnOneThreadAndOnSeveral) {
-    constexpr std::size_t Count = analyze::SplitWalkEntries + 5'000;
+TEST_F(ThreadedPassTest, ALargeLogGivesTheSameOutputOnOneThreadAndOnSeveral) {
+    constexpr std::size_t Count = analyze::FewestEntriesToSplit + 5'000;
     const std::string path = WriteLines("large.txt", SplitLog(Count));
     ExpectSameOnEverySplit(path, {2, 3, 4, AnyThreads}, utf8);
 
-    // The log is one a split walk is for, and its results hold what the boundaries
+    // The log is one a split pass is for, and its results hold what the boundaries
     // test: the five slowest are ties of 40 ticks from both sides of the first boundary
     // of a split in four, failures and untimed lines are found at the boundaries.
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    EXPECT_EQ(analyze::WalkThreads(Count), std::min(analyze::MostWalkThreads, processors));
-    const auto summary = nlohmann::json::parse(Walked(path, 4, utf8).SummaryJson);
+    EXPECT_EQ(analyze::PassThreads(Count), std::min(analyze::MostPassThreads, processors));
+    const auto summary = nlohmann::json::parse(OutputsOn(path, 4, utf8).SummaryJson);
     EXPECT_EQ(summary["entries"], Count);
     const std::int64_t boundary = Boundaries(Count, 4).front();
     std::vector<std::int64_t> slowestRows;
@@ -197,21 +197,21 @@ TEST_F(SplitWalkTest, ALargeLogGivesTheSameOutputOnOneThreadAndOnSeveral) {
 
 // A small log split into as many parts as it has rows, and into parts of a few rows:
 // parts without a timed line, without a failure, with nothing but an untimed line.
-TEST_F(SplitWalkTest, ASmallLogSplitIntoRowsOfItsOwnGivesTheSameOutput) {
+TEST_F(ThreadedPassTest, ASmallLogSplitIntoRowsOfItsOwnGivesTheSameOutput) {
     const std::string path = WriteLines("small.txt", SplitLog(40));
     ExpectSameOnEverySplit(path, {40, 7, 2, 500}, utf8);
 }
 
-// A terminal whose set is not UTF-8 has one converter: the walk stays on one thread,
+// A terminal whose set is not UTF-8 has one converter: the pass stays on one thread,
 // with the same output.
-TEST_F(SplitWalkTest, ATerminalNotInUtf8GivesTheSameOutputWhateverTheThreads) {
+TEST_F(ThreadedPassTest, ATerminalNotInUtf8GivesTheSameOutputWhateverTheThreads) {
     const analyze::TerminalText latin1("ISO-8859-1");
     ASSERT_FALSE(latin1.IsUtf8());
-    const std::string path = WriteLines("latin1.txt", SplitLog(analyze::SplitWalkEntries));
+    const std::string path = WriteLines("latin1.txt", SplitLog(analyze::FewestEntriesToSplit));
     ExpectSameOnEverySplit(path, {4}, latin1);
 }
 
-TEST(SplitRowsTest, EveryRowIsWalkedOnceInContiguousRangesInLogOrder) {
+TEST(SplitRowsTest, EveryRowIsPassedOnceInContiguousRangesInLogOrder) {
     struct Case {
         std::size_t Count;
         std::size_t Parts;
@@ -243,7 +243,7 @@ TEST(SplitRowsTest, EveryRowIsWalkedOnceInContiguousRangesInLogOrder) {
 
 TEST(SplitRowsTest, AnExceptionOfAPartIsThrownAgainOnceEveryPartIsDone) {
     std::atomic<int> done = 0;
-    const auto walk = [&done](std::size_t part, std::int64_t, std::int64_t) {
+    const auto pass = [&done](std::size_t part, std::int64_t, std::int64_t) {
         if (part == 2) {
             throw std::runtime_error("part 2");
         }
@@ -252,7 +252,7 @@ TEST(SplitRowsTest, AnExceptionOfAPartIsThrownAgainOnceEveryPartIsDone) {
     EXPECT_THROW(
         {
             try {
-                analyze::SplitRows(8, 4, walk);
+                analyze::SplitRows(8, 4, pass);
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), "part 2");
                 throw;
