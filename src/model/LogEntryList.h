@@ -224,10 +224,8 @@ class LogEntryList {
             std::reverse(order_.begin(), order_.end());
             return true;
         }
-        const auto keyLess = [&](EntryRef a, EntryRef b) {
-            return less(keyOf(store, a), keyOf(store, b));
-        };
-        detail::ReverseRun(order_.data(), order_.size(), keyLess);
+        detail::ReverseRun(
+            order_.data(), order_.size(), [&](EntryRef ref) { return keyOf(store, ref); }, less);
         return true;
     }
     bool IsValid(RowNumber row) const {

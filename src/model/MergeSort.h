@@ -95,19 +95,26 @@ inline constexpr std::size_t MinAverageRun = 32;
 // How many runs more than that average allows are looked for before giving up.
 inline constexpr std::size_t SpareRuns = 16;
 
-// Puts items[0, n), which are in reverse order by less (each not less than the next), in
-// order in place: reversed, then each group of equal items reversed back, so that equal
-// items keep their order.
-template <class T, class Less>
-void ReverseRun(T* items, std::size_t n, Less& less) {
+// Puts items[0, n), which are in reverse order by less of their keys keyOf(item) (each
+// not less than the next), in order in place: reversed, then each group of equal items
+// reversed back, so that equal items keep their order. Each key is taken once.
+template <class T, class KeyOf, class Less>
+void ReverseRun(T* items, std::size_t n, KeyOf keyOf, Less& less) {
+    if (n < 2) {
+        return;
+    }
     std::reverse(items, items + n);
     std::size_t start = 0;
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (i == n || less(items[start], items[i])) {
+    auto startKey = keyOf(items[0]);
+    for (std::size_t i = 1; i < n; ++i) {
+        auto key = keyOf(items[i]);
+        if (less(startKey, key)) {
             std::reverse(items + start, items + i);
             start = i;
+            startKey = key;
         }
     }
+    std::reverse(items + start, items + n);
 }
 
 // The end of the run that begins at items[start]: the longest stretch in order, or in
@@ -119,7 +126,8 @@ std::size_t TakeRun(T* items, std::size_t start, std::size_t n, Less& less) {
         while (end < n && !less(items[end - 1], items[end])) {
             ++end;
         }
-        ReverseRun(items + start, end - start, less);
+        ReverseRun(
+            items + start, end - start, [](const T& item) { return item; }, less);
     } else {
         while (end < n && !less(items[end], items[end - 1])) {
             ++end;
