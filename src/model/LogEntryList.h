@@ -186,6 +186,31 @@ class LogEntryList {
         return sorted ? error::None : error::InsufficientMemory;
     }
 
+    // Reorders the entries stably by an unsigned number taken from each entry:
+    // keyOf(store, ref) gives it; Descending sorts the numbers from the largest. A list
+    // already in order, or in the reverse order, is put in order in one pass as by
+    // SortByKey; any other is radix sorted (StableNumberSort). 8 when there is no memory
+    // for the sort; the order is then as it was.
+    template <bool Descending, class KeyOf>
+    [[nodiscard]] int SortByNumber(KeyOf keyOf) {
+        if (order_.size() < 2) {
+            return error::None;
+        }
+        auto less = [](std::uint64_t a, std::uint64_t b) { return Descending ? b < a : a < b; };
+        if (SortInOnePass(keyOf, less)) {
+            return error::None;
+        }
+        struct Source {
+            const EntryStore& Store;
+            const KeyOf& KeyOfEntry;
+            std::uint64_t Key(EntryRef ref) const { return KeyOfEntry(Store, ref); }
+            [[gnu::always_inline]] void Prefetch(EntryRef ref) const { Store.Prefetch(ref); }
+        };
+        const bool sorted =
+            StableNumberSort<Descending>(order_.data(), order_.size(), Source{*store_, keyOf});
+        return sorted ? error::None : error::InsufficientMemory;
+    }
+
     // The references in list order, and the store they refer to, for callers that read
     // many entries at once. The order changes only through the operations above.
     const std::vector<EntryRef>& References() const { return order_; }

@@ -43,6 +43,11 @@ namespace quorvane {
 template <bool Descending, class Source>
 [[nodiscard]] bool StableTextSort(std::uint32_t* refs, std::size_t count, const Source& source);
 
+// The same radix sort of references by one unsigned number each, source.Key(ref), with
+// source.Prefetch(ref) as above: stable, Descending reversing the numbers' order.
+template <bool Descending, class Source>
+[[nodiscard]] bool StableNumberSort(std::uint32_t* refs, std::size_t count, const Source& source);
+
 namespace detail {
 
 inline constexpr std::size_t TextSlice = 8;
@@ -103,6 +108,88 @@ inline std::uint64_t TextSliceAt(std::string_view text, std::size_t depth) {
     return value;
 }
 
+// Sorts a few items stably by Key, and calls equal(first, n) for each group of two or more
+// equal keys.
+template <class Equal>
+void InsertionSortByKey(TextSortItem* items, std::size_t count, const Equal& equal) {
+    for (std::size_t i = 1; i < count; ++i) {
+        const TextSortItem item = items[i];
+        std::size_t j = i;
+        // Past strictly greater keys only, so that equal ones keep their order.
+        while (j > 0 && item.Key < items[j - 1].Key) {
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = item;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i == count || items[i].Key != items[start].Key) {
+            if (i - start >= 2) {
+                equal(items + start, i - start);
+            }
+            start = i;
+        }
+    }
+}
+
+// Sorts items stably by Key, whose bytes before `byte` (0 the most significant) they
+// all share, through scratch (room for `count` items), and calls equal(first, n) for
+// each group of two or more equal keys.
+template <class Equal>
+void RadixSortByKey(TextSortItem* items, TextSortItem* scratch, std::size_t count, unsigned byte,
+                    const Equal& equal) {
+    if (count < TextInsertionRun) {
+        InsertionSortByKey(items, count, equal);
+        return;
+    }
+    const std::uint64_t first = items[0].Key;
+    std::uint64_t differing = 0;
+    // The counts of each value of the byte, then where each value's items end.
+    std::uint32_t ends[256] = {};
+    unsigned shift = 56 - 8 * byte;
+    for (std::size_t i = 0; i < count; ++i) {
+        differing |= items[i].Key ^ first;
+        ++ends[(items[i].Key >> shift) & 0xFF];
+    }
+    if (differing == 0) {
+        equal(items, count);
+        return;
+    }
+    const auto firstDiffering = static_cast<unsigned>(std::countl_zero(differing)) / 8;
+    if (firstDiffering != byte) {
+        // Every item has the same byte here: go on at the first one that differs.
+        byte = firstDiffering;
+        shift = 56 - 8 * byte;
+        std::fill(std::begin(ends), std::end(ends), 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            ++ends[(items[i].Key >> shift) & 0xFF];
+        }
+    }
+    std::uint32_t start = 0;
+    for (std::uint32_t& end : ends) {
+        const std::uint32_t n = end;
+        end = start;
+        start += n;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        scratch[ends[(items[i].Key >> shift) & 0xFF]++] = items[i];
+    }
+    std::memcpy(items, scratch, count * sizeof(TextSortItem));
+    std::uint32_t at = 0;
+    for (const std::uint32_t end : ends) {
+        const std::uint32_t n = end - at;
+        if (n >= 2) {
+            if (byte == 7) {
+                equal(items + at, n);
+            } else {
+                RadixSortByKey(items + at, scratch, n, byte + 1, equal);
+            }
+        }
+        at = end;
+    }
+}
+
 // How many items ahead the loops over the items' texts ask for the text they read.
 inline constexpr std::size_t TextPrefetchAhead = 12;
 
@@ -121,9 +208,10 @@ class TextSorter {
     // Sorts items whose texts are equal before `depth` and whose keys hold the slices at
     // `depth`.
     void SortSlices(TextSortItem* items, std::size_t count, std::size_t depth) {
-        SortByKey(items, count, 0, [this, depth](TextSortItem* equal, std::size_t n) {
-            SortEqualSlices(equal, n, depth);
-        });
+        RadixSortByKey(items, scratch_, count, 0,
+                       [this, depth](TextSortItem* equal, std::size_t n) {
+                           SortEqualSlices(equal, n, depth);
+                       });
     }
 
     // Items whose texts are equal up to depth + 8. One pass over their texts finds where
@@ -146,7 +234,7 @@ class TextSorter {
             for (std::size_t i = 0; i < count; ++i) {
                 items[i].Key = ties[i].Key;
             }
-            SortByKey(items, count, 0, [](TextSortItem*, std::size_t) {});
+            RadixSortByKey(items, scratch_, count, 0, [](TextSortItem*, std::size_t) {});
             return;
         }
         std::size_t from = next;
@@ -169,93 +257,15 @@ class TextSorter {
         }
     }
 
-    // Sorts items stably by Key, whose bytes before `byte` (0 the most significant) they
-    // all share, and calls equal(first, n) for each group of two or more equal keys.
-    template <class Equal>
-    void SortByKey(TextSortItem* items, std::size_t count, unsigned byte, const Equal& equal) {
-        if (count < TextInsertionRun) {
-            SortByInsertion(items, count, equal);
-            return;
-        }
-        const std::uint64_t first = items[0].Key;
-        std::uint64_t differing = 0;
-        // The counts of each value of the byte, then where each value's items end.
-        std::uint32_t ends[256] = {};
-        unsigned shift = 56 - 8 * byte;
-        for (std::size_t i = 0; i < count; ++i) {
-            differing |= items[i].Key ^ first;
-            ++ends[(items[i].Key >> shift) & 0xFF];
-        }
-        if (differing == 0) {
-            equal(items, count);
-            return;
-        }
-        const auto firstDiffering = static_cast<unsigned>(std::countl_zero(differing)) / 8;
-        if (firstDiffering != byte) {
-            // Every item has the same byte here: go on at the first one that differs.
-            byte = firstDiffering;
-            shift = 56 - 8 * byte;
-            std::fill(std::begin(ends), std::end(ends), 0);
-            for (std::size_t i = 0; i < count; ++i) {
-                ++ends[(items[i].Key >> shift) & 0xFF];
-            }
-        }
-        std::uint32_t start = 0;
-        for (std::uint32_t& end : ends) {
-            const std::uint32_t n = end;
-            end = start;
-            start += n;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            scratch_[ends[(items[i].Key >> shift) & 0xFF]++] = items[i];
-        }
-        std::memcpy(items, scratch_, count * sizeof(TextSortItem));
-        std::uint32_t at = 0;
-        for (const std::uint32_t end : ends) {
-            const std::uint32_t n = end - at;
-            if (n >= 2) {
-                if (byte == 7) {
-                    equal(items + at, n);
-                } else {
-                    SortByKey(items + at, n, byte + 1, equal);
-                }
-            }
-            at = end;
-        }
-    }
-
-    template <class Equal>
-    static void SortByInsertion(TextSortItem* items, std::size_t count, const Equal& equal) {
-        for (std::size_t i = 1; i < count; ++i) {
-            const TextSortItem item = items[i];
-            std::size_t j = i;
-            // Past strictly greater keys only, so that equal ones keep their order.
-            while (j > 0 && item.Key < items[j - 1].Key) {
-                items[j] = items[j - 1];
-                --j;
-            }
-            items[j] = item;
-        }
-        std::size_t start = 0;
-        for (std::size_t i = 1; i <= count; ++i) {
-            if (i == count || items[i].Key != items[start].Key) {
-                if (i - start >= 2) {
-                    equal(items + start, i - start);
-                }
-                start = i;
-            }
-        }
-    }
-
     TextSortItem* items_ = nullptr;  // all the items, beside scratch_
     TextSortItem* scratch_;
     const Source& source_;
 };
 
-}  // namespace detail
-
-template <bool Descending, class Source>
-bool StableTextSort(std::uint32_t* refs, std::size_t count, const Source& source) {
+// Sorts refs[0, count) by items that keyOf(ref) gives, with sort(items, scratch);
+// false, with nothing changed, without memory for the items.
+template <class KeyOf, class Sort>
+bool SortByItems(std::uint32_t* refs, std::size_t count, const KeyOf& keyOf, const Sort& sort) {
     if (count < 2) {
         return true;
     }
@@ -263,26 +273,53 @@ bool StableTextSort(std::uint32_t* refs, std::size_t count, const Source& source
     if (count > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
-    const std::unique_ptr<detail::TextSortItem[]> items(new (std::nothrow)
-                                                            detail::TextSortItem[count]);
-    const std::unique_ptr<detail::TextSortItem[]> scratch(new (std::nothrow)
-                                                              detail::TextSortItem[count]);
+    const std::unique_ptr<TextSortItem[]> items(new (std::nothrow) TextSortItem[count]);
+    const std::unique_ptr<TextSortItem[]> scratch(new (std::nothrow) TextSortItem[count]);
     if (items == nullptr || scratch == nullptr) {
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + detail::TextPrefetchAhead < count) {
-            source.Prefetch(refs[i + detail::TextPrefetchAhead]);
-        }
-        const std::uint64_t slice = detail::TextSliceAt(source.Text(refs[i]), 0);
-        items[i] = {Descending ? ~slice : slice, refs[i]};
+        items[i] = {keyOf(refs, i), refs[i]};
     }
-    detail::TextSorter<Descending, Source> sorter(scratch.get(), source);
-    sorter.Sort(items.get(), count);
+    sort(items.get(), scratch.get(), count);
     for (std::size_t i = 0; i < count; ++i) {
         refs[i] = items[i].Ref;
     }
     return true;
+}
+
+}  // namespace detail
+
+template <bool Descending, class Source>
+bool StableTextSort(std::uint32_t* refs, std::size_t count, const Source& source) {
+    const auto keyOf = [&source, count](const std::uint32_t* all, std::size_t i) {
+        if (i + detail::TextPrefetchAhead < count) {
+            source.Prefetch(all[i + detail::TextPrefetchAhead]);
+        }
+        const std::uint64_t slice = detail::TextSliceAt(source.Text(all[i]), 0);
+        return Descending ? ~slice : slice;
+    };
+    return detail::SortByItems(
+        refs, count, keyOf,
+        [&source](detail::TextSortItem* items, detail::TextSortItem* scratch, std::size_t n) {
+            detail::TextSorter<Descending, Source>(scratch, source).Sort(items, n);
+        });
+}
+
+template <bool Descending, class Source>
+bool StableNumberSort(std::uint32_t* refs, std::size_t count, const Source& source) {
+    const auto keyOf = [&source, count](const std::uint32_t* all, std::size_t i) {
+        if (i + detail::TextPrefetchAhead < count) {
+            source.Prefetch(all[i + detail::TextPrefetchAhead]);
+        }
+        const std::uint64_t key = source.Key(all[i]);
+        return Descending ? ~key : key;
+    };
+    return detail::SortByItems(
+        refs, count, keyOf,
+        [](detail::TextSortItem* items, detail::TextSortItem* scratch, std::size_t n) {
+            detail::RadixSortByKey(items, scratch, n, 0, [](detail::TextSortItem*, std::size_t) {});
+        });
 }
 
 }  // namespace quorvane

@@ -31,16 +31,15 @@ namespace {
 
 enum class Direction { Ascending, Descending };
 
+// Signed times in the order of unsigned numbers.
+std::uint64_t TimeOrderKey(std::int64_t time) {
+    return static_cast<std::uint64_t>(time) ^ (std::uint64_t{1} << 63);
+}
+
 template <Direction Order>
 int SortByTime(LogEntryList& view) {
-    constexpr bool Descending = Order == Direction::Descending;
-    return view.SortByKey(
-        [](const EntryStore& store, EntryRef ref) {
-            return TimeKey{store.TimeAt(ref), 0};
-        },
-        [](const TimeKey& a, const TimeKey& b) {
-            return Descending ? b.Time < a.Time : a.Time < b.Time;
-        });
+    return view.SortByNumber<Order == Direction::Descending>(
+        [](const EntryStore& store, EntryRef ref) { return TimeOrderKey(store.TimeAt(ref)); });
 }
 
 template <Direction Order>
@@ -62,10 +61,8 @@ int SortByDuration(LogEntryList& view) {
 // Event, then Time; the text order is the store's own (see EventOrder).
 template <Direction Order>
 int SortByEvent(LogEntryList& view) {
-    return view.SortByText<Order == Direction::Descending>([](const EntryView& entry) {
-        // Signed times in the order of unsigned numbers.
-        return static_cast<std::uint64_t>(entry.Time) ^ (std::uint64_t{1} << 63);
-    });
+    return view.SortByText<Order == Direction::Descending>(
+        [](const EntryView& entry) { return TimeOrderKey(entry.Time); });
 }
 
 template <Direction Order>

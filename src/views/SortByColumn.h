@@ -35,12 +35,8 @@ struct EventOrder {
     }
 };
 
-// The keys the Time and Duration sorts take once from each stored entry and sort with
-// the entry's reference: 16 bytes each.
-struct TimeKey {
-    std::int64_t Time;
-    EntryRef ref;
-};
+// The key the Duration sort takes once from each stored entry and sorts with the entry's
+// reference: 16 bytes.
 struct DurationKey {
     std::int64_t Time;
     std::int32_t Duration;
