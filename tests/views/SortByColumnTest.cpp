@@ -295,8 +295,14 @@ TEST_F(SortByColumnTest, EverySortAgreesWithAStableSortByTheColumnKeys) {
          [](std::mt19937&, std::size_t i, std::size_t) {
              return static_cast<std::int64_t>(i / 3);
          }},
-        {"in reverse order", [](std::mt19937&, std::size_t i,
-                                std::size_t n) { return static_cast<std::int64_t>((n - i) / 2); }},
+        {"in reverse order with equal neighbours",
+         [](std::mt19937&, std::size_t i, std::size_t n) {
+             return static_cast<std::int64_t>((n - i) / 2);
+         }},
+        {"in strictly reverse order",
+         [](std::mt19937&, std::size_t i, std::size_t n) {
+             return static_cast<std::int64_t>(n - i);
+         }},
         {"in order but a few",
          [&](std::mt19937& random, std::size_t i, std::size_t) {
              return draw(random, 50) == 0 ? static_cast<std::int64_t>(draw(random, 100))
