@@ -217,10 +217,10 @@ class LogEntryList {
     const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
 
   private:
-    // SortByKey of a list whose keys are in order (nothing to do) or in reverse order
-    // (the references reversed, and each group of equal keys reversed back): true then,
-    // after one pass over the keys. False, with nothing changed, as soon as the keys
-    // are found in neither order.
+    // The sort by keyOf and less of a list whose keys are in order (nothing to do) or in
+    // reverse order (the references reversed, and each group of equal keys reversed
+    // back): true then, after one pass over the keys. False, with nothing changed, as
+    // soon as the keys are found in neither order.
     template <class KeyOf, class Less>
     bool SortInOnePass(KeyOf& keyOf, Less& less) {
         const EntryStore& store = *store_;
@@ -253,6 +253,7 @@ class LogEntryList {
             order_.data(), order_.size(), [&](EntryRef ref) { return keyOf(store, ref); }, less);
         return true;
     }
+
     bool IsValid(RowNumber row) const {
         return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= order_.size();
     }

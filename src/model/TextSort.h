@@ -26,12 +26,13 @@ namespace quorvane {
 // reference, so that the sort runs over 16-byte items in a contiguous array instead of
 // reading two texts at random for each comparison. The items are distributed by the
 // slice's bytes one at a time (stably, through a scratch array), skipping at once the
-// leading bytes that every item of a group shares; items whose whole slices are equal
-// are then sorted by the next slice, read afresh from their texts, and those whose
-// texts are equal to the end by the second key. A text is therefore read once per 8
-// bytes of its longest prefix shared with another text, plus once for the second key
-// when it has an equal, and the groups that deeper slices sort are the small ones, whose
-// texts stay in cache. Groups of a few items are sorted by insertion.
+// leading bytes that every item of a group shares. A group of items whose whole slices
+// are equal is sorted further after one pass over its texts, which finds where they
+// begin to differ (a long prefix they all share is passed over at once), takes the
+// slices there and the second keys; a group whose texts are equal to the end goes by
+// the second key. A text is therefore read once for each such group it falls in, not
+// once per comparison, and the deeper groups are the smaller ones, whose texts stay in
+// cache. Groups of a few items are sorted by insertion.
 //
 // The items' texts are read through `source`: source.Text(ref) gives the text of a
 // reference (a std::string_view that stays valid during the sort), source.Tie(ref) its

@@ -58,7 +58,8 @@ int SortByDuration(LogEntryList& view) {
         });
 }
 
-// Event, then Time; the text order is the store's own (see EventOrder).
+// Event, then Time: the order of EventOrder, which SortByText gives by sorting slices
+// of the texts rather than comparing entries.
 template <Direction Order>
 int SortByEvent(LogEntryList& view) {
     return view.SortByText<Order == Direction::Descending>(
