@@ -90,6 +90,20 @@ echo "   tests ran in $((SECONDS - tests_started)) s"
 echo "== The Win32 list's benchmark"
 wine "$build/bench/win32/quorvane_win32_bench.exe" </dev/null
 
+echo "== The runtime libraries linked into quorvane.exe"
+# Every archive the linker took members from is the program's own, a Windows import
+# library, or one of the runtime libraries that THIRD-PARTY-NOTICES.txt gives the notices
+# of; a new one needs its notice there first.
+linked="$(grep -oE '[^ /()]+\.a\(' "$build/src/win32/quorvane.map" | tr -d '(' | sort -u)"
+noticed='libquorvane_[a-z0-9]+|libstdc\+\+|libgcc|libgcc_eh|libpthread|libwinpthread|libmingw32|libmingwex|libmsvcrt'
+imports='libkernel32|libuser32|libgdi32|libcomctl32|libcomdlg32|libadvapi32|libshell32|libole32|liboleaut32|libuuid|libwinspool'
+unnoticed="$(grep -vxE "($noticed|$imports)\.a" <<<"$linked" || true)"
+[ -z "$unnoticed" ] || {
+    echo "quorvane.exe links archives THIRD-PARTY-NOTICES.txt says nothing of:" $unnoticed >&2
+    exit 1
+}
+echo "  " $linked
+
 echo "== The Windows ZIP"
 package="$wine_home/package"
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$package" >/dev/null
@@ -97,7 +111,7 @@ zips=("$package"/quorvane-*-win64.zip)
 zip="${zips[0]}"
 listing="$(cmake -E tar tf "$zip")"
 echo "$listing"
-for file in quorvane.exe README.md LICENSE.txt bootlog.txt; do
+for file in quorvane.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt bootlog.txt; do
     grep -q "/$file\$" <<<"$listing" || {
         echo "the ZIP lacks $file" >&2
         exit 1
@@ -157,7 +171,7 @@ round_trip() {
     unix_folder="$(unix_path "$folder")"
     unix_menu="$(unix_path "$menu\\Quorvane.lnk")"
     wine "$setup" /S "/$mode" </dev/null
-    for file in quorvane.exe README.md LICENSE.txt bootlog.txt uninstall.exe; do
+    for file in quorvane.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt bootlog.txt uninstall.exe; do
         [ -f "$unix_folder/$file" ] || {
             echo "the $mode install lacks $folder\\$file" >&2
             exit 1

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: MIT
 
 # The Windows program's ZIP: quorvane.exe (static, nothing else to ship), the README, the
-# licence and the sample log, in one folder named after the version. `cpack -G ZIP` in
+# licence, the notices of the runtime libraries linked into the program and the sample
+# log, in one folder named after the version. `cpack -G ZIP` in
 # the Windows build makes it.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/bootlog.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
@@ -28,6 +30,7 @@ if(QUORVANE_MAKENSIS)
             -DSOURCE=${PROJECT_SOURCE_DIR} -DOUTFILE=${installer} ${script}
         DEPENDS quorvane ${script} ${PROJECT_SOURCE_DIR}/README.md
                 ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/examples/bootlog.txt
+                ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.txt
                 ${PROJECT_SOURCE_DIR}/resources/icon.ico
         COMMENT "Making the Windows installer"
         VERBATIM)

@@ -1,11 +1,12 @@
 ; SPDX-License-Identifier: MIT
 
-; The Windows installer of Quorvane: quorvane.exe, the README, the licence and the sample
-; log in one folder, a Start-menu entry and an uninstaller that Windows lists among its
-; programs. It installs for every user (into Program Files, which needs an administrator)
-; or for the current user alone (into the user's own programs folder): an administrator
-; is asked which, anyone else gets the per-user install. Silent runs take /S and choose
-; with /AllUsers or /CurrentUser; without either, an administrator installs for all.
+; The Windows installer of Quorvane: quorvane.exe, the README, the licence, the notices
+; of the runtime libraries linked into the program and the sample log in one folder, a
+; Start-menu entry and an uninstaller that Windows lists among its programs. It installs
+; for every user (into Program Files, which needs an administrator) or for the current
+; user alone (into the user's own programs folder): an administrator is asked which,
+; anyone else gets the per-user install. Silent runs take /S and choose with /AllUsers or
+; /CurrentUser; without either, an administrator installs for all.
 ;
 ; Built by the Windows build's `installer` target, which passes VERSION, PROGRAM (the
 ; built quorvane.exe), SOURCE (the source tree) and OUTFILE.
@@ -76,6 +77,7 @@ Section "Quorvane"
     File "${PROGRAM}"
     File "${SOURCE}/README.md"
     File "/oname=LICENSE.txt" "${SOURCE}/LICENSE"
+    File "${SOURCE}/packaging/windows/THIRD-PARTY-NOTICES.txt"
     File "${SOURCE}/examples/bootlog.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -103,6 +105,7 @@ Section "Uninstall"
     Delete "$INSTDIR\quorvane.exe"
     Delete "$INSTDIR\README.md"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     Delete "$INSTDIR\bootlog.txt"
     Delete "$INSTDIR\uninstall.exe"
     ; The folder goes only when empty: files the user put there stay.

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <latch>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/AddressSpace.h"
+#include "support/LargeLog.h"
 #include "support/ui/ChildTest.h"
 #include "support/ui/UiTestSupport.h"
 
@@ -26,18 +26,6 @@ constexpr const char* ChildVariable = "QUORVANE_LOW_MEMORY_CHILD";
 constexpr int LineCount = 1'000'000;
 // Far less than the entries of the whole log need, whatever their storage.
 constexpr std::size_t Headroom = std::size_t{24} << 20;
-
-void WriteLargeLog(const TempDir& dir) {
-    std::string log;
-    char line[96];
-    for (int i = 0; i < LineCount; ++i) {
-        std::snprintf(line, sizeof line,
-                      "[%08X] LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD%07d.VXD\r\n",
-                      0x13F5D6 + i, i);
-        log += line;
-    }
-    dir.Write("bootlog.txt", log);
-}
 
 // Qt paints large images on the threads of its global pool, which it starts as it needs
 // them and lets go of after half a minute without work. One started under the limit
@@ -67,7 +55,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
         GTEST_SKIP() << "runs as a child process of LowMemory.AReadWithoutMemory...";
     }
     InTempFolder folder;
-    WriteLargeLog(folder.Dir());
+    folder.Dir().Write("bootlog.txt", LargeLog(LineCount));
     ProgramWide program;
     UiScript script;
     ui::MainWindow* window = nullptr;
@@ -105,8 +93,7 @@ TEST(LowMemoryChild, AReadWithoutMemoryEndsWithTheStopBoxAndTheWindowGoesOn) {
     script.Do([&] {
         rows = window->List().Model().rowCount();
         const QAbstractItemModel& model = window->List().Model();
-        EXPECT_EQ(model.index(0, 2).data().toString().toStdString(),
-                  " LoadSuccess    = C:\\WINDOWS\\SYSTEM\\VMM32\\VXD0000000.VXD");
+        EXPECT_EQ(model.index(0, 2).data().toString().toStdString(), LargeLogEvent(0));
         EXPECT_EQ(window->SelectedRow(), RowNumber(1));
         QTest::keyClick(&window->List(), Qt::Key_Down);
     });
