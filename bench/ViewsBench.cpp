@@ -3,10 +3,13 @@
 // The views on 1,000,000 entries, each beside a floor measured in the same run:
 // rebuilding the shown list against copying the references (and, with both filters,
 // against one plain pass of the same tests), the Time and Duration sorts against
-// std::stable_sort of extracted (key, position) pairs, the Event sort against
-// std::stable_sort of the same references, Find Next over a list without a match
-// against one memchr pass for the needle's first byte over the same event bytes, and
-// the export against writing the same bytes with write(2) in pieces of 1 MiB.
+// std::stable_sort of extracted (key, position) pairs, the Time sort of a list in time
+// order or in the reverse order against the one pass that confirms an order, the Event
+// sort (of log texts, of texts all different, of texts sharing a long path) against
+// std::sort or a multikey quicksort of the same texts, the Event sort of 5,000,000
+// entries against the Duration sort of the same list, Find Next over a list without a
+// match against one memchr pass for the needle's first byte over the same event bytes,
+// and the export against writing the same bytes with write(2) in pieces of 1 MiB.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,18 +54,18 @@ class NoClock final : public platform::Clock {
 };
 
 // Entries as a boot log gives them: device and VxD loads, successes, some failures
-// ("LoadFailed", "Failed"), untimed lines, and durations from none to seconds.
-std::vector<LogEntry> GenerateEntries() {
+// ("LoadFailed", "Failed"), untimed lines, and durations from none to seconds. Each of
+// `count` entries goes to add(time, duration, text) in turn.
+template <class Add>
+void GenerateEntries(std::size_t count, Add add) {
     std::mt19937 random(1995);
     // A draw from 0 to n - 1: a 32-bit engine's value, narrowed to the type it fits.
     const auto below = [&random](std::uint32_t n) {
         return static_cast<std::uint32_t>(random() % n);
     };
-    std::vector<LogEntry> entries(EntryCount);
     std::int64_t time = 3'000'000;
     char text[200];
-    for (std::size_t i = 0; i < EntryCount; ++i) {
-        LogEntry& entry = entries[i];
+    for (std::size_t i = 0; i < count; ++i) {
         const char* file = DriverFiles[random() % 6];
         const char* vxd = VxdNames[random() % 12];
         int n = 0;
@@ -104,28 +107,35 @@ std::vector<LogEntry> GenerateEntries() {
                 n = std::snprintf(text, sizeof text, "Terminate = Reset Display");
                 break;
         }
-        entry.Event.Assign(std::string_view(text, static_cast<std::size_t>(n)));
         // Mostly short steps, some at or above a quarter second, a few without a time.
         const std::uint32_t kind = below(20);
-        if (kind == 0) {
-            entry.Time = 0;
-            entry.Duration = Duration();
-        } else {
+        Duration duration;
+        std::int64_t entryTime = 0;
+        if (kind != 0) {
             time += 1 + below(30);
-            entry.Time = time;
+            entryTime = time;
             const std::int64_t tenThousandths =
                 kind < 14 ? below(600) : (kind < 18 ? 2000 + below(1000) : below(200000));
-            entry.Duration = Duration::FromTenThousandths(tenThousandths);
+            duration = Duration::FromTenThousandths(tenThousandths);
         }
+        add(entryTime, duration, std::string_view(text, static_cast<std::size_t>(n)));
     }
-    return entries;
 }
 
-// The generated entries once as a plain array and once in the main window's state,
-// LogQueue holding all of them and ViewQueue showing all of them. The allocator is
-// left as the program has it.
+// Appends an untimed entry of these values to `list`.
+void AppendOrThrow(LogEntryList& list, std::int64_t time, Duration duration,
+                   std::string_view text) {
+    list.Buffer.Time = time;
+    list.Buffer.Duration = duration;
+    list.Buffer.Event.Assign(text);
+    if (list.Append() != error::None) {
+        throw std::bad_alloc();  // the one way an append fails
+    }
+}
+
+// The generated entries in the main window's state, LogQueue holding all of them and
+// ViewQueue showing all of them. The allocator is left as the program has it.
 struct Views {
-    std::vector<LogEntry> Entries = GenerateEntries();
     MainState State;
     ProgramWide Program;
     QuietWindow Window;
@@ -134,11 +144,10 @@ struct Views {
     std::filesystem::path Folder;
 
     Views() {
-        for (const LogEntry& entry : Entries) {
-            if (State.LogQueue.AppendCopy(entry) != error::None) {
-                throw std::bad_alloc();  // the one way an append fails
-            }
-        }
+        GenerateEntries(EntryCount,
+                        [this](std::int64_t time, Duration duration, std::string_view text) {
+                            AppendOrThrow(State.LogQueue, time, duration, text);
+                        });
         ApplyFilters(Ctx);
         Folder = std::filesystem::temp_directory_path() /
                  ("quorvane-bench-views-" + std::to_string(::getpid()));
@@ -247,36 +256,136 @@ const bool filterNone = DeclareRatio("filter_none", "BM_FilterNone", "BM_FilterF
 
 // ---- Sort ------------------------------------------------------------------------
 
-// Every sort starts from the same shuffled order (the order an earlier sort by another
-// column could have left), restored outside the timing.
+// The order an earlier sort by another column could leave: the shown list shuffled.
+std::vector<EntryRef> Shuffled(const LogEntryList& view) {
+    std::vector<EntryRef> refs = view.References();
+    std::shuffle(refs.begin(), refs.end(), std::mt19937(98));
+    return refs;
+}
+
+// A log of its own for the sorts that need other texts or more entries than Views: the
+// entries fill(list) appends in LogQueue, all of them shown in ViewQueue, and the shown
+// list shuffled, where each sort starts.
+struct SortLog {
+    MainState State;
+    ProgramWide Program;
+    QuietWindow Window;
+    NoClock Clock;
+    Context Ctx{State, Program, Window, Clock};
+
+    std::vector<EntryRef> Start;
+
+    template <class Fill>
+    explicit SortLog(Fill fill) {
+        fill(State.LogQueue);
+        ApplyFilters(Ctx);
+        Start = Shuffled(State.ViewQueue);
+    }
+    const EntryStore& Store() const { return State.LogQueue.Entries(); }
+};
+
+// Every sort of Views starts from the same shuffled order, restored outside the timing.
 const std::vector<EntryRef>& ShuffledOrder() {
+    static const std::vector<EntryRef> order = Shuffled(Shared().State.ViewQueue);
+    return order;
+}
+
+// The shown list in time order, as a read leaves it, and in the reverse of that order.
+const std::vector<EntryRef>& TimeOrder() {
     static const std::vector<EntryRef> order = [] {
-        Views& views = Shared();
-        std::vector<EntryRef> refs = views.State.ViewQueue.References();
-        std::shuffle(refs.begin(), refs.end(), std::mt19937(98));
+        const EntryStore& store = Shared().Store();
+        std::vector<EntryRef> refs = Shared().State.ViewQueue.References();
+        std::stable_sort(refs.begin(), refs.end(), [&store](EntryRef a, EntryRef b) {
+            return store.TimeAt(a) < store.TimeAt(b);
+        });
         return refs;
     }();
     return order;
+}
+const std::vector<EntryRef>& ReverseTimeOrder() {
+    static const std::vector<EntryRef> order(TimeOrder().rbegin(), TimeOrder().rend());
+    return order;
+}
+
+// 5,000,000 entries made as Views makes its 1,000,000.
+SortLog& LargeLog() {
+    static SortLog log([](LogEntryList& list) {
+        GenerateEntries(5 * EntryCount,
+                        [&list](std::int64_t time, Duration duration, std::string_view text) {
+                            AppendOrThrow(list, time, duration, text);
+                        });
+    });
+    return log;
+}
+
+// Entries with texts of their own: each made by text(random, buffer) into a buffer of
+// 200 bytes, with times and durations as in a log.
+template <class MakeText>
+void GenerateTexts(LogEntryList& list, MakeText text) {
+    std::mt19937 random(24);
+    std::int64_t time = 3'000'000;
+    char buffer[200];
+    for (std::size_t i = 0; i < EntryCount; ++i) {
+        time += 1 + static_cast<std::int64_t>(random() % 30);
+        const std::size_t size = text(random, buffer);
+        AppendOrThrow(list, time,
+                      Duration::FromTenThousandths(static_cast<std::int64_t>(random() % 3000)),
+                      std::string_view(buffer, size));
+    }
+}
+
+// Texts all different from their first bytes on: 8 to 48 bytes from "!" to code 254.
+SortLog& DistinctLog() {
+    static SortLog log([](LogEntryList& list) {
+        GenerateTexts(list, [](std::mt19937& random, char* buffer) {
+            const std::size_t size = 8 + random() % 41;
+            for (std::size_t i = 0; i < size; ++i) {
+                buffer[i] = static_cast<char>(0x21 + random() % (0xFF - 0x21));
+            }
+            return size;
+        });
+    });
+    return log;
+}
+
+// Texts that share a path of 44 bytes and differ only in the file name after it.
+SortLog& SharedPrefixLog() {
+    static SortLog log([](LogEntryList& list) {
+        GenerateTexts(list, [](std::mt19937& random, char* buffer) {
+            const int n = std::snprintf(
+                buffer, 200, "C:\\WINDOWS\\SYSTEM\\IOSUBSYS\\VOLTRACK\\DRIVERS\\%08X.VXD",
+                static_cast<unsigned>(random()));
+            return static_cast<std::size_t>(n);
+        });
+    });
+    return log;
+}
+
+// Sorts the shown list of `state`, starting from `input` (restored outside the timing),
+// by `column`, ascending.
+void RunSort(benchmark::State& run, MainState& state, const Context& ctx,
+             const std::vector<EntryRef>& input, std::int16_t column) {
+    for (auto _ : run) {
+        run.PauseTiming();
+        state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+        if (state.ViewQueue.AppendReferences(input) != error::None) {
+            run.SkipWithError("no memory for the order");
+            break;
+        }
+        state.ClickedColumn = column;
+        state.LastSortColumn = 0;  // so every sort is ascending
+        run.ResumeTiming();
+        SortByColumn(ctx);
+        benchmark::DoNotOptimize(state.ViewQueue.References().data());
+    }
+    state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+    (void)state.ViewQueue.AppendReferences(state.LogQueue.References());
 }
 
 template <int Column>
 void BM_SortOurs(benchmark::State& run) {
     Views& views = Shared();
-    const std::vector<EntryRef>& input = ShuffledOrder();
-    for (auto _ : run) {
-        run.PauseTiming();
-        views.State.ViewQueue.ReferToEntriesOf(views.State.LogQueue);
-        if (views.State.ViewQueue.AppendReferences(input) != error::None) {
-            run.SkipWithError("no memory for the order");
-            break;
-        }
-        views.State.ClickedColumn = Column;
-        views.State.LastSortColumn = 0;  // so every sort is ascending
-        run.ResumeTiming();
-        SortByColumn(views.Ctx);
-        benchmark::DoNotOptimize(views.State.ViewQueue.References().data());
-    }
-    views.ShowAll();
+    RunSort(run, views.State, views.Ctx, ShuffledOrder(), Column);
 }
 
 // The floor of the Time and Duration sorts: each entry's key taken once with its
@@ -332,36 +441,169 @@ void BM_SortDurationFloor(benchmark::State& run) {
             return a.Duration != b.Duration ? a.Duration < b.Duration : a.Time < b.Time;
         });
 }
+
+// The Time sort of a list already in time order, and of one in the reverse order.
+void BM_SortTimeSorted(benchmark::State& run) {
+    Views& views = Shared();
+    RunSort(run, views.State, views.Ctx, TimeOrder(), 1);
+}
+void BM_SortTimeReversed(benchmark::State& run) {
+    Views& views = Shared();
+    RunSort(run, views.State, views.Ctx, ReverseTimeOrder(), 1);
+}
+// Their floor: the one pass that confirms an order, reading each entry's time through
+// the store and copying its reference into an array that keeps its capacity.
+void ConfirmOrderFloor(benchmark::State& run, const std::vector<EntryRef>& input) {
+    const EntryStore& store = Shared().Store();
+    std::vector<EntryRef> copy(input.size());
+    for (auto _ : run) {
+        std::size_t descents = 0;
+        std::int64_t last = 0;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            const std::int64_t time = store.TimeAt(input[i]);
+            descents += time < last ? 1 : 0;
+            last = time;
+            copy[i] = input[i];
+        }
+        benchmark::DoNotOptimize(descents);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+void BM_SortTimeSortedFloor(benchmark::State& run) {
+    ConfirmOrderFloor(run, TimeOrder());
+}
+void BM_SortTimeReversedFloor(benchmark::State& run) {
+    ConfirmOrderFloor(run, ReverseTimeOrder());
+}
+
+// The floors of the Event sorts: a well-known fast sort of the same texts (without their
+// trailing spaces), taken from the store beforehand as std::string_view, in plain byte
+// order: std::sort, or a textbook multikey quicksort, whichever is the faster on that
+// kind of texts (the quicksort on the log's texts and on texts all different, std::sort
+// on texts sharing a long path).
+// The multikey quicksort (Bentley and Sedgewick) of texts whose bytes before `depth`
+// are equal: three-way partitions by the byte at depth (-1 past a text's end).
+int ByteAt(std::string_view text, std::size_t depth) {
+    return depth < text.size() ? static_cast<unsigned char>(text[depth]) : -1;
+}
+void MultikeyQuicksort(std::string_view* texts, std::size_t n, std::size_t depth) {
+    while (n > 1) {
+        if (n < 16) {
+            std::sort(texts, texts + n, [depth](std::string_view a, std::string_view b) {
+                return a.substr(std::min(depth, a.size())) < b.substr(std::min(depth, b.size()));
+            });
+            return;
+        }
+        const int a = ByteAt(texts[0], depth);
+        const int b = ByteAt(texts[n / 2], depth);
+        const int c = ByteAt(texts[n - 1], depth);
+        const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        std::size_t lt = 0;
+        std::size_t i = 0;
+        std::size_t gt = n;
+        while (i < gt) {
+            const int byte = ByteAt(texts[i], depth);
+            if (byte < pivot) {
+                std::swap(texts[lt++], texts[i++]);
+            } else if (byte > pivot) {
+                std::swap(texts[i], texts[--gt]);
+            } else {
+                ++i;
+            }
+        }
+        MultikeyQuicksort(texts, lt, depth);
+        if (pivot >= 0) {
+            MultikeyQuicksort(texts + lt, gt - lt, depth + 1);
+        }
+        texts += gt;
+        n -= gt;
+    }
+}
+enum class StringSort { Std, Multikey };
+
+template <StringSort Sort>
+void StringSortFloor(benchmark::State& run, const EntryStore& store,
+                     const std::vector<EntryRef>& input) {
+    std::vector<std::string_view> texts(input.size());
+    for (auto _ : run) {
+        run.PauseTiming();
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            texts[i] = store.Read(input[i]).Event.Trimmed();
+        }
+        run.ResumeTiming();
+        if constexpr (Sort == StringSort::Std) {
+            std::sort(texts.begin(), texts.end());
+        } else {
+            MultikeyQuicksort(texts.data(), texts.size(), 0);
+        }
+        benchmark::DoNotOptimize(texts.data());
+    }
+}
+
+// The sort of a log of its own by `column`, and the floor of its Event sort.
+void RunLogSort(benchmark::State& run, SortLog& log, std::int16_t column) {
+    RunSort(run, log.State, log.Ctx, log.Start, column);
+}
+template <StringSort Sort>
+void LogStringSortFloor(benchmark::State& run, SortLog& log) {
+    StringSortFloor<Sort>(run, log.Store(), log.Start);
+}
+
 void BM_SortEvent(benchmark::State& run) {
     BM_SortOurs<3>(run);
 }
-// The floor of the Event sort: std::stable_sort of the same references by the same
-// comparison of the stored entries.
 void BM_SortEventFloor(benchmark::State& run) {
-    const EntryStore& store = Shared().Store();
-    const std::vector<EntryRef>& input = ShuffledOrder();
-    std::vector<EntryRef> refs;
-    const EventOrder<false> less;
-    for (auto _ : run) {
-        run.PauseTiming();
-        refs = input;
-        run.ResumeTiming();
-        std::stable_sort(refs.begin(), refs.end(), [&less, &store](EntryRef a, EntryRef b) {
-            return less(store.Read(a), store.Read(b));
-        });
-        benchmark::DoNotOptimize(refs.data());
-    }
+    StringSortFloor<StringSort::Multikey>(run, Shared().Store(), ShuffledOrder());
+}
+void BM_SortEventDistinct(benchmark::State& run) {
+    RunLogSort(run, DistinctLog(), 3);
+}
+void BM_SortEventDistinctFloor(benchmark::State& run) {
+    LogStringSortFloor<StringSort::Multikey>(run, DistinctLog());
+}
+void BM_SortEventSharedPrefix(benchmark::State& run) {
+    RunLogSort(run, SharedPrefixLog(), 3);
+}
+void BM_SortEventSharedPrefixFloor(benchmark::State& run) {
+    LogStringSortFloor<StringSort::Std>(run, SharedPrefixLog());
+}
+// The Event and Duration sorts of one list of 5,000,000 entries, from the same order.
+void BM_SortEventLarge(benchmark::State& run) {
+    RunLogSort(run, LargeLog(), 3);
+}
+void BM_SortDurationLarge(benchmark::State& run) {
+    RunLogSort(run, LargeLog(), 2);
 }
 
 BENCHMARK(BM_SortTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTimeFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDuration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortDurationFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTimeSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTimeSortedFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTimeReversed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTimeReversedFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortEvent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortEventFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventDistinct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventDistinctFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventSharedPrefix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventSharedPrefixFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEventLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDurationLarge)->Unit(benchmark::kMillisecond);
 const bool sortTime = DeclareRatio("sort_time", "BM_SortTime", "BM_SortTimeFloor");
 const bool sortDuration = DeclareRatio("sort_duration", "BM_SortDuration", "BM_SortDurationFloor");
+const bool sortTimeSorted =
+    DeclareRatio("sort_time_sorted", "BM_SortTimeSorted", "BM_SortTimeSortedFloor");
+const bool sortTimeReversed =
+    DeclareRatio("sort_time_reversed", "BM_SortTimeReversed", "BM_SortTimeReversedFloor");
 const bool sortEvent = DeclareRatio("sort_event", "BM_SortEvent", "BM_SortEventFloor");
+const bool sortEventDistinct =
+    DeclareRatio("sort_event_distinct", "BM_SortEventDistinct", "BM_SortEventDistinctFloor");
+const bool sortEventSharedPrefix = DeclareRatio(
+    "sort_event_shared_prefix", "BM_SortEventSharedPrefix", "BM_SortEventSharedPrefixFloor");
+const bool sortEventVsDuration =
+    DeclareRatio("sort_event_vs_duration", "BM_SortEventLarge", "BM_SortDurationLarge");
 
 // ---- Find ------------------------------------------------------------------------
 

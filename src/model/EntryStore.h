@@ -189,6 +189,12 @@ class EntryStore {
         view.Timed = (field & TimedBit) != 0;
         return view;
     }
+    // Asks the processor to start loading entry `ref`, which is read soon. (Inlined
+    // always: a call of a function that does nothing else, which the compiler sees as
+    // having no effect, would be left out.)
+    [[gnu::always_inline]] void Prefetch(EntryRef ref) const noexcept {
+        __builtin_prefetch(Place(ref));
+    }
     Duration DurationAt(EntryRef ref) const noexcept {
         const unsigned char* p = Place(ref);
         const std::uint16_t field = Field(p);

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "model/LogEntry.h"
 #include "model/MergeSort.h"
 #include "model/RowNumber.h"
+#include "model/TextSort.h"
 
 namespace quorvane {
 
@@ -160,12 +162,18 @@ class LogEntryList {
     // Reorders the entries stably by a key taken once from each entry: keyOf(store, ref)
     // gives it, as a small struct with an EntryRef member `ref`; `less` compares two
     // keys. The keys are sorted with the references they came from, which then make the
-    // new order. 8 when there is no memory for the sort; the order is then as it was.
+    // new order; a list already in order, or in the reverse order, is seen as such in
+    // one pass and put in order in place, and one made of long runs in order has them
+    // merged (AdaptiveMergeSort). 8 when there is no memory for the sort; the order is
+    // then as it was.
     template <class KeyOf, class Less>
     [[nodiscard]] int SortByKey(KeyOf keyOf, Less less) {
         using Key = decltype(keyOf(std::declval<const EntryStore&>(), EntryRef{}));
         const std::size_t count = Count();
         if (count < 2) {
+            return error::None;
+        }
+        if (SortInOnePass(keyOf, less)) {
             return error::None;
         }
         const std::unique_ptr<Key[]> keys(new (std::nothrow) Key[count]);
@@ -177,7 +185,7 @@ class LogEntryList {
             keys[i] = keyOf(*store_, refs[i]);
             keys[i].ref = refs[i];
         }
-        if (!StableMergeSort(keys.get(), count, less)) {
+        if (!AdaptiveMergeSort(keys.get(), count, less)) {
             return error::InsufficientMemory;
         }
         // An order shared with another list is copied only now, once the keys are sorted
@@ -192,12 +200,111 @@ class LogEntryList {
         return error::None;
     }
 
+    // Reorders the entries stably by their event texts as the padded fields compare
+    // (byte by byte as unsigned codes, trailing spaces not counting), then by
+    // tieOf(entry), an unsigned number taken from the entry (EntryView); Descending
+    // reverses both. Entries equal in both keep their previous order. 8 when there is no
+    // memory for the sort; the order is then as it was.
+    template <bool Descending, class TieOf>
+    [[nodiscard]] int SortByText(TieOf tieOf) {
+        struct Source {
+            const EntryStore& Store;
+            const TieOf& TieOfEntry;
+            std::string_view Text(EntryRef ref) const { return Store.Read(ref).Event.Trimmed(); }
+            std::uint64_t Tie(EntryRef ref) const { return TieOfEntry(Store.Read(ref)); }
+            [[gnu::always_inline]] void Prefetch(EntryRef ref) const { Store.Prefetch(ref); }
+        };
+        if (Count() < 2) {
+            return error::None;
+        }
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return error::InsufficientMemory;
+        }
+        const bool sorted =
+            StableTextSort<Descending>(order->data(), order->size(), Source{Entries(), tieOf});
+        return sorted ? error::None : error::InsufficientMemory;
+    }
+
+    // Reorders the entries stably by an unsigned number taken from each entry:
+    // keyOf(store, ref) gives it; Descending sorts the numbers from the largest. A list
+    // already in order, or in the reverse order, is put in order in one pass as by
+    // SortByKey; any other is radix sorted (StableNumberSort). 8 when there is no memory
+    // for the sort; the order is then as it was.
+    template <bool Descending, class KeyOf>
+    [[nodiscard]] int SortByNumber(KeyOf keyOf) {
+        if (Count() < 2) {
+            return error::None;
+        }
+        auto less = [](std::uint64_t a, std::uint64_t b) { return Descending ? b < a : a < b; };
+        if (SortInOnePass(keyOf, less)) {
+            return error::None;
+        }
+        struct Source {
+            const EntryStore& Store;
+            const KeyOf& KeyOfEntry;
+            std::uint64_t Key(EntryRef ref) const { return KeyOfEntry(Store, ref); }
+            [[gnu::always_inline]] void Prefetch(EntryRef ref) const { Store.Prefetch(ref); }
+        };
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return error::InsufficientMemory;
+        }
+        const bool sorted =
+            StableNumberSort<Descending>(order->data(), order->size(), Source{*store_, keyOf});
+        return sorted ? error::None : error::InsufficientMemory;
+    }
+
     // The references in list order, and the store they refer to, for callers that read
     // many entries at once. The order changes only through the operations above.
     const std::vector<EntryRef>& References() const { return *refs_; }
     const EntryStore& Entries() const { return store_ ? *store_ : EmptyStore(); }
 
   private:
+    // The sort by keyOf and less of a list whose keys are in order (nothing to do) or in
+    // reverse order (the references reversed, and each group of equal keys reversed
+    // back): true then, after one pass over the keys. False, with nothing changed, as
+    // soon as the keys are found in neither order (or when an order shared with another
+    // list, to be reversed, cannot be copied for lack of memory). A list in order is left
+    // as it is, even shared.
+    template <class KeyOf, class Less>
+    bool SortInOnePass(KeyOf& keyOf, Less& less) {
+        const EntryStore& store = *store_;
+        bool ascending = true;
+        bool descending = true;
+        bool equal = false;
+        const std::vector<EntryRef>& refs = *refs_;
+        auto last = keyOf(store, refs[0]);
+        for (std::size_t i = 1; i < refs.size(); ++i) {
+            const auto key = keyOf(store, refs[i]);
+            if (less(key, last)) {
+                ascending = false;
+            } else if (less(last, key)) {
+                descending = false;
+            } else {
+                equal = true;
+            }
+            if (!ascending && !descending) {
+                return false;
+            }
+            last = key;
+        }
+        if (ascending) {
+            return true;
+        }
+        std::vector<EntryRef>* order = OwnOrder();
+        if (order == nullptr) {
+            return false;
+        }
+        if (!equal) {
+            std::reverse(order->begin(), order->end());
+            return true;
+        }
+        detail::ReverseRun(
+            order->data(), order->size(), [&](EntryRef ref) { return keyOf(store, ref); }, less);
+        return true;
+    }
+
     bool IsValid(RowNumber row) const {
         return row.Value() >= 1 && static_cast<std::size_t>(row.Value()) <= Count();
     }

@@ -31,16 +31,15 @@ namespace {
 
 enum class Direction { Ascending, Descending };
 
+// Signed times in the order of unsigned numbers.
+std::uint64_t TimeOrderKey(std::int64_t time) {
+    return static_cast<std::uint64_t>(time) ^ (std::uint64_t{1} << 63);
+}
+
 template <Direction Order>
 int SortByTime(LogEntryList& view) {
-    constexpr bool Descending = Order == Direction::Descending;
-    return view.SortByKey(
-        [](const EntryStore& store, EntryRef ref) {
-            return TimeKey{store.TimeAt(ref), 0};
-        },
-        [](const TimeKey& a, const TimeKey& b) {
-            return Descending ? b.Time < a.Time : a.Time < b.Time;
-        });
+    return view.SortByNumber<Order == Direction::Descending>(
+        [](const EntryStore& store, EntryRef ref) { return TimeOrderKey(store.TimeAt(ref)); });
 }
 
 template <Direction Order>
@@ -59,6 +58,14 @@ int SortByDuration(LogEntryList& view) {
         });
 }
 
+// Event, then Time: the order of EventOrder, which SortByText gives by sorting slices
+// of the texts rather than comparing entries.
+template <Direction Order>
+int SortByEvent(LogEntryList& view) {
+    return view.SortByText<Order == Direction::Descending>(
+        [](const EntryView& entry) { return TimeOrderKey(entry.Time); });
+}
+
 template <Direction Order>
 int SortView(LogEntryList& view, int column) {
     switch (column) {
@@ -67,7 +74,7 @@ int SortView(LogEntryList& view, int column) {
         case 2:
             return SortByDuration<Order>(view);
         case 3:
-            return view.SortStable(EventOrder<Order == Direction::Descending>{});
+            return SortByEvent<Order>(view);
         default:
             return error::None;  // not a column: nothing is sorted, the direction still alternates
     }

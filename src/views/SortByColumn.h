@@ -19,9 +19,10 @@ int CompareEventTexts(std::string_view a, std::string_view b);
 
 // The order of the Event column as a comparison object: Event, then Time. Descending
 // reverses each key's comparison, so entries equal in both keys keep their previous
-// order either way (a descending sort is not the reverse of the ascending one). The
-// direction is compiled in, which keeps the sort's inner loop free of branches on it.
-// Compares LogEntry records and stored entries (EntryView) alike.
+// order either way (a descending sort is not the reverse of the ascending one). The sort
+// itself gives this order without comparing entries pairwise: it sorts slices of the
+// texts (LogEntryList::SortByText). Compares LogEntry records and stored entries
+// (EntryView) alike.
 template <bool Descending>
 struct EventOrder {
     template <class Entry>
@@ -34,12 +35,8 @@ struct EventOrder {
     }
 };
 
-// The keys the Time and Duration sorts take once from each stored entry and sort with
-// the entry's reference: 16 bytes each.
-struct TimeKey {
-    std::int64_t Time;
-    EntryRef ref;
-};
+// The key the Duration sort takes once from each stored entry and sorts with the entry's
+// reference: 16 bytes.
 struct DurationKey {
     std::int64_t Time;
     std::int32_t Duration;

@@ -190,6 +190,24 @@ TEST(LogEntryList, ShowAllOfSharesTheOrderUntilEitherChangesIt) {
          },
          {40, 30, 20, 10},
          inLogOrder},
+        {"the view sorted by its texts",
+         [](LogEntryList&, LogEntryList& view) {
+             ASSERT_EQ(view.SortByText<false>([](const EntryView& entry) {
+                 return static_cast<std::uint64_t>(entry.Time);
+             }),
+                       error::None);
+         },
+         {20, 40, 10, 30},
+         inLogOrder},
+        {"the view sorted by a number, from the largest",
+         [](LogEntryList&, LogEntryList& view) {
+             ASSERT_EQ(view.SortByNumber<true>([](const EntryStore& store, EntryRef ref) {
+                 return static_cast<std::uint64_t>(store.TimeAt(ref));
+             }),
+                       error::None);
+         },
+         {40, 30, 20, 10},
+         inLogOrder},
         {"an entry of the view rewritten",
          [](LogEntryList&, LogEntryList& view) {
              ASSERT_EQ(view.Get(RowNumber(2)), error::None);
@@ -298,6 +316,36 @@ TEST(MergeSort, IsStableAndAgreesWithStdStableSort) {
         std::stable_sort(expected.begin(), expected.end(), byKeyDescending);
         EXPECT_TRUE(StableMergeSort(items, byKeyDescending));
         EXPECT_EQ(items, expected) << size << " descending";
+    }
+}
+
+TEST(MergeSort, AdaptiveSortAgreesWithStdStableSortOnRunsOfEveryKind) {
+    std::mt19937 random(11);
+    // The key of item i of n: in order, in reverse order, long runs of each, or random;
+    // with ties throughout, so that equal items must keep their order.
+    const std::vector<std::function<int(std::size_t, std::size_t)>> keys = {
+        [](std::size_t i, std::size_t) { return static_cast<int>(i / 4); },
+        [](std::size_t i, std::size_t n) { return static_cast<int>((n - i) / 4); },
+        [](std::size_t i, std::size_t) {
+            return static_cast<int>(i / 100 % 2 == 0 ? i % 100 / 3 : 100 - i % 100 / 3);
+        },
+        [&random](std::size_t i, std::size_t) {
+            return random() % 64 == 0 ? static_cast<int>(random() % 1000) : static_cast<int>(i);
+        },
+        [&random](std::size_t, std::size_t) { return static_cast<int>(random() % 7); },
+    };
+    for (std::size_t kind = 0; kind < keys.size(); ++kind) {
+        for (const std::size_t size : {0u, 1u, 2u, 3u, 33u, 1000u, 5000u}) {
+            std::vector<std::pair<int, std::size_t>> items(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                items[i] = {keys[kind](i, size), i};
+            }
+            const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+            auto expected = items;
+            std::stable_sort(expected.begin(), expected.end(), byKey);
+            EXPECT_TRUE(AdaptiveMergeSort(items.data(), items.size(), byKey));
+            EXPECT_EQ(items, expected) << "kind " << kind << ", " << size << " items";
+        }
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ColumnOrder.h"
@@ -223,6 +228,127 @@ TEST_F(SortByColumnTest, ColumnOrderIsTheKeyOrderOfEachColumn) {
         EXPECT_EQ(Before(late, early, c.Column, c.Descending), c.LateFirst) << c.Column;
         // Irreflexive in every column and direction.
         EXPECT_FALSE(Before(early, early, c.Column, c.Descending));
+    }
+}
+
+// The order every sort must give, as the plain reference states it: std::stable_sort of
+// the references by the column's keys.
+std::vector<EntryRef> ReferenceSort(std::vector<EntryRef> refs, const EntryStore& store, int column,
+                                    bool descending) {
+    std::stable_sort(refs.begin(), refs.end(), [&](EntryRef a, EntryRef b) {
+        return Before(store.Read(a), store.Read(b), column, descending);
+    });
+    return refs;
+}
+
+// Event texts of a kind, drawn from `random`.
+using TextMaker = std::function<std::string(std::mt19937&)>;
+// Times of a kind: the time of entry i of n.
+using TimeMaker = std::function<std::int64_t(std::mt19937&, std::size_t i, std::size_t n)>;
+
+TEST_F(SortByColumnTest, EverySortAgreesWithAStableSortByTheColumnKeys) {
+    const auto draw = [](std::mt19937& random, std::uint32_t n) {
+        return static_cast<std::uint32_t>(random() % n);
+    };
+    // Bytes that decide: below the space, the space itself, case, above 127.
+    const std::string alphabet = std::string("\x01 aBb\xE9\xFF", 7) + '\0';
+    const std::vector<std::pair<const char*, TextMaker>> texts = {
+        {"random bytes",
+         [&](std::mt19937& random) {
+             std::string text(draw(random, 60), ' ');
+             for (char& c : text) {
+                 c = static_cast<char>(draw(random, 256));
+             }
+             return text;
+         }},
+        {"all equal", [](std::mt19937&) { return std::string("LoadSuccess = VMM"); }},
+        {"a long shared prefix",
+         [&](std::mt19937& random) {
+             std::string text(178, 'x');
+             text.replace(0, 3, "C:\\");
+             for (std::uint32_t n = draw(random, 23); n > 0; --n) {
+                 text += alphabet[draw(random, static_cast<std::uint32_t>(alphabet.size()))];
+             }
+             return text;
+         }},
+        {"few texts that differ in case, padding and length",
+         [&](std::mt19937& random) {
+             static const char* const few[] = {"Load", "Load ", "LOAD",     "Load\x01",
+                                               "",     "Loa",   "\xE9vent", "Load  a"};
+             return std::string(few[draw(random, 8)]);
+         }},
+        {"spaces inside and at the end",
+         [&](std::mt19937& random) {
+             std::string text(draw(random, 201), ' ');
+             for (char& c : text) {
+                 c = draw(random, 4) == 0 ? 'a' : ' ';
+             }
+             return text;
+         }},
+    };
+    const std::vector<std::pair<const char*, TimeMaker>> times = {
+        {"random with ties",
+         [&](std::mt19937& random, std::size_t, std::size_t) {
+             return static_cast<std::int64_t>(draw(random, 50));
+         }},
+        {"in order with equal neighbours",
+         [](std::mt19937&, std::size_t i, std::size_t) {
+             return static_cast<std::int64_t>(i / 3);
+         }},
+        {"in reverse order with equal neighbours",
+         [](std::mt19937&, std::size_t i, std::size_t n) {
+             return static_cast<std::int64_t>((n - i) / 2);
+         }},
+        {"in strictly reverse order",
+         [](std::mt19937&, std::size_t i, std::size_t n) {
+             return static_cast<std::int64_t>(n - i);
+         }},
+        {"in order but a few",
+         [&](std::mt19937& random, std::size_t i, std::size_t) {
+             return draw(random, 50) == 0 ? static_cast<std::int64_t>(draw(random, 100))
+                                          : static_cast<std::int64_t>(i);
+         }},
+        {"all zero", [](std::mt19937&, std::size_t, std::size_t) { return std::int64_t{0}; }},
+        {"negative and beyond a day",
+         [](std::mt19937& random, std::size_t, std::size_t) {
+             return static_cast<std::int64_t>(random() << 32 | random());
+         }},
+    };
+    // Each sort starts from the order the one before left.
+    const std::vector<std::pair<int, bool>> sorts = {
+        {1, false}, {3, false}, {2, false}, {3, true}, {1, true},
+        {2, true},  {3, false}, {1, false}, {3, true}, {2, false},
+    };
+    std::mt19937 random(24);
+    for (const auto& [textKind, text] : texts) {
+        for (const auto& [timeKind, time] : times) {
+            for (const std::size_t size : {0u, 1u, 2u, 23u, 24u, 25u, 300u, 3000u}) {
+                state.LogQueue.Clear();
+                std::vector<LogEntry> entries;
+                for (std::size_t i = 0; i < size; ++i) {
+                    // Durations with ties, some beyond the narrow stored form.
+                    const std::int64_t duration = draw(random, 8) == 0
+                                                      ? std::int64_t{90000} - draw(random, 180000)
+                                                      : std::int64_t{draw(random, 20)} - 10;
+                    entries.push_back(Entry(time(random, i, size), duration, text(random)));
+                }
+                FillLog(entries);
+                state.ViewQueue.ReferToEntriesOf(state.LogQueue);
+                ASSERT_EQ(state.ViewQueue.AppendReferences(state.LogQueue.References()),
+                          error::None);
+                std::vector<EntryRef> expected = state.ViewQueue.References();
+                for (const auto& [column, descending] : sorts) {
+                    state.LastSortColumn = static_cast<std::int16_t>(descending ? column : 0);
+                    state.SortDescending = 0;
+                    Click(static_cast<std::int16_t>(column));
+                    expected =
+                        ReferenceSort(expected, state.ViewQueue.Entries(), column, descending);
+                    ASSERT_EQ(state.ViewQueue.References(), expected)
+                        << textKind << ", times " << timeKind << ", " << size << " entries, column "
+                        << column << (descending ? " descending" : " ascending");
+                }
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // process runs them under a limit on its address space.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,15 @@ class ViewsMemoryTest : public test::ViewsTest {
         }
     }
 
-    // Entries with falling times; every `failureEvery`-th one mentions a failure.
+    // The time of entry i (from 0): falling, with each two neighbours swapped, so that
+    // no sort finds the entries already in order or in reverse order.
+    static std::int64_t TimeOf(std::int64_t i) { return EntryCount - (i ^ 1); }
+
+    // Entries with those times; every `failureEvery`-th one mentions a failure.
     template <class List>
     static void Fill(List& list, int failureEvery = FailureEvery) {
         for (int i = 0; i < EntryCount; ++i) {
-            list.Buffer = Entry(EntryCount - i, 0, i % failureEvery == 0 ? "LoadFailed" : "LoadOK");
+            list.Buffer = Entry(TimeOf(i), 0, i % failureEvery == 0 ? "LoadFailed" : "LoadOK");
             list.Buffer.Event.data()[0] = static_cast<char>('A' + i % 26);
             ASSERT_EQ(list.Append(), error::None);
         }
@@ -114,7 +119,7 @@ TEST_F(ViewsMemoryTest, ASortWithoutMemoryLeavesTheOrderAndTellsOnce) {
         bool unchanged = view.Count() == EntryCount;
         for (std::size_t row = 1; unchanged && row <= view.Count(); ++row) {
             unchanged = view.At(RowNumber(static_cast<std::int64_t>(row))).Time ==
-                        EntryCount - static_cast<std::int64_t>(row) + 1;
+                        TimeOf(static_cast<std::int64_t>(row) - 1);
         }
         checks.Expect(unchanged, "the order as it was");
         checks.Expect(state.SortDescending == 0 && state.LastSortColumn == 0, "direction kept");
@@ -123,6 +128,33 @@ TEST_F(ViewsMemoryTest, ASortWithoutMemoryLeavesTheOrderAndTellsOnce) {
         SortByColumn(roomyCtx);  // the box gave the memory back
         checks.Expect(view.At(RowNumber(1)).Time == 1 && state.SortDescending == 0,
                       "then sorted ascending");
+        checks.Exit();
+    };
+    EXPECT_EXIT(sortUnderLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+// A list in reverse order needs no memory for its sort: it is reversed in place, with
+// equal entries kept in their order, under the same limit.
+TEST_F(ViewsMemoryTest, AListInReverseOrderIsSortedInPlaceWithoutMemory) {
+    for (int i = 0; i < EntryCount; ++i) {
+        // Falling times, every two entries equal.
+        state.ViewQueue.Buffer = Entry(EntryCount - i / 2, 0, i % 2 == 0 ? "first" : "second");
+        ASSERT_EQ(state.ViewQueue.Append(), error::None);
+    }
+    const auto sortUnderLimit = [&] {
+        ChildChecks checks;
+        state.ClickedColumn = 1;
+        test::LimitAddressSpace(Headroom);
+        SortByColumn(roomyCtx);
+        checks.Expect(roomy.StopMessages.empty(), "no box");
+        const LogEntryList& view = state.ViewQueue;
+        bool sorted = view.Count() == EntryCount;
+        for (std::size_t row = 1; sorted && row <= view.Count(); ++row) {
+            const EntryView entry = view.At(RowNumber(static_cast<std::int64_t>(row)));
+            sorted = entry.Time == EntryCount / 2 + static_cast<std::int64_t>(row + 1) / 2 &&
+                     entry.Event.Trimmed() == (row % 2 == 1 ? "first" : "second");
+        }
+        checks.Expect(sorted, "in order, equal times as they were");
         checks.Exit();
     };
     EXPECT_EXIT(sortUnderLimit(), ::testing::ExitedWithCode(0), "");
