@@ -66,11 +66,14 @@ int TakeFiltered(MainState& state, bool delays, bool failures) {
     // and storing it with Append would leave them.
     InPlaceReading fromLog(log);
     InPlaceReading intoView(view);
-    const std::vector<EntryRef>& refs = fromLog.References();
+    // The log's references are taken once: each append writes to memory the compiler
+    // cannot tell apart from the log's order array, which would otherwise be reloaded.
+    const EntryRef* refs = fromLog.References().data();
+    const std::size_t total = fromLog.References().size();
     const EntryStore& entries = fromLog.Entries();
 
     std::int64_t row = count + 1;
-    for (std::size_t i = 0; i < refs.size(); ++i) {
+    for (std::size_t i = 0; i < total; ++i) {
         const EntryRef ref = refs[i];
         if ((delays && entries.DurationAt(ref) >= DelayThreshold) ||
             (failures && PassesFailureTest(entries.Read(ref)))) {

@@ -50,6 +50,11 @@ void FindNext(const Context& ctx) {
     {
         // The rows are read in place; ViewQueue's Buffer is left at the last one read.
         InPlaceReading rows(view);
+        // The references and the store are taken once: the search in between is a call
+        // the compiler cannot see through, which would otherwise reload them every row.
+        const EntryRef* refs = rows.References().data();
+        const EntryStore& entries = rows.Entries();
+        std::int64_t lastRead = 0;
         for (;;) {
             if (down) {
                 ++row;
@@ -68,11 +73,15 @@ void FindNext(const Context& ctx) {
             }
             // The stored text without its padding: the needle has no trailing spaces, so
             // wherever it occurs in the padded field it lies within these bytes.
-            const EventText event = rows.At(RowNumber(row)).Event;
+            lastRead = row;
+            const EventText event = entries.Read(refs[row - 1]).Event;
             if (search.Matches(event.data(), event.size())) {
                 found = true;
                 break;
             }
+        }
+        if (lastRead != 0) {
+            rows.ReadUpTo(RowNumber(lastRead));
         }
     }
     state.SearchRow = RowNumber(row);
