@@ -63,6 +63,12 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     }
 };
 
+// Three decimals, or three significant digits for a ratio below 0.01 (work that no
+// longer grows with the list), which three decimals would show as 0.000.
+void PrintRatio(const std::string& name, double value) {
+    std::printf(value < 0.01 ? "RATIO %s %.3g\n" : "RATIO %s %.3f\n", name.c_str(), value);
+}
+
 }  // namespace
 
 bool DeclareRatio(const std::string& name, const std::string& ours, const std::string& floor) {
@@ -114,11 +120,11 @@ int main(int argc, char** argv) {
         const auto ours = reporter.Times.find(ratio.Ours);
         const auto floor = reporter.Times.find(ratio.Floor);
         if (ours != reporter.Times.end() && floor != reporter.Times.end() && floor->second > 0) {
-            std::printf("RATIO %s %.3f\n", ratio.Name.c_str(), ours->second / floor->second);
+            quorvane::bench::PrintRatio(ratio.Name, ours->second / floor->second);
         }
     }
     for (const auto& [name, value] : quorvane::bench::DirectRatios()) {
-        std::printf("RATIO %s %.3f\n", name.c_str(), value);
+        quorvane::bench::PrintRatio(name, value);
     }
     for (const auto& [name, value] : quorvane::bench::Memories()) {
         std::printf("MEMORY %s %.1f\n", name.c_str(), value);
