@@ -11,10 +11,10 @@
 #     bash scripts/window-figures.sh BUILD/src/ui/quorvane [LINES...] [--runs N]
 #
 # - quorvane: started in a folder whose bootlog.txt is the log, left until it is idle
-#   with its empty window; Start is pressed with xdotool (Alt+S) and the time runs until the process last used the
-#   processor before it went idle again (read, list rebuilt and painted). Peak growth is
-#   the process's resident high-water mark (VmHWM) at the end minus its resident size
-#   with the empty window before the press.
+#   with its empty window; Start is pressed with xdotool (Alt+S) and the time runs until
+#   the process last used the processor before it went idle again (read, list rebuilt
+#   and painted). Peak growth is the process's resident high-water mark (VmHWM) at the
+#   end minus its resident size with the empty window before the press.
 # - glogg: from its launch on the log until it last used the processor (loaded and
 #   indexed, window shown); peak growth is its VmHWM minus that of glogg on a log of one
 #   line.
