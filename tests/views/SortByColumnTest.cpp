@@ -311,7 +311,7 @@ TEST_F(SortByColumnTest, EverySortAgreesWithAStableSortByTheColumnKeys) {
         {"all zero", [](std::mt19937&, std::size_t, std::size_t) { return std::int64_t{0}; }},
         {"negative and beyond a day",
          [](std::mt19937& random, std::size_t, std::size_t) {
-             return static_cast<std::int64_t>(random() << 32 | random());
+             return static_cast<std::int64_t>(std::uint64_t{random()} << 32 | random());
          }},
     };
     // Each sort starts from the order the one before left.
