@@ -55,6 +55,13 @@ inline constexpr std::size_t TextSlice = 8;
 // Below this many items a group is sorted by insertion.
 inline constexpr std::size_t TextInsertionRun = 24;
 
+// A key as the sort compares it: reversed bit by bit for Descending, so that one
+// ascending sort serves both directions.
+template <bool Descending>
+std::uint64_t Oriented(std::uint64_t key) {
+    return Descending ? ~key : key;
+}
+
 struct TextSortItem {
     std::uint64_t Key;  // the slice being sorted by, or the second key
     std::uint32_t Ref;
@@ -227,8 +234,8 @@ class TextSorter {
             Prefetch(items, count, i);
             const std::string_view text = source_.Text(items[i].Ref);
             differ = std::min(differ, PaddedDifference(first, text, next));
-            items[i].Key = Oriented(TextSliceAt(text, next));
-            ties[i].Key = Oriented(source_.Tie(items[i].Ref));
+            items[i].Key = Oriented<Descending>(TextSliceAt(text, next));
+            ties[i].Key = Oriented<Descending>(source_.Tie(items[i].Ref));
         }
         if (differ == NoDifference) {
             // Equal texts: by the second key; items equal in it too keep their order.
@@ -243,13 +250,11 @@ class TextSorter {
             from = differ / TextSlice * TextSlice;
             for (std::size_t i = 0; i < count; ++i) {
                 Prefetch(items, count, i);
-                items[i].Key = Oriented(TextSliceAt(source_.Text(items[i].Ref), from));
+                items[i].Key = Oriented<Descending>(TextSliceAt(source_.Text(items[i].Ref), from));
             }
         }
         SortSlices(items, count, from);
     }
-
-    static std::uint64_t Oriented(std::uint64_t key) { return Descending ? ~key : key; }
 
     [[gnu::always_inline]] void Prefetch(const TextSortItem* items, std::size_t count,
                                          std::size_t i) const {
@@ -297,8 +302,7 @@ bool StableTextSort(std::uint32_t* refs, std::size_t count, const Source& source
         if (i + detail::TextPrefetchAhead < count) {
             source.Prefetch(all[i + detail::TextPrefetchAhead]);
         }
-        const std::uint64_t slice = detail::TextSliceAt(source.Text(all[i]), 0);
-        return Descending ? ~slice : slice;
+        return detail::Oriented<Descending>(detail::TextSliceAt(source.Text(all[i]), 0));
     };
     return detail::SortByItems(
         refs, count, keyOf,
@@ -313,8 +317,7 @@ bool StableNumberSort(std::uint32_t* refs, std::size_t count, const Source& sour
         if (i + detail::TextPrefetchAhead < count) {
             source.Prefetch(all[i + detail::TextPrefetchAhead]);
         }
-        const std::uint64_t key = source.Key(all[i]);
-        return Descending ? ~key : key;
+        return detail::Oriented<Descending>(source.Key(all[i]));
     };
     return detail::SortByItems(
         refs, count, keyOf,
