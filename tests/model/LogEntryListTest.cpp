@@ -249,6 +249,37 @@ TEST(LogEntryList, ShowAllOfSharesTheOrderUntilEitherChangesIt) {
     }
 }
 
+// A sort that finds the shown list already in order changes nothing, so the list keeps
+// sharing the log's order array instead of taking a copy of it.
+TEST(LogEntryList, ASortOfASharedListInOrderKeepsSharingTheOrder) {
+    LogEntryList log;
+    Fill(log, 4);
+    struct Key {
+        std::int64_t time;
+        EntryRef ref;
+    };
+    const std::function<int(LogEntryList&)> sorts[] = {
+        [](LogEntryList& view) {
+            return view.SortByNumber<false>([](const EntryStore& store, EntryRef ref) {
+                return static_cast<std::uint64_t>(store.TimeAt(ref));
+            });
+        },
+        [](LogEntryList& view) {
+            return view.SortByKey(
+                [](const EntryStore& store, EntryRef ref) {
+                    return Key{store.TimeAt(ref), ref};
+                },
+                [](const Key& a, const Key& b) { return a.time < b.time; });
+        },
+    };
+    for (const auto& sort : sorts) {
+        LogEntryList view;
+        view.ShowAllOf(log);
+        ASSERT_EQ(sort(view), error::None);
+        EXPECT_EQ(view.References().data(), log.References().data());
+    }
+}
+
 TEST(InPlaceReading, LeavesBufferAndCurrentAtTheLastRowReadWhenItEnds) {
     LogEntryList list;
     Fill(list, 5);
