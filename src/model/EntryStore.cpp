@@ -43,7 +43,7 @@ bool EntryStore::RewriteInPlace(EntryRef ref, std::int64_t time, Duration durati
                                 std::string_view text) noexcept {
     unsigned char* p = Place(ref);
     const bool wide = (Field(p) & Wide) != 0;
-    const auto high = static_cast<std::uint64_t>(blocks_[ref >> BlockShift].Base) >> NarrowTimeBits;
+    const auto high = static_cast<std::uint64_t>(BlockOf(ref).Base) >> NarrowTimeBits;
     if (text.size() > p[0] || (!wide && !FitsNarrow(time, high, duration))) {
         return false;
     }

@@ -244,7 +244,7 @@ class EntryStore {
         return BlockOf(ref).Bytes.get() + (ref & (BlockBytes - 1));
     }
     unsigned char* Place(EntryRef ref) {
-        return blocks_[ref >> BlockShift].Bytes.get() + (ref & (BlockBytes - 1));
+        return BlockOf(ref).Bytes.get() + (ref & (BlockBytes - 1));
     }
     // The narrow form: bit 15 of the two-byte field clear, bit 14 the Timed flag, bits
     // 0 to 13 the duration in two's complement; then the time's lowest 24 bits, the bits
