@@ -24,10 +24,11 @@ namespace quorvane {
 // The list of log entries (LogQueue and ViewQueue).
 //
 // What it shares with RecordList (model/RecordList.h): one record Buffer, Current, the
-// operations Clear, ClearKeepingMemory, Append, AppendCopy, Get, Put, Reserve and
-// SortStable with the same results and codes (0, 30 "Entry Not Found", 8 "Insufficient
-// Memory"), and an order that is an array of references, so a sort moves references,
-// not entries.
+// operations Clear, ClearKeepingMemory, Append, AppendCopy, Get, Put and Reserve with the
+// same results and codes (0, 30 "Entry Not Found", 8 "Insufficient Memory"), and an order
+// that is an array of references, so a sort moves references, not entries. Its sorts
+// are by a key taken once from each entry (SortByKey, SortByText, SortByNumber), not by
+// a comparison of two entries, which would read both for every comparison.
 //
 // Why it differs: a log holds many thousands of entries, each a fixed-size padded
 // record most of whose event text is padding. So the entries are kept compact in an
@@ -140,24 +141,6 @@ class LogEntryList {
     }
     // Adds every entry of `refs` in turn, as AppendReference; all or nothing.
     [[nodiscard]] int AppendReferences(const std::vector<EntryRef>& refs);
-
-    // Reorders the entries stably by `less`, which compares two entries (EntryView).
-    // 8 when there is no memory for the sort; the order is then as it was.
-    template <class Less>
-    [[nodiscard]] int SortStable(Less less) {
-        if (Count() < 2) {
-            return error::None;
-        }
-        std::vector<EntryRef>* order = OwnOrder();
-        if (order == nullptr) {
-            return error::InsufficientMemory;
-        }
-        const EntryStore* store = store_.get();
-        const bool sorted = StableMergeSort(*order, [&less, store](EntryRef a, EntryRef b) {
-            return less(store->Read(a), store->Read(b));
-        });
-        return sorted ? error::None : error::InsufficientMemory;
-    }
 
     // Reorders the entries stably by a key taken once from each entry: keyOf(store, ref)
     // gives it, as a small struct with an EntryRef member `ref`; `less` compares two

@@ -82,7 +82,9 @@ TEST(LogEntryList, HoldsMoreEntriesThanABlockAndAppendsAfterASort) {
         list.Buffer.Time = count - i;
         ASSERT_EQ(list.Append(), error::None);
     }
-    EXPECT_EQ(list.SortStable([](const LogEntry& a, const LogEntry& b) { return a.Time < b.Time; }),
+    EXPECT_EQ(list.SortByNumber<false>([](const EntryStore& store, EntryRef ref) {
+        return static_cast<std::uint64_t>(store.TimeAt(ref));
+    }),
               error::None);
     EXPECT_EQ(list.At(RowNumber(1)).Time, 1);
     EXPECT_EQ(list.At(RowNumber(count)).Time, count);
@@ -167,14 +169,6 @@ TEST(LogEntryList, ShowAllOfSharesTheOrderUntilEitherChangesIt) {
         std::vector<std::int64_t> log;
     };
     const Case cases[] = {
-        {"the view sorted",
-         [](LogEntryList&, LogEntryList& view) {
-             ASSERT_EQ(view.SortStable(
-                           [](const EntryView& a, const EntryView& b) { return a.Time > b.Time; }),
-                       error::None);
-         },
-         {40, 30, 20, 10},
-         inLogOrder},
         {"the view sorted by a key",
          [](LogEntryList&, LogEntryList& view) {
              struct Key {
