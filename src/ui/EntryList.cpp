@@ -307,13 +307,14 @@ QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     if (bottom < 0 || right < 0) {
         return {};
     }
+    // The first shown column, where a list with no current cell starts and Home goes.
+    int first = 0;
+    while (first < right && header_->isSectionHidden(first)) {
+        ++first;
+    }
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
-        int column = 0;
-        while (column < right && header_->isSectionHidden(column)) {
-            ++column;
-        }
-        return model_.index(0, column);
+        return model_.index(0, first);
     }
     const int row = std::min(current.row(), bottom);
     const int column = std::min(current.column(), right);
@@ -324,13 +325,8 @@ QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
             return model_.index(std::min(row + 1, bottom), column);
         // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home
         // and Ctrl+End do, rather than to the first and the last column of the row.
-        case MoveHome: {
-            int first = 0;
-            while (first < right && header_->isSectionHidden(first)) {
-                ++first;
-            }
+        case MoveHome:
             return model_.index(0, first);
-        }
         case MoveEnd:
             return model_.index(bottom, right);
         // A page on from the row, in the column it is in.
