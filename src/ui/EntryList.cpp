@@ -318,25 +318,30 @@ QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     }
     const int row = std::min(current.row(), bottom);
     const int column = std::min(current.column(), right);
+    // Up and down, a cell in a column scrolled off sideways moves as one in the first
+    // shown column: the view selects the row found at the middle of the cell moved to,
+    // and a hidden cell has no place (the row at the top would be selected).
+    const int shown = std::max(column, first);
+    const int top = rowViewportPosition(row);
     switch (action) {
         case MoveUp:
-            return model_.index(std::max(row - 1, 0), column);
+            return model_.index(std::max(row - 1, 0), shown);
         case MoveDown:
-            return model_.index(std::min(row + 1, bottom), column);
+            return model_.index(std::min(row + 1, bottom), shown);
         // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home
         // and Ctrl+End do, rather than to the first and the last column of the row.
         case MoveHome:
             return model_.index(0, first);
         case MoveEnd:
             return model_.index(bottom, right);
-        // A page on from the row, in the column it is in.
+        // A page on from the row.
         case MovePageUp: {
-            const int to = rowAt(visualRect(current).bottom() - viewport()->height());
-            return model_.index(to == -1 ? 0 : to, current.column());
+            const int to = rowAt(top + rowHeight_ - 1 - viewport()->height());
+            return model_.index(to == -1 ? 0 : to, shown);
         }
         case MovePageDown: {
-            const int to = rowAt(visualRect(current).top() + viewport()->height());
-            return model_.index(to == -1 ? bottom : to, current.column());
+            const int to = rowAt(top + viewport()->height());
+            return model_.index(to == -1 ? bottom : to, shown);
         }
         default:
             break;
