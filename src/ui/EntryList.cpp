@@ -454,6 +454,11 @@ void EntryList::paintEvent(QPaintEvent* event) {
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // An enabled list draws every cell in the normal colours, also in a window that is
+    // not active.
+    if ((option.state & QStyle::State_Enabled) != 0) {
+        option.palette.setCurrentColorGroup(QPalette::Normal);
+    }
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() || viewport()->hasFocus();
     const QItemSelectionModel* selection = selectionModel();
@@ -470,9 +475,6 @@ void EntryList::paintEvent(QPaintEvent* event) {
                               header_->sectionSize(column), rowHeight_);
             if (selection != nullptr && selection->isSelected(index)) {
                 cell.state |= QStyle::State_Selected;
-            }
-            if ((option.state & QStyle::State_Enabled) != 0) {
-                cell.palette.setCurrentColorGroup(QPalette::Normal);
             }
             if (focused && index == current) {
                 cell.state |= QStyle::State_HasFocus;
