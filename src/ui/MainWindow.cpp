@@ -79,7 +79,7 @@ int ScreenWidth() {
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
-      reserve_(BoxReserve, 0),
+      reserve_(BoxReserve),
       windowFont_(MakeFont(QStringLiteral("Arial"), 9)),
       controlFont_(MakeFont(QStringLiteral("MS Sans Serif"), 8)),
       units_(windowFont_) {
@@ -283,7 +283,7 @@ void MainWindow::PostCommand(int number) {
 }
 
 Report MainWindow::NextReport() {
-    reserve_.HoldFor(0);
+    reserve_.Hold();
     {
         const QSignalBlocker blockDelays(delays_);
         const QSignalBlocker blockFailures(failures_);
@@ -360,7 +360,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenNamedLog(const QString& path) {
     std::optional<std::string> name;
     {
-        const app::ReserveReleased released(reserve_, 0);
+        const app::ReserveReleased released(reserve_);
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
@@ -484,7 +484,7 @@ void MainWindow::SetTimerPeriod(int hundredths) {
 
 void MainWindow::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
     // The reserve is taken again if it could not be had when a box gave it back.
-    reserve_.HoldFor(0);
+    reserve_.Hold();
     QEventLoop nested;
     nested_ = &nested;
     allowClose_ = &allowClose;
@@ -516,13 +516,13 @@ void MainWindow::TakeInput() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     ShowNoticeBox(this, caption, text);
     TakeInput();
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     const StopAnswer answer = ShowStopBox(this, message);
     TakeInput();
     return answer;
@@ -536,7 +536,7 @@ void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
     // The list lays itself out for the new rows with the memory given back.
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
 }

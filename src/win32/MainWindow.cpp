@@ -51,7 +51,7 @@ constexpr std::size_t BoxReserve = std::size_t{16} << 20;
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
-      reserve_(BoxReserve, 0),
+      reserve_(BoxReserve),
       windowFont_(MakeFont(L"Arial", 9)),
       controlFont_(MakeFont(L"MS Sans Serif", 8)),
       units_(windowFont_) {
@@ -256,7 +256,7 @@ bool MainWindow::Pump() {
 
 Report MainWindow::NextReport() {
     // Taken again after a box that gave it back, once memory is there again.
-    reserve_.HoldFor(0);
+    reserve_.Hold();
     SendMessageW(delays_, BM_SETCHECK, state_.ShowDelays != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(failures_, BM_SETCHECK, state_.ShowFailures != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     while (reports_.empty()) {
@@ -503,12 +503,12 @@ void MainWindow::Beep() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     ShowNoticeBox(hwnd_, caption, text);
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     return ShowStopBox(hwnd_, message);
 }
 
