@@ -9,6 +9,7 @@
 
 #include "views/ValueFormats.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -94,13 +95,7 @@ EntryList::~EntryList() {
 }
 
 LRESULT CALLBACK EntryList::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<EntryList*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<EntryList*>(GetWindowLongPtrW(hwnd, 0));
+    auto* self = WindowObject(hwnd, message, lParam, &EntryList::hwnd_);
     if (self == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

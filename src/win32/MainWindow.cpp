@@ -12,6 +12,7 @@
 #include "win32/FindDialog.h"
 #include "win32/Resources.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -376,13 +377,7 @@ void MainWindow::RequestClose(bool fromSystem) {
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<MainWindow*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, 0));
+    auto* self = WindowObject(hwnd, message, lParam, &MainWindow::hwnd_);
     if (self == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
