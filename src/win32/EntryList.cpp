@@ -411,6 +411,11 @@ void EntryList::Paint(HDC dc, const RECT& area) {
     SetBkMode(dc, TRANSPARENT);
     const int width = ClientWidth();
     const std::array<int, ColumnCount> starts = ColumnStarts();
+    // Taken once for the whole paint: "Event"'s width reads the client area.
+    std::array<int, ColumnCount> cellWidths{};
+    for (int column = hidden_; column < ColumnCount; ++column) {
+        cellWidths[static_cast<std::size_t>(column)] = ColumnWidth(column);
+    }
     const HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
     const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     const HBRUSH border = GetSysColorBrush(COLOR_BTNFACE);
@@ -432,7 +437,8 @@ void EntryList::Paint(HDC dc, const RECT& area) {
         const EntryView entry = entries_.At(RowNumber(index + 1));
         for (int column = hidden_; column < ColumnCount; ++column) {
             const int start = starts[static_cast<std::size_t>(column)];
-            RECT cell{start, line.top, start + ColumnWidth(column), line.bottom};
+            RECT cell{start, line.top, start + cellWidths[static_cast<std::size_t>(column)],
+                      line.bottom};
             if (HasBorder(column)) {
                 const RECT edge{cell.right - BorderWidth, cell.top, cell.right, cell.bottom};
                 FillRect(dc, &edge, border);
