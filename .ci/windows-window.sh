@@ -5,7 +5,7 @@
 # Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and
 # removed afterwards. The Windows build of the core (.ci/windows-core.sh) has built them
 # already; a missing or outdated build is brought up to date here first. Then, on the same
-# display: the program driven from outside (.ci/windows-outside.sh), the ZIP, and the
+# display: the ZIP, the program driven from outside (.ci/windows-outside.sh), and the
 # installer's round trip.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
