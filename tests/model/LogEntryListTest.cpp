@@ -274,6 +274,29 @@ TEST(LogEntryList, ASortOfASharedListInOrderKeepsSharingTheOrder) {
     }
 }
 
+// A copy, made or assigned, has the list's Buffer and Current and shares its order array,
+// as ShowAllOf does; a copy that then changes its order leaves the original as it was.
+TEST(LogEntryList, ACopySharesTheOrderAndKeepsBufferAndCurrent) {
+    LogEntryList list;
+    Fill(list, 3);
+    ASSERT_EQ(list.Get(RowNumber(2)), error::None);
+    LogEntryList made(list);
+    LogEntryList assigned;
+    Fill(assigned, 1);
+    assigned = list;
+    for (LogEntryList* copy : {&made, &assigned}) {
+        EXPECT_EQ(copy->References().data(), list.References().data());
+        EXPECT_EQ(copy->Current(), RowNumber(2));
+        EXPECT_EQ(copy->Buffer.Time, 20);
+        ASSERT_EQ(copy->SortByNumber<true>([](const EntryStore& store, EntryRef ref) {
+            return static_cast<std::uint64_t>(store.TimeAt(ref));
+        }),
+                  error::None);
+        EXPECT_EQ(copy->At(RowNumber(1)).Time, 30);
+        EXPECT_EQ(list.At(RowNumber(1)).Time, 10);
+    }
+}
+
 TEST(InPlaceReading, LeavesBufferAndCurrentAtTheLastRowReadWhenItEnds) {
     LogEntryList list;
     Fill(list, 5);
