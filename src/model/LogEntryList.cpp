@@ -13,18 +13,15 @@ const EntryStore& LogEntryList::EmptyStore() {
     return empty;
 }
 
-LogEntryList::LogEntryList(const LogEntryList& other)
-    : Buffer(other.Buffer), store_(other.store_), current_(other.current_) {
-    TakeOrder(other.order_, false);
-    other.own_ = nullptr;
+LogEntryList::LogEntryList(const LogEntryList& other) : Buffer(other.Buffer) {
+    ShowAllOf(other);
+    current_ = other.current_;
 }
 
 LogEntryList& LogEntryList::operator=(const LogEntryList& other) {
     if (this != &other) {
         Buffer = other.Buffer;
-        store_ = other.store_;
-        TakeOrder(other.order_, false);
-        other.own_ = nullptr;
+        ShowAllOf(other);
         current_ = other.current_;
     }
     return *this;
