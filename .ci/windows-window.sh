@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # Runs the Win32 window's tests (ctest label "window") and the list's benchmark under
-# Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and removed afterwards. The
-# Windows build of the core (.ci/windows-core.sh) has built them already; a missing or
-# outdated build is brought up to date here first. Then, on the same display: the program
-# driven from outside (.ci/windows-outside.sh), the ZIP, and the installer's round trip.
+# Wine on an Xvfb display of their own, in a fresh Wine prefix made once for the run and
+# removed afterwards. The Windows build of the core (.ci/windows-core.sh) has built them
+# already; a missing or outdated build is brought up to date here first. Then, on the same
+# display: the ZIP, the program driven from outside (.ci/windows-outside.sh), and the
+# installer's round trip.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The `windows` preset's build.
@@ -111,7 +112,9 @@ zips=("$package"/quorvane-*-win64.zip)
 zip="${zips[0]}"
 listing="$(cmake -E tar tf "$zip")"
 echo "$listing"
-for file in quorvane.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt bootlog.txt; do
+# What the ZIP and the installed folder hold.
+packaged=(quorvane.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt bootlog.txt)
+for file in "${packaged[@]}"; do
     grep -q "/$file\$" <<<"$listing" || {
         echo "the ZIP lacks $file" >&2
         exit 1
@@ -171,7 +174,7 @@ round_trip() {
     unix_folder="$(unix_path "$folder")"
     unix_menu="$(unix_path "$menu\\Quorvane.lnk")"
     wine "$setup" /S "/$mode" </dev/null
-    for file in quorvane.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt bootlog.txt uninstall.exe; do
+    for file in "${packaged[@]}" uninstall.exe; do
         [ -f "$unix_folder/$file" ] || {
             echo "the $mode install lacks $folder\\$file" >&2
             exit 1

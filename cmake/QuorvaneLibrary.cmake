@@ -7,9 +7,9 @@
 # defined before it, and its sources may include only from its own folder and the
 # folders of the libraries it links, directly or through others; Qt only when it links
 # Qt. The tops (ui, win32, analyze) link none of each other, so none includes another;
-# win32 links no Qt, so the check refuses Qt there as below ui. The check (CheckIncludes.cmake) runs before the library's sources are compiled
-# and again whenever a file of its folder changes, and fails the build with every
-# offending include.
+# win32 links no Qt, so the check refuses Qt there as below ui. The check
+# (CheckIncludes.cmake) runs before the library's sources are compiled and again whenever
+# a file of its folder changes, and fails the build with every offending include.
 
 function(quorvane_library name)
     cmake_parse_arguments(arg "" "" "SOURCES;DEPENDS" ${ARGN})

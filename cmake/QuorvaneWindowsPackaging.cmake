@@ -2,8 +2,7 @@
 
 # The Windows program's ZIP: quorvane.exe (static, nothing else to ship), the README, the
 # licence, the notices of the runtime libraries linked into the program and the sample
-# log, in one folder named after the version. `cpack -G ZIP` in
-# the Windows build makes it.
+# log, in one folder named after the version. `cpack -G ZIP` in the Windows build makes it.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)

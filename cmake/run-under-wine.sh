@@ -15,40 +15,36 @@ else
     unset DISPLAY
 fi
 
+# On a machine busy with the build, Wine now and then fails to start a process at all,
+# so a run that Wine failed is tried again a few times. Listing the tests only reads the
+# program's own table, so any failed listing is Wine's; what Wine said is shown if the
+# last try fails too. A test program always prints its header before its first test, so
+# a run that fails without a byte on standard output is Wine's; a run that printed
+# anything keeps its own result, and its errors go straight through.
+listing=false
 case " $* " in
 *" --gtest_list_tests "*)
-    # Listing the tests only reads the program's own table, so a failure here is Wine's,
-    # not the program's: on a machine busy with the build, Wine now and then fails to
-    # start a process at all. Try again a few times before giving up, and show what Wine
-    # said when it still fails.
-    listing="$(mktemp)"
+    listing=true
     errors="$(mktemp)"
-    for attempt in 1 2 3; do
-        if wine "$@" >"$listing" 2>"$errors"; then
-            cat "$listing"
-            rm -f "$listing" "$errors"
-            exit 0
-        fi
-        sleep "$attempt"
-    done
-    cat "$errors" >&2
-    rm -f "$listing" "$errors"
-    exit 1
     ;;
 esac
-
-# A test program always prints its header before its first test, so a run that fails
-# without a byte on standard output is Wine failing to start the process: try it again
-# a few times, as for the listing. A run that printed anything keeps its own result.
 output="$(mktemp)"
 for attempt in 1 2 3; do
     status=0
-    wine "$@" >"$output" || status=$?
-    if [ "$status" -eq 0 ] || [ -s "$output" ]; then
+    if $listing; then
+        wine "$@" >"$output" 2>"$errors" || status=$?
+    else
+        wine "$@" >"$output" || status=$?
+    fi
+    if [ "$status" -eq 0 ] || { ! $listing && [ -s "$output" ]; }; then
         break
     fi
     sleep "$attempt"
 done
+if $listing; then
+    [ "$status" -eq 0 ] || cat "$errors" >&2
+    rm -f "$errors"
+fi
 cat "$output"
 rm -f "$output"
 exit "$status"

@@ -3,7 +3,6 @@
 #include "app/MemoryReserve.h"
 
 #include <cstdlib>
-#include <limits>
 
 namespace quorvane::app {
 
@@ -14,21 +13,18 @@ constexpr std::size_t SmallestReserve = std::size_t{1} << 20;
 
 }  // namespace
 
-MemoryReserve::MemoryReserve(std::size_t base, std::size_t perRow) : base_(base), perRow_(perRow) {
-    HoldFor(0);
+MemoryReserve::MemoryReserve(std::size_t size) : size_(size) {
+    Hold();
 }
 
 MemoryReserve::~MemoryReserve() {
     Release();
 }
 
-void MemoryReserve::HoldFor(std::size_t rows) {
-    const std::size_t most = std::numeric_limits<std::size_t>::max();
-    const bool tooMany = perRow_ != 0 && rows > (most - base_) / perRow_;
-    const std::size_t wanted = tooMany ? most : base_ + rows * perRow_;
+void MemoryReserve::Hold() {
     // A new block first, and the old one given back only then: a failure leaves the
     // reserve held as it was. Nothing is copied, so no page of either block is touched.
-    for (std::size_t size = wanted; size > held_ && size >= SmallestReserve; size -= size / 4) {
+    for (std::size_t size = size_; size > held_ && size >= SmallestReserve; size -= size / 4) {
         if (void* block = std::malloc(size)) {
             std::free(block_);
             block_ = block;

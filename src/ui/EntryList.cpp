@@ -307,40 +307,41 @@ QModelIndex EntryList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     if (bottom < 0 || right < 0) {
         return {};
     }
+    // The first shown column, where a list with no current cell starts and Home goes.
+    int first = 0;
+    while (first < right && header_->isSectionHidden(first)) {
+        ++first;
+    }
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
-        int column = 0;
-        while (column < right && header_->isSectionHidden(column)) {
-            ++column;
-        }
-        return model_.index(0, column);
+        return model_.index(0, first);
     }
     const int row = std::min(current.row(), bottom);
     const int column = std::min(current.column(), right);
+    // Up and down, a cell in a column scrolled off sideways moves as one in the first
+    // shown column: the view selects the row found at the middle of the cell moved to,
+    // and a hidden cell has no place (the row at the top would be selected).
+    const int shown = std::max(column, first);
+    const int top = rowViewportPosition(row);
     switch (action) {
         case MoveUp:
-            return model_.index(std::max(row - 1, 0), column);
+            return model_.index(std::max(row - 1, 0), shown);
         case MoveDown:
-            return model_.index(std::min(row + 1, bottom), column);
+            return model_.index(std::min(row + 1, bottom), shown);
         // A list of rows: Home and End go to the first and the last entry, as Ctrl+Home
         // and Ctrl+End do, rather than to the first and the last column of the row.
-        case MoveHome: {
-            int first = 0;
-            while (first < right && header_->isSectionHidden(first)) {
-                ++first;
-            }
+        case MoveHome:
             return model_.index(0, first);
-        }
         case MoveEnd:
             return model_.index(bottom, right);
-        // A page on from the row, in the column it is in.
+        // A page on from the row.
         case MovePageUp: {
-            const int to = rowAt(visualRect(current).bottom() - viewport()->height());
-            return model_.index(to == -1 ? 0 : to, current.column());
+            const int to = rowAt(top + rowHeight_ - 1 - viewport()->height());
+            return model_.index(to == -1 ? 0 : to, shown);
         }
         case MovePageDown: {
-            const int to = rowAt(visualRect(current).top() + viewport()->height());
-            return model_.index(to == -1 ? bottom : to, current.column());
+            const int to = rowAt(top + viewport()->height());
+            return model_.index(to == -1 ? bottom : to, shown);
         }
         default:
             break;
@@ -453,6 +454,11 @@ void EntryList::paintEvent(QPaintEvent* event) {
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // An enabled list draws every cell in the normal colours, also in a window that is
+    // not active.
+    if ((option.state & QStyle::State_Enabled) != 0) {
+        option.palette.setCurrentColorGroup(QPalette::Normal);
+    }
     const QModelIndex current = currentIndex();
     const bool focused = hasFocus() || viewport()->hasFocus();
     const QItemSelectionModel* selection = selectionModel();
@@ -469,9 +475,6 @@ void EntryList::paintEvent(QPaintEvent* event) {
                               header_->sectionSize(column), rowHeight_);
             if (selection != nullptr && selection->isSelected(index)) {
                 cell.state |= QStyle::State_Selected;
-            }
-            if ((option.state & QStyle::State_Enabled) != 0) {
-                cell.palette.setCurrentColorGroup(QPalette::Normal);
             }
             if (focused && index == current) {
                 cell.state |= QStyle::State_HasFocus;

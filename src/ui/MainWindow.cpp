@@ -68,7 +68,6 @@ class ClientArea : public QWidget {
 // The memory kept for a box (its icon, text layout and window). The list keeps nothing
 // per row, so the reserve does not grow with the rows.
 constexpr std::size_t BoxReserve = std::size_t{48} << 20;
-constexpr std::size_t RoomPerRow = 0;
 
 int ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -80,7 +79,7 @@ int ScreenWidth() {
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
-      reserve_(BoxReserve, RoomPerRow),
+      reserve_(BoxReserve),
       windowFont_(MakeFont(QStringLiteral("Arial"), 9)),
       controlFont_(MakeFont(QStringLiteral("MS Sans Serif"), 8)),
       units_(windowFont_) {
@@ -283,12 +282,8 @@ void MainWindow::PostCommand(int number) {
     Post(number);
 }
 
-std::size_t MainWindow::RowsToHoldFor() const {
-    return std::max(state_.LogQueue.Count(), state_.ViewQueue.Count());
-}
-
 Report MainWindow::NextReport() {
-    reserve_.HoldFor(RowsToHoldFor());
+    reserve_.Hold();
     {
         const QSignalBlocker blockDelays(delays_);
         const QSignalBlocker blockFailures(failures_);
@@ -365,7 +360,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::OpenNamedLog(const QString& path) {
     std::optional<std::string> name;
     {
-        const app::ReserveReleased released(reserve_, RowsToHoldFor());
+        const app::ReserveReleased released(reserve_);
         name = CheckNamedLog(this, DisplayText(ProductName), path);
     }
     if (!name) {
@@ -488,9 +483,8 @@ void MainWindow::SetTimerPeriod(int hundredths) {
 }
 
 void MainWindow::HandleEventsUntilTimer(const std::function<bool()>& allowClose) {
-    // The reserve grows with the log being read, so that it still covers the list's rows
-    // when the read runs out of memory.
-    reserve_.HoldFor(RowsToHoldFor());
+    // The reserve is taken again if it could not be had when a box gave it back.
+    reserve_.Hold();
     QEventLoop nested;
     nested_ = &nested;
     allowClose_ = &allowClose;
@@ -522,13 +516,13 @@ void MainWindow::TakeInput() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const app::ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_);
     ShowNoticeBox(this, caption, text);
     TakeInput();
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const app::ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_);
     const StopAnswer answer = ShowStopBox(this, message);
     TakeInput();
     return answer;
@@ -542,7 +536,7 @@ void MainWindow::ViewQueueChanged() {
     // The highlight keeps its row number, now marking whichever entry is there.
     const RowNumber selected = list_->SelectedRow();
     // The list lays itself out for the new rows with the memory given back.
-    const app::ReserveReleased released(reserve_, RowsToHoldFor());
+    const app::ReserveReleased released(reserve_);
     list_->Model().Reload();
     list_->KeepSelectedRow(selected);
 }

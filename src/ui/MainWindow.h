@@ -118,8 +118,6 @@ class MainWindow : public QMainWindow, public Window {
     // files, not a folder, and no read under way.
     std::optional<QString> DroppableFile(const QMimeData* mime) const;
     void FitClientArea();
-    // The rows the list may come to show: as many as the log holds.
-    std::size_t RowsToHoldFor() const;
     // Makes the window the one that takes the keyboard, after it opened or a window over
     // it closed: without a window manager nothing else would.
     void TakeInput();

@@ -10,6 +10,7 @@
 #include "win32/Resources.h"
 #include "win32/Units.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -146,11 +147,9 @@ void Release(AboutRun& run) {
 }
 
 INT_PTR CALLBACK AboutProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* run = reinterpret_cast<AboutRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* run = DialogRun<AboutRun>(dialog, message, lParam);
     switch (message) {
         case WM_INITDIALOG:
-            run = reinterpret_cast<AboutRun*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(run));
             Initialise(dialog, *run);
             return FALSE;  // the focus is on OK
         case WM_TIMER:

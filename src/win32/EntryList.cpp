@@ -9,6 +9,7 @@
 
 #include "views/ValueFormats.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -94,13 +95,7 @@ EntryList::~EntryList() {
 }
 
 LRESULT CALLBACK EntryList::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<EntryList*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<EntryList*>(GetWindowLongPtrW(hwnd, 0));
+    auto* self = WindowObject(hwnd, message, lParam, &EntryList::hwnd_);
     if (self == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -416,6 +411,11 @@ void EntryList::Paint(HDC dc, const RECT& area) {
     SetBkMode(dc, TRANSPARENT);
     const int width = ClientWidth();
     const std::array<int, ColumnCount> starts = ColumnStarts();
+    // Taken once for the whole paint: "Event"'s width reads the client area.
+    std::array<int, ColumnCount> cellWidths{};
+    for (int column = hidden_; column < ColumnCount; ++column) {
+        cellWidths[static_cast<std::size_t>(column)] = ColumnWidth(column);
+    }
     const HBRUSH window = GetSysColorBrush(COLOR_WINDOW);
     const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     const HBRUSH border = GetSysColorBrush(COLOR_BTNFACE);
@@ -437,7 +437,8 @@ void EntryList::Paint(HDC dc, const RECT& area) {
         const EntryView entry = entries_.At(RowNumber(index + 1));
         for (int column = hidden_; column < ColumnCount; ++column) {
             const int start = starts[static_cast<std::size_t>(column)];
-            RECT cell{start, line.top, start + ColumnWidth(column), line.bottom};
+            RECT cell{start, line.top, start + cellWidths[static_cast<std::size_t>(column)],
+                      line.bottom};
             if (HasBorder(column)) {
                 const RECT edge{cell.right - BorderWidth, cell.top, cell.right, cell.bottom};
                 FillRect(dc, &edge, border);

@@ -9,6 +9,7 @@
 #include "win32/Resources.h"
 #include "win32/Units.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -156,11 +157,9 @@ bool OnCommand(HWND dialog, FindRun& run, int id, int code) {
 }
 
 INT_PTR CALLBACK FindProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* run = reinterpret_cast<FindRun*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* run = DialogRun<FindRun>(dialog, message, lParam);
     switch (message) {
         case WM_INITDIALOG:
-            run = reinterpret_cast<FindRun*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(run));
             OpenDialog(dialog, *run);
             return FALSE;  // the focus is set
         case WM_COMMAND:

@@ -12,6 +12,7 @@
 #include "win32/FindDialog.h"
 #include "win32/Resources.h"
 #include "win32/WideText.h"
+#include "win32/WindowObject.h"
 
 namespace quorvane::win32 {
 
@@ -42,6 +43,17 @@ HMENU Sub(int number) {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(number + MainWindow::CommandBase));
 }
 
+// The position of `popup` in the menu bar `bar`; -1 when the bar does not hold it.
+int PositionIn(HMENU bar, HMENU popup) {
+    const int count = GetMenuItemCount(bar);
+    for (int position = 0; position < count; ++position) {
+        if (GetSubMenu(bar, position) == popup) {
+            return position;
+        }
+    }
+    return -1;
+}
+
 // The reserve kept for a box: a task dialog with its icon, fonts and text layout, or the
 // message box it falls back to.
 constexpr std::size_t BoxReserve = std::size_t{16} << 20;
@@ -51,7 +63,7 @@ constexpr std::size_t BoxReserve = std::size_t{16} << 20;
 MainWindow::MainWindow(MainState& state, ProgramWide& program)
     : state_(state),
       program_(program),
-      reserve_(BoxReserve, 0),
+      reserve_(BoxReserve),
       windowFont_(MakeFont(L"Arial", 9)),
       controlFont_(MakeFont(L"MS Sans Serif", 8)),
       units_(windowFont_) {
@@ -256,7 +268,7 @@ bool MainWindow::Pump() {
 
 Report MainWindow::NextReport() {
     // Taken again after a box that gave it back, once memory is there again.
-    reserve_.HoldFor(0);
+    reserve_.Hold();
     SendMessageW(delays_, BM_SETCHECK, state_.ShowDelays != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     SendMessageW(failures_, BM_SETCHECK, state_.ShowFailures != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     while (reports_.empty()) {
@@ -273,12 +285,9 @@ void MainWindow::EnableControl(int number, bool enabled) {
     const UINT state = enabled ? MF_ENABLED : MF_GRAYED;
     if (helpTexts_.contains(number + CommandBase)) {
         EnableMenuItem(menu_, static_cast<UINT>(number + CommandBase), MF_BYCOMMAND | state);
-    } else if (menus_.contains(number)) {
-        const int count = GetMenuItemCount(menu_);
-        for (int position = 0; position < count; ++position) {
-            if (GetSubMenu(menu_, position) == menus_.at(number)) {
-                EnableMenuItem(menu_, static_cast<UINT>(position), MF_BYPOSITION | state);
-            }
+    } else if (const auto popup = menus_.find(number); popup != menus_.end()) {
+        if (const int position = PositionIn(menu_, popup->second); position >= 0) {
+            EnableMenuItem(menu_, static_cast<UINT>(position), MF_BYPOSITION | state);
         }
         DrawMenuBar(hwnd_);
     } else if (const HWND window = Control(number); window != nullptr) {
@@ -292,15 +301,10 @@ bool MainWindow::IsControlEnabled(int number) const {
             GetMenuState(menu_, static_cast<UINT>(number + CommandBase), MF_BYCOMMAND);
         return (state & (MF_GRAYED | MF_DISABLED)) == 0;
     }
-    if (menus_.contains(number)) {
-        const int count = GetMenuItemCount(menu_);
-        for (int position = 0; position < count; ++position) {
-            if (GetSubMenu(menu_, position) == menus_.at(number)) {
-                return (GetMenuState(menu_, static_cast<UINT>(position), MF_BYPOSITION) &
-                        (MF_GRAYED | MF_DISABLED)) == 0;
-            }
-        }
-        return false;
+    if (const auto popup = menus_.find(number); popup != menus_.end()) {
+        const int position = PositionIn(menu_, popup->second);
+        return position >= 0 && (GetMenuState(menu_, static_cast<UINT>(position), MF_BYPOSITION) &
+                                 (MF_GRAYED | MF_DISABLED)) == 0;
     }
     const HWND window = Control(number);
     return window != nullptr && IsWindowEnabled(window) != FALSE;
@@ -376,13 +380,7 @@ void MainWindow::RequestClose(bool fromSystem) {
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<MainWindow*>(create->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, 0));
+    auto* self = WindowObject(hwnd, message, lParam, &MainWindow::hwnd_);
     if (self == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -503,12 +501,12 @@ void MainWindow::Beep() {
 }
 
 void MainWindow::NoticeBox(std::string_view caption, std::string_view text) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     ShowNoticeBox(hwnd_, caption, text);
 }
 
 StopAnswer MainWindow::StopBox(std::string_view message) {
-    const app::ReserveReleased released(reserve_, 0);
+    const app::ReserveReleased released(reserve_);
     return ShowStopBox(hwnd_, message);
 }
 

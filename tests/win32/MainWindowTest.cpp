@@ -414,6 +414,32 @@ TEST_F(Win32WindowTest, EscIsRefusedAndTheCloseBoxEndsTheRun) {
     Run(script, log_);
 }
 
+// A whole menu disabled grays its title on the bar, and only its own; enabled, it is
+// usable again.
+TEST_F(Win32WindowTest, AMenuDisabledGraysItsTitleOnTheBar) {
+    WindowScript script;
+    const auto grayed = [this](int position) {
+        return (GetMenuState(GetMenu(window_->Handle()), static_cast<UINT>(position),
+                             MF_BYPOSITION) &
+                MF_GRAYED) != 0;
+    };
+    script.Do("disable Search", [this, grayed] {
+        window_->EnableControl(control::SearchMenu, false);
+        EXPECT_FALSE(grayed(0));
+        EXPECT_TRUE(grayed(1));
+        EXPECT_FALSE(grayed(2));
+        EXPECT_FALSE(window_->IsControlEnabled(control::SearchMenu));
+        EXPECT_TRUE(window_->IsControlEnabled(control::FileMenu));
+    });
+    script.Do("enable Search", [this, grayed] {
+        window_->EnableControl(control::SearchMenu, true);
+        EXPECT_FALSE(grayed(1));
+        EXPECT_TRUE(window_->IsControlEnabled(control::SearchMenu));
+        Choose(*window_, control::ExitItem);
+    });
+    Run(script, log_);
+}
+
 TEST_F(Win32WindowTest, TheSplashClosesByItselfBeforeTheWindowOpens) {
     WindowScript script;
     bool splashSeen = false;

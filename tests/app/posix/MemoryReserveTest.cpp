@@ -36,11 +36,11 @@ TEST(MemoryReserve, AHeldReserveIsTakenFromTheRestAndGivenBackForABox) {
         {
             ChildChecks checks;
             LimitAddressSpace(64 * MiB);
-            app::MemoryReserve reserve(40 * MiB, 0);
+            app::MemoryReserve reserve(40 * MiB);
             checks.Expect(reserve.Held() == 40 * MiB, "the reserve held");
             checks.Expect(!CanAllocate(32 * MiB), "32 MiB refused while the reserve is held");
             {
-                const app::ReserveReleased released(reserve, 0);
+                const app::ReserveReleased released(reserve);
                 checks.Expect(reserve.Held() == 0, "no reserve held while a box shows");
                 checks.Expect(CanAllocate(32 * MiB), "32 MiB to be had for the box");
             }
@@ -50,7 +50,7 @@ TEST(MemoryReserve, AHeldReserveIsTakenFromTheRestAndGivenBackForABox) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(MemoryReserve, GrowsWithTheRowsAsFarAsTheLimitLets) {
+TEST(MemoryReserve, TakenAgainAsFarAsTheLimitLetsAndWhollyOnceMemoryIsBack) {
     if (!AddressSpaceLimitUsable) {
         GTEST_SKIP() << "the address space limit does not work under AddressSanitizer";
     }
@@ -59,18 +59,24 @@ TEST(MemoryReserve, GrowsWithTheRowsAsFarAsTheLimitLets) {
         {
             ChildChecks checks;
             LimitAddressSpace(64 * MiB);
-            app::MemoryReserve reserve(8 * MiB, 1024);
-            checks.Expect(reserve.Held() == 8 * MiB, "the reserve for no rows");
-            reserve.HoldFor(16 * 1024);
-            checks.Expect(reserve.Held() == 24 * MiB, "the reserve for 16,384 rows");
-            // A reserve for 1,048,576 rows (1 GiB) is not to be had: the reserve grows to what
-            // can, and never shrinks below what it held.
-            reserve.HoldFor(1024 * 1024);
-            checks.Expect(reserve.Held() > 24 * MiB && reserve.Held() < 64 * MiB,
-                          "the reserve grown to what the limit lets");
-            const std::size_t most = reserve.Held();
-            reserve.HoldFor(0);
-            checks.Expect(reserve.Held() == most, "the reserve kept when fewer rows need less");
+            app::MemoryReserve reserve(40 * MiB);
+            void* volatile taken = nullptr;
+            {
+                // While the reserve is given back, the rest of the program takes 32 MiB.
+                const app::ReserveReleased released(reserve);
+                taken = std::malloc(32 * MiB);
+                checks.Expect(taken != nullptr, "32 MiB taken while the reserve is given back");
+            }
+            checks.Expect(reserve.Held() > 0 && reserve.Held() < 40 * MiB,
+                          "the reserve taken again as far as the limit lets");
+            const std::size_t part = reserve.Held();
+            reserve.Hold();
+            checks.Expect(reserve.Held() == part, "the part kept while no more can be had");
+            // Once memory is back, the next release gives the whole reserve to the box
+            // and takes it whole again afterwards.
+            std::free(taken);
+            { const app::ReserveReleased released(reserve); }
+            checks.Expect(reserve.Held() == 40 * MiB, "the whole reserve once memory is back");
             checks.Exit();
         },
         ::testing::ExitedWithCode(0), "");
