@@ -87,6 +87,11 @@ await_idle() {
     done
 }
 
+# The seconds from the time $1 to the time $2 (date +%s.%N), with three decimals.
+elapsed() {
+    awk -v a="$2" -v b="$1" 'BEGIN { printf "%.3f", a - b }'
+}
+
 status_bytes() {
     awk -v key="$2:" '$1 == key { print $2 * 1024 }' "/proc/$1/status"
 }
@@ -120,7 +125,7 @@ run_quorvane() {
     peak="$(status_bytes "$pid" VmHWM)"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "quorvane $lines $(stat -c %s "$log") $(awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a - b }') $((peak - base)) $peak"
+    echo "quorvane $lines $(stat -c %s "$log") $(elapsed "$t0" "$t1") $((peak - base)) $peak"
 }
 
 # glogg LOG: prints "seconds peak"
@@ -135,7 +140,7 @@ glogg_once() {
     peak="$(status_bytes "$pid" VmHWM)"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    echo "$(awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.3f", a - b }') $peak"
+    echo "$(elapsed "$t0" "$t1") $peak"
 }
 
 # lnav LOG: prints "seconds peak"

@@ -53,23 +53,21 @@ std::vector<Step> SlowestOfRows(const LogEntryList& log, std::int64_t first, std
         });
         return slowest.Steps();
     }
-    // Many: every timed entry's duration and row, sorted as Longer sorts Steps, and a
-    // Step made of each one kept.
-    std::vector<StepKey> keys;
-    keys.reserve(static_cast<std::size_t>(end - first));
-    ForEachRow(log, first, end, [&keys](std::int64_t row, const EntryView& entry) {
+    // Many: the durations and rows of the longest kept in a bounded heap (LongestKeys),
+    // sorted as Longer sorts Steps, and a Step made of each one.
+    LongestKeys longest(count, static_cast<std::size_t>(end - first));
+    ForEachRow(log, first, end, [&longest](std::int64_t row, const EntryView& entry) {
         if (IsStep(entry)) {
-            keys.push_back({entry.Duration, row});
+            longest.Offer(row, entry.Duration);
         }
     });
-    // A total order, so a partial sort gives the same result as a stable sort of all.
-    const std::size_t kept = std::min(count, keys.size());
-    std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end(),
-                      ComesFirst);
+    // A total order, so sorting those kept gives the same result as a stable sort of all.
+    std::vector<StepKey>& keys = longest.Keys();
+    std::sort(keys.begin(), keys.end(), ComesFirst);
     std::vector<Step> steps;
-    steps.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-        steps.push_back({keys[i].Row, log.At(RowNumber(keys[i].Row))});
+    steps.reserve(keys.size());
+    for (const StepKey& key : keys) {
+        steps.push_back({key.Row, log.At(RowNumber(key.Row))});
     }
     return steps;
 }

@@ -24,6 +24,7 @@
 #include "support/AddressSpace.h"
 #include "support/AnalyzeFixture.h"
 #include "support/SmallFileSystem.h"
+#include "support/posix/ChildProgram.h"
 
 extern char** environ;
 
@@ -62,26 +63,13 @@ class EndToEndTest : public test::AnalyzeTest {
         return result;
     }
 
-    // Bytes the process `child` has read so far, from its own accounting.
-    static long long BytesRead(pid_t child) {
-        std::ifstream io("/proc/" + std::to_string(child) + "/io");
-        std::string key;
-        long long value = 0;
-        while (io >> key >> value) {
-            if (key == "rchar:") {
-                return value;
-            }
-        }
-        return -1LL;
-    }
-
     // Runs the program with standard error on a pseudo-terminal (or a pipe) and standard
     // output to a file; what reached standard error. The program is held stopped for a
     // moment once it has read the first megabytes of its log, so that the read lasts
     // long enough for a bar on any machine.
     test::RunResult RunWithSlowRead(const std::vector<std::string>& args, bool terminal) {
         return RunWithPause(args, terminal,
-                            [](pid_t child) { return BytesRead(child) < (4LL << 20); });
+                            [](pid_t child) { return test::BytesRead(child) < (4LL << 20); });
     }
 
     // The same, held stopped as soon as `before(child)` no longer holds (or the child has
@@ -122,7 +110,7 @@ class EndToEndTest : public test::AnalyzeTest {
             ::_exit(127);
         }
         ::close(writer);
-        while (BytesRead(child) >= 0 && before(child)) {
+        while (test::BytesRead(child) >= 0 && before(child)) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ::kill(child, SIGSTOP);
@@ -201,7 +189,7 @@ TEST_F(EndToEndTest, ALongComparisonShowsItsProgressOnATerminalOnly) {
                                               std::filesystem::file_size(after));
     // Held once both logs are read and closed, that is while they are compared.
     const auto reading = [&](pid_t child) {
-        if (BytesRead(child) < bytes) {
+        if (test::BytesRead(child) < bytes) {
             return true;
         }
         const std::string fds = "/proc/" + std::to_string(child) + "/fd";

@@ -21,6 +21,7 @@
 
 #include "support/AnalyzeFixture.h"
 #include "support/LockHolder.h"
+#include "support/posix/ChildProgram.h"
 
 namespace quorvane {
 namespace {
@@ -71,17 +72,7 @@ class Process {
     void Forget() { pid_ = -1; }
 
     // Bytes the process has read so far, from its own accounting; -1 once it is gone.
-    long long BytesRead() const {
-        std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
-        std::string key;
-        long long value = 0;
-        while (io >> key >> value) {
-            if (key == "rchar:") {
-                return value;
-            }
-        }
-        return -1;
-    }
+    long long BytesRead() const { return test::BytesRead(pid_); }
 
     test::RunResult Finish() {
         test::RunResult result;

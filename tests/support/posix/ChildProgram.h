@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ inline Ending WaitFor(pid_t child) {
         ending.Signal = WTERMSIG(status);
     }
     return ending;
+}
+
+// The bytes process `child` has read so far, from its own accounting (rchar in
+// /proc/PID/io); -1 once it is gone.
+inline long long BytesRead(pid_t child) {
+    std::ifstream io("/proc/" + std::to_string(child) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
 }
 
 // Starts `argv` (its first word looked up on PATH) in a child process, once `prepare`
